@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, testing and running Vellisca need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # Qt 6: the toolkit; LinguistTools compiles the English strings in
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-qpa-plugins libgl-dev
+  # FFmpeg: decoding every sound format, resampling
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  # SDL2: audio output
+  libsdl2-dev
+  # tests make their sound fixtures with these, and compare against them in benchmarks
+  ffmpeg sox libsox-fmt-all python3
+  # fuzz targets (optional build) and the sanitizer build
+  clang libclang-rt-14-dev
+  # hearing and seeing the program on a machine without speakers or screen
+  pulseaudio pulseaudio-utils xvfb xauth imagemagick
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
