@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+// A repeating callback on the main event loop. The interval is a real number of seconds
+// (the playback tick runs every 1/15 s); each firing is aimed at start + n x interval, so the
+// rate stays exact on average although Qt's timers count whole milliseconds. A firing that
+// comes too late is not repeated to catch up. Destroying the timer removes it.
+// Main thread only.
+class EventLoopTimer final {
+public:
+    using Callback = std::function<void()>;
+
+    EventLoopTimer(double firstDelaySeconds, double intervalSeconds, Callback callback);
+    ~EventLoopTimer();
+    EventLoopTimer(const EventLoopTimer&) = delete;
+    EventLoopTimer& operator=(const EventLoopTimer&) = delete;
+
+private:
+    void fire();
+    void scheduleNext();
+
+    std::unique_ptr<QTimer> m_timer;
+    Callback m_callback;
+    double m_interval;
+    double m_nextDue;  // seconds on the steady clock
+};
