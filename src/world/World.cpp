@@ -1,0 +1,598 @@
+#include "world/World.h"
+
+#include "audio/SoundMovie.h"
+#include "platform/EventClock.h"
+#include "platform/EventLoopTimer.h"
+#include "platform/FileRef.h"
+#include "platform/ImageLoading.h"
+#include "platform/LocalizedStrings.h"
+#include "world/AliasList.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// None and the empty string are different texts.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+QString catalogName(const FileAlias& alias)
+{
+    FileRef ref;
+    if (alias.isNull() || alias.resolve(&ref) != status::kOK)
+        return QString();
+    CatalogInfo info;
+    if (ref.catalogInfo(&info) != status::kOK)
+        return QString();
+    return info.name;
+}
+
+}  // namespace
+
+MovieSlot::MovieSlot() = default;
+MovieSlot::MovieSlot(MovieSlot&&) noexcept = default;
+MovieSlot& MovieSlot::operator=(MovieSlot&&) noexcept = default;
+MovieSlot::~MovieSlot() = default;
+
+World::World()
+{
+    srandom(tickCount());
+}
+
+World::~World()
+{
+    resetToInitialState();
+}
+
+void World::resetToInitialState()
+{
+    disposeAllMovies();
+    moviesTaskTimerRef.reset();
+    packageAlias.dispose();
+    name = QString();
+    author = QString();
+    description = QString();
+    numGroupsAdded = 0;
+    clearGroupList();
+    clearLoopSoundList();
+    clearEnvironmentSoundList();
+    loopSoundsCrossFadeDuration = DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION;
+    setPictureFileAlias(FileAlias());
+    modified = false;
+}
+
+void World::setVolume(double newVolume)
+{
+    if (std::isnan(newVolume) || !(std::fabs(newVolume - volume) > 0.0001))
+        return;
+    volume = newVolume < 0.0 ? 0.0 : (newVolume > 1.0 ? 1.0 : newVolume);
+}
+
+void World::setName(const QString& newName)
+{
+    if (sameText(name, newName))
+        return;
+    name = newName;
+    modified = true;
+}
+
+void World::setAuthor(const QString& newAuthor)
+{
+    if (sameText(author, newAuthor))
+        return;
+    author = newAuthor;
+    modified = true;
+}
+
+void World::setDescription(const QString& newDescription)
+{
+    if (sameText(description, newDescription))
+        return;
+    description = newDescription;
+    modified = true;
+}
+
+void World::setLoopSoundsCrossFadeDuration(qint32 seconds)
+{
+    if (seconds == loopSoundsCrossFadeDuration)
+        return;
+    loopSoundsCrossFadeDuration = seconds;
+    modified = true;
+}
+
+// Groups
+
+quint32 World::getIndGroupID(qint32 index) const
+{
+    return index >= 0 && index < numGroups ? groupIDs[size_t(index)] : 0;
+}
+
+qint32 World::getGroupIndex(quint32 groupID) const
+{
+    for (qint32 i = 0; i < numGroups; ++i) {
+        if (groupIDs[size_t(i)] == groupID)
+            return i;
+    }
+    return -1;
+}
+
+QString World::getGroupName(quint32 groupID) const
+{
+    const qint32 row = getGroupIndex(groupID);
+    return row < 0 ? QString() : groupNames[size_t(row)];
+}
+
+qint32 World::getGroupMinInterval(quint32 groupID) const
+{
+    const qint32 row = getGroupIndex(groupID);
+    return row < 0 ? -1 : groupMinIntervals[size_t(row)];
+}
+
+qint32 World::getGroupMaxInterval(quint32 groupID) const
+{
+    const qint32 row = getGroupIndex(groupID);
+    return row < 0 ? -1 : groupMaxIntervals[size_t(row)];
+}
+
+quint32 World::addGroup(const QString& groupName)
+{
+    if (numGroups >= MAX_GROUPS)
+        return 0;
+    const size_t row = size_t(numGroups);
+    groupNames[row] = groupName.isNull()
+        ? localizedString(MISC_STRINGS_FILE, ENVIRONMENT_SOUND_GROUP_NAME_KEY).arg(numGroupsAdded + 1)
+        : groupName;
+    groupMinIntervals[row] = 20;
+    groupMaxIntervals[row] = 40;
+    groupIDs[row] = nextItemID++;
+    ++numGroups;
+    ++numGroupsAdded;
+    modified = true;
+    return groupIDs[row];
+}
+
+void World::setGroupName(quint32 groupID, const QString& groupName)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0 || sameText(groupNames[size_t(row)], groupName))
+        return;
+    groupNames[size_t(row)] = groupName;
+    modified = true;
+}
+
+void World::setGroupMinInterval(quint32 groupID, qint32 seconds)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0 || groupMinIntervals[size_t(row)] == seconds)
+        return;
+    groupMinIntervals[size_t(row)] = seconds;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+            environmentSoundSettings[size_t(i)].minInterval = seconds;
+    }
+    modified = true;
+}
+
+void World::setGroupMaxInterval(quint32 groupID, qint32 seconds)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0 || groupMaxIntervals[size_t(row)] == seconds)
+        return;
+    groupMaxIntervals[size_t(row)] = seconds;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+            setEnvironmentSoundMaxInterval(environmentSoundIDs[size_t(i)], seconds);
+    }
+    modified = true;
+}
+
+void World::removeGroup(quint32 groupID)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0)
+        return;
+    // The group's sounds leave the world with it, so their movies fall silent at once, as a
+    // removed sound's do; left in the table they would play once more and hold their entries.
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+            removeAllMoviesWithID(environmentSoundIDs[size_t(i)]);
+    }
+    removeEnvironmentSoundsWithGroupID(groupID);
+    for (qint32 i = row; i + 1 < numGroups; ++i) {
+        const size_t to = size_t(i), from = size_t(i + 1);
+        groupNames[to] = std::move(groupNames[from]);
+        groupMinIntervals[to] = groupMinIntervals[from];
+        groupMaxIntervals[to] = groupMaxIntervals[from];
+        groupIDs[to] = groupIDs[from];
+    }
+    --numGroups;
+    groupNames[size_t(numGroups)] = QString();
+    modified = true;
+}
+
+void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
+{
+    qint32 kept = 0;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        const size_t from = size_t(i);
+        if (environmentSoundSettings[from].groupID == groupID) {
+            environmentSoundAliases[from].dispose();
+            environmentSoundFilenames[from] = QString();
+            continue;
+        }
+        const size_t to = size_t(kept++);
+        if (to != from) {
+            environmentSoundAliases[to] = std::move(environmentSoundAliases[from]);
+            environmentSoundAliases[from] = FileAlias();
+            environmentSoundFilenames[to] = std::move(environmentSoundFilenames[from]);
+            environmentSoundFilenames[from] = QString();
+            environmentSoundSettings[to] = environmentSoundSettings[from];
+            environmentSoundIDs[to] = environmentSoundIDs[from];
+        }
+    }
+    if (kept != numEnvironmentSounds) {
+        numEnvironmentSounds = kept;
+        modified = true;
+    }
+}
+
+void World::clearGroupList()
+{
+    if (numGroups == 0)
+        return;
+    for (qint32 i = 0; i < numGroups; ++i) {
+        removeEnvironmentSoundsWithGroupID(groupIDs[size_t(i)]);
+        groupNames[size_t(i)] = QString();
+    }
+    numGroups = 0;
+    modified = true;
+}
+
+void World::clearLoopSoundList()
+{
+    if (numLoopSounds == 0)
+        return;
+    for (qint32 i = 0; i < numLoopSounds; ++i) {
+        loopSoundAliases[size_t(i)].dispose();
+        loopSoundFilenames[size_t(i)] = QString();
+    }
+    numLoopSounds = 0;
+    modified = true;
+}
+
+void World::clearEnvironmentSoundList()
+{
+    if (numEnvironmentSounds == 0)
+        return;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        environmentSoundAliases[size_t(i)].dispose();
+        environmentSoundFilenames[size_t(i)] = QString();
+    }
+    numEnvironmentSounds = 0;
+    modified = true;
+}
+
+quint32 World::getRandomEnvironmentSoundInGroup(quint32 groupID) const
+{
+    std::array<quint32, MAX_ENVIRONMENT_SOUNDS> members{};
+    size_t count = 0;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+            members[count++] = environmentSoundIDs[size_t(i)];
+    }
+    if (count == 0)
+        return 0;
+    return members[size_t(random()) % count];
+}
+
+// Loop sounds
+
+quint32 World::getIndLoopSoundID(qint32 index) const
+{
+    return index >= 0 && index < numLoopSounds ? loopSoundIDs[size_t(index)] : 0;
+}
+
+qint32 World::getLoopSoundIndex(quint32 soundID) const
+{
+    for (qint32 i = 0; i < numLoopSounds; ++i) {
+        if (loopSoundIDs[size_t(i)] == soundID)
+            return i;
+    }
+    return -1;
+}
+
+FileAlias World::getLoopSound(quint32 soundID) const
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    return row < 0 ? FileAlias() : loopSoundAliases[size_t(row)];
+}
+
+QString World::getLoopSoundFilename(quint32 soundID)
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    if (row < 0)
+        return QString();
+    QString& cached = loopSoundFilenames[size_t(row)];
+    if (cached.isNull())
+        cached = catalogName(loopSoundAliases[size_t(row)]);
+    return cached;
+}
+
+double World::getLoopSoundVolume(quint32 soundID) const
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    return row < 0 ? -1.0 : loopSoundVolumes[size_t(row)];
+}
+
+void World::setLoopSoundVolume(quint32 soundID, double newVolume)
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    if (row < 0 || loopSoundVolumes[size_t(row)] == newVolume)
+        return;
+    loopSoundVolumes[size_t(row)] = newVolume;
+    modified = true;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        if (movies[size_t(i)].itemID == soundID)
+            movies[size_t(i)].volume = newVolume;
+    }
+}
+
+quint32 World::addLoopSound(const FileAlias& alias)
+{
+    if (numLoopSounds >= MAX_LOOP_SOUNDS)
+        return 0;
+    if (isFileAliasInList(alias, loopSoundAliases.data(), numLoopSounds))
+        return 0;
+    const size_t row = size_t(numLoopSounds);
+    const quint32 soundID = nextItemID++;
+    loopSoundAliases[row] = alias.duplicate();
+    loopSoundFilenames[row] = QString();
+    loopSoundVolumes[row] = 1.0;
+    loopSoundIDs[row] = soundID;
+    ++numLoopSounds;
+
+    if (loadSoundFileIntoMovieList(true, soundID) != status::kOK) {
+        removeLoopSound(soundID);
+        return 0;
+    }
+    modified = true;
+
+    // The first loop sound of a playing world starts its loop chain at once.
+    if (isPlaying() && numLoopSounds == 1)
+        startLoopChain(currentEventTime());
+    return soundID;
+}
+
+void World::removeLoopSoundRow(qint32 row)
+{
+    loopSoundAliases[size_t(row)].dispose();
+    for (qint32 i = row; i + 1 < numLoopSounds; ++i) {
+        const size_t to = size_t(i), from = size_t(i + 1);
+        loopSoundAliases[to] = std::move(loopSoundAliases[from]);
+        loopSoundFilenames[to] = std::move(loopSoundFilenames[from]);
+        loopSoundVolumes[to] = loopSoundVolumes[from];
+        loopSoundIDs[to] = loopSoundIDs[from];
+    }
+    --numLoopSounds;
+    loopSoundAliases[size_t(numLoopSounds)] = FileAlias();
+    loopSoundFilenames[size_t(numLoopSounds)] = QString();
+    modified = true;
+}
+
+// Environment sounds
+
+quint32 World::getIndEnvironmentSoundID(qint32 index) const
+{
+    return index >= 0 && index < numEnvironmentSounds ? environmentSoundIDs[size_t(index)] : 0;
+}
+
+qint32 World::getEnvironmentSoundIndex(quint32 soundID) const
+{
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundIDs[size_t(i)] == soundID)
+            return i;
+    }
+    return -1;
+}
+
+quint32 World::getEnvironmentSoundIDWithAlias(const FileAlias& alias) const
+{
+    const int row = findAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds);
+    return row < 0 ? 0 : environmentSoundIDs[size_t(row)];
+}
+
+FileAlias World::getEnvironmentSound(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? FileAlias() : environmentSoundAliases[size_t(row)];
+}
+
+QString World::getEnvironmentSoundFilename(quint32 soundID)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0)
+        return QString();
+    QString& cached = environmentSoundFilenames[size_t(row)];
+    if (cached.isNull())
+        cached = catalogName(environmentSoundAliases[size_t(row)]);
+    return cached;
+}
+
+quint32 World::getEnvironmentSoundGroupID(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
+}
+
+qint32 World::getEnvironmentSoundMinInterval(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? -1 : environmentSoundSettings[size_t(row)].minInterval;
+}
+
+qint32 World::getEnvironmentSoundMaxInterval(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? -1 : environmentSoundSettings[size_t(row)].maxInterval;
+}
+
+double World::getEnvironmentSoundMinVolume(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? -1.0 : environmentSoundSettings[size_t(row)].minVolume;
+}
+
+double World::getEnvironmentSoundMaxVolume(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? -1.0 : environmentSoundSettings[size_t(row)].maxVolume;
+}
+
+void World::setEnvironmentSoundMinVolume(quint32 soundID, double newVolume)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    // A NaN compares unequal to everything, so it always counts as a change.
+    if (row < 0 || environmentSoundSettings[size_t(row)].minVolume == newVolume)
+        return;
+    environmentSoundSettings[size_t(row)].minVolume = newVolume;
+    modified = true;
+}
+
+void World::setEnvironmentSoundMaxVolume(quint32 soundID, double newVolume)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0 || environmentSoundSettings[size_t(row)].maxVolume == newVolume)
+        return;
+    environmentSoundSettings[size_t(row)].maxVolume = newVolume;
+    modified = true;
+}
+
+void World::setEnvironmentSoundMinInterval(quint32 soundID, qint32 seconds)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0 || environmentSoundSettings[size_t(row)].minInterval == seconds)
+        return;
+    environmentSoundSettings[size_t(row)].minInterval = seconds;
+    modified = true;
+}
+
+void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0 || environmentSoundSettings[size_t(row)].maxInterval == seconds)
+        return;
+    environmentSoundSettings[size_t(row)].maxInterval = seconds;
+    modified = true;
+    if (!isPlaying())
+        return;
+    // A pending play further away than the new maximum is pulled in to it.
+    const double now = currentEventTime();
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds))
+            slot.scheduledTime = now + double(seconds);
+    }
+}
+
+quint32 World::addEnvironmentSound(const FileAlias& alias)
+{
+    if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
+        return 0;
+    if (isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds))
+        return 0;
+    const size_t row = size_t(numEnvironmentSounds);
+    const quint32 soundID = nextItemID++;
+    environmentSoundAliases[row] = alias.duplicate();
+    environmentSoundFilenames[row] = QString();
+    environmentSoundSettings[row] = EnvironmentSoundSettings();
+    environmentSoundIDs[row] = soundID;
+    ++numEnvironmentSounds;
+
+    if (loadSoundFileIntoMovieList(false, soundID) != status::kOK) {
+        removeEnvironmentSound(soundID);
+        return 0;
+    }
+    modified = true;
+
+    // A new sound has no group, so it carries its own schedule from now on.
+    if (isPlaying()) {
+        const qint32 entry = getUnscheduledMovie(false, soundID);
+        if (entry >= 0) {
+            const EnvironmentSoundSettings& settings = environmentSoundSettings[row];
+            scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID,
+                                     currentEventTime());
+        }
+    }
+    return soundID;
+}
+
+void World::removeEnvironmentSoundRow(qint32 row)
+{
+    environmentSoundAliases[size_t(row)].dispose();
+    for (qint32 i = row; i + 1 < numEnvironmentSounds; ++i) {
+        const size_t to = size_t(i), from = size_t(i + 1);
+        environmentSoundAliases[to] = std::move(environmentSoundAliases[from]);
+        environmentSoundFilenames[to] = std::move(environmentSoundFilenames[from]);
+        environmentSoundSettings[to] = environmentSoundSettings[from];
+        environmentSoundIDs[to] = environmentSoundIDs[from];
+    }
+    --numEnvironmentSounds;
+    environmentSoundAliases[size_t(numEnvironmentSounds)] = FileAlias();
+    environmentSoundFilenames[size_t(numEnvironmentSounds)] = QString();
+    modified = true;
+}
+
+// Picture
+
+void World::closePictureFork()
+{
+    if (pictureForkRef != -1) {
+        ::close(pictureForkRef);
+        pictureForkRef = -1;
+    }
+}
+
+void World::setPictureFileAlias(const FileAlias& alias)
+{
+    FileAlias copy = alias.isNull() ? FileAlias() : alias.duplicate();
+    closePictureFork();
+    pictureFileAlias.dispose();
+    picture = QImage();
+    if (!copy.isNull()) {
+        FileRef ref;
+        int fd = -1;
+        if (copy.resolve(&ref) == status::kOK)
+            fd = ::open(QFile::encodeName(ref.path()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            pictureForkRef = fd;
+            pictureFileAlias = std::move(copy);
+        }
+    }
+    modified = true;
+}
+
+QImage World::getPicture()
+{
+    if (!picture.isNull())
+        return picture;
+    if (pictureFileAlias.isNull())
+        return QImage();
+    picture = makeCGImageFromImageFileAlias(pictureFileAlias);
+    if (picture.isNull())
+        pictureFileAlias.dispose();
+    return picture;
+}
+
+QString World::copyPictureDisplayFilename() const
+{
+    if (pictureFileAlias.isNull())
+        return localizedString(MISC_STRINGS_FILE, NO_PICTURE_FILE_SELECTED_KEY);
+    return catalogName(pictureFileAlias);
+}

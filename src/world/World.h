@@ -1,0 +1,235 @@
+#pragma once
+
+#include "platform/FileAlias.h"
+#include "platform/Status.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class EventLoopTimer;
+class FileRef;
+class SoundMovie;
+
+// One environment sound's parameters.
+struct EnvironmentSoundSettings {
+    qint32 minInterval = 20;  // seconds
+    qint32 maxInterval = 40;  // seconds
+    double minVolume = 1.0;
+    double maxVolume = 1.0;
+    quint32 groupID = 0;      // 0: no group
+};
+
+// One entry of the movie table: a loaded movie of one sound with its own start time and volume.
+struct MovieSlot {
+    bool isLoopSound = false;
+    bool skipFadeIn = false;
+    quint32 itemID = 0;
+    std::unique_ptr<SoundMovie> movie;
+    double volume = 1.0;
+    double duration = 0.0;        // seconds
+    double scheduledTime = -1.0;  // event-clock seconds; 0 or less: not scheduled
+
+    MovieSlot();
+    MovieSlot(MovieSlot&&) noexcept;
+    MovieSlot& operator=(MovieSlot&&) noexcept;
+    ~MovieSlot();
+};
+
+// The one world the application holds: its texts and picture, its groups, loop sounds and
+// environment sounds (rows named by item IDs), and its playback. Everything else reads and
+// changes the world only through these operations. Main thread only.
+class World final {
+public:
+    static constexpr int MAX_GROUPS = 50;
+    static constexpr int MAX_LOOP_SOUNDS = 50;
+    static constexpr int MAX_ENVIRONMENT_SOUNDS = 50;
+    static constexpr int MAX_MOVIES = 100;
+    static constexpr qint32 DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION = 5;
+    static constexpr double MOVIES_TASK_INTERVAL = 1.0 / 15.0;
+
+    // The world package and the keys of its data.plist.
+    static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
+    static constexpr char DATA_FILE_NAME[] = "data.plist";
+    static constexpr char LOOP_SOUNDS_SUBDIRECTORY_NAME[] = "Loop Sounds";
+    static constexpr char ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME[] = "Environment Sounds";
+    static constexpr char NAME_KEY[] = "Name";
+    static constexpr char AUTHOR_KEY[] = "Author";
+    static constexpr char DESCRIPTION_KEY[] = "Description";
+    static constexpr char GROUPS_ARRAY_KEY[] = "Environment Sound Groups";
+    static constexpr char GROUP_NAME_KEY[] = "Group Name";
+    static constexpr char LOOP_SOUNDS_CROSSFADE_DURATION_KEY[] = "Loop Sounds Crossfade Duration";
+    static constexpr char PICTURE_FILENAME_KEY[] = "Picture File Name";
+    static constexpr char LOOP_SOUNDS_ARRAY_KEY[] = "Loop Sounds";
+    static constexpr char ENVIRONMENT_SOUNDS_ARRAY_KEY[] = "Environment Sounds";
+    static constexpr char SOUND_FILENAME_KEY[] = "File Name";
+    static constexpr char LOOP_SOUND_VOLUME_KEY[] = "Volume";
+    static constexpr char ENVIRONMENT_SOUND_MIN_VOLUME_KEY[] = "Minimum Volume";
+    static constexpr char ENVIRONMENT_SOUND_MAX_VOLUME_KEY[] = "Maximum Volume";
+    static constexpr char ENVIRONMENT_SOUND_MIN_INTERVAL_KEY[] = "Minimum Interval";
+    static constexpr char ENVIRONMENT_SOUND_MAX_INTERVAL_KEY[] = "Maximum Interval";
+    static constexpr char ENVIRONMENT_SOUND_GROUP_INDEX_KEY[] = "Group Index";
+    static constexpr char ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY[] = "Volume Adjust";
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void resetToInitialState();
+
+    bool getModified() const { return modified; }
+    double getVolume() const { return volume; }
+    void setVolume(double newVolume);
+
+    const FileAlias& getPackageAlias() const { return packageAlias; }
+
+    const QString& getName() const { return name; }
+    const QString& getAuthor() const { return author; }
+    const QString& getDescription() const { return description; }
+    void setName(const QString& newName);
+    void setAuthor(const QString& newAuthor);
+    void setDescription(const QString& newDescription);
+
+    qint32 getLoopSoundsCrossFadeDuration() const { return loopSoundsCrossFadeDuration; }
+    void setLoopSoundsCrossFadeDuration(qint32 seconds);
+
+    // Groups.
+    qint32 getNumGroups() const { return numGroups; }
+    quint32 getIndGroupID(qint32 index) const;
+    qint32 getGroupIndex(quint32 groupID) const;
+    QString getGroupName(quint32 groupID) const;
+    qint32 getGroupMinInterval(quint32 groupID) const;
+    qint32 getGroupMaxInterval(quint32 groupID) const;
+    quint32 addGroup(const QString& groupName);
+    void setGroupName(quint32 groupID, const QString& groupName);
+    void setGroupMinInterval(quint32 groupID, qint32 seconds);
+    void setGroupMaxInterval(quint32 groupID, qint32 seconds);
+    void removeGroup(quint32 groupID);
+
+    // Loop sounds.
+    qint32 getNumLoopSounds() const { return numLoopSounds; }
+    quint32 getIndLoopSoundID(qint32 index) const;
+    qint32 getLoopSoundIndex(quint32 soundID) const;
+    FileAlias getLoopSound(quint32 soundID) const;
+    QString getLoopSoundFilename(quint32 soundID);
+    double getLoopSoundVolume(quint32 soundID) const;
+    void setLoopSoundVolume(quint32 soundID, double newVolume);
+    quint32 addLoopSound(const FileAlias& alias);
+    void removeLoopSound(quint32 soundID);
+
+    // Environment sounds.
+    qint32 getNumEnvironmentSounds() const { return numEnvironmentSounds; }
+    quint32 getIndEnvironmentSoundID(qint32 index) const;
+    qint32 getEnvironmentSoundIndex(quint32 soundID) const;
+    quint32 getEnvironmentSoundIDWithAlias(const FileAlias& alias) const;
+    FileAlias getEnvironmentSound(quint32 soundID) const;
+    QString getEnvironmentSoundFilename(quint32 soundID);
+    quint32 getEnvironmentSoundGroupID(quint32 soundID) const;
+    qint32 getEnvironmentSoundMinInterval(quint32 soundID) const;
+    qint32 getEnvironmentSoundMaxInterval(quint32 soundID) const;
+    double getEnvironmentSoundMinVolume(quint32 soundID) const;
+    double getEnvironmentSoundMaxVolume(quint32 soundID) const;
+    void setEnvironmentSoundMinVolume(quint32 soundID, double newVolume);
+    void setEnvironmentSoundMaxVolume(quint32 soundID, double newVolume);
+    void setEnvironmentSoundMinInterval(quint32 soundID, qint32 seconds);
+    void setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds);
+    void setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID);
+    quint32 addEnvironmentSound(const FileAlias& alias);
+    void removeEnvironmentSound(quint32 soundID);
+
+    // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
+    Status loadFromPackage(const FileRef& package);
+    Status doSave();
+    Status doSaveAs(const FileRef& directory, const QString& packageName);
+    QString copyDefaultSaveAsFilename(bool withExtension) const;
+
+    // Picture.
+    const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
+    void setPictureFileAlias(const FileAlias& alias);
+    QImage getPicture();
+    QString copyPictureDisplayFilename() const;
+
+    // Playback.
+    void start();
+    void stop();
+    bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
+    // One playback tick; the playback timer calls it every 1/15 s.
+    void moviesTaskTimer();
+
+    // The movie table, read-only, for inspection.
+    qint32 getNumMovies() const { return numMovies; }
+    const MovieSlot& getMovieSlot(qint32 index) const { return movies[size_t(index)]; }
+
+private:
+    struct PlayingState {
+        bool playing = false;
+        double pendingTime = -1.0;
+    };
+
+    void clearGroupList();
+    void clearLoopSoundList();
+    void clearEnvironmentSoundList();
+    void removeEnvironmentSoundsWithGroupID(quint32 groupID);
+    quint32 getRandomEnvironmentSoundInGroup(quint32 groupID) const;
+    void removeLoopSoundRow(qint32 row);
+    void removeEnvironmentSoundRow(qint32 row);
+    void closePictureFork();
+
+    Status savePackageContents(const FileRef& directory);
+    Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
+
+    Status loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID);
+    qint32 getUnscheduledMovie(bool isLoopSound, quint32 itemID);
+    void removeAllMoviesWithID(quint32 itemID);
+    void disposeAllMovies();
+    void validateScheduling() const;
+
+    void startLoopChain(double now);
+    void scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval,
+                                  quint32 soundID, double now);
+    void setEntryVolumeFromSound(qint32 entry, quint32 soundID);
+    void scheduleNextLoopSound(double now);
+    void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
+    PlayingState takePlayingState(quint32 itemID) const;
+    void handOverGroupSchedule(quint32 groupID, double pendingTime);
+    qint16 movieVolumeTarget(double gain) const;
+
+    double volume = 1.0;
+    bool modified = false;
+    FileAlias packageAlias;
+    QString name;
+    QString author;
+    QString description;
+    quint32 nextItemID = 1;
+    qint32 loopSoundsCrossFadeDuration = DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION;
+
+    std::array<QString, MAX_GROUPS> groupNames;
+    std::array<qint32, MAX_GROUPS> groupMinIntervals{};
+    std::array<qint32, MAX_GROUPS> groupMaxIntervals{};
+    std::array<quint32, MAX_GROUPS> groupIDs{};
+    qint32 numGroupsAdded = 0;
+    qint32 numGroups = 0;
+
+    std::array<FileAlias, MAX_LOOP_SOUNDS> loopSoundAliases;
+    std::array<QString, MAX_LOOP_SOUNDS> loopSoundFilenames;
+    std::array<double, MAX_LOOP_SOUNDS> loopSoundVolumes{};
+    std::array<quint32, MAX_LOOP_SOUNDS> loopSoundIDs{};
+    qint32 numLoopSounds = 0;
+
+    std::array<FileAlias, MAX_ENVIRONMENT_SOUNDS> environmentSoundAliases;
+    std::array<QString, MAX_ENVIRONMENT_SOUNDS> environmentSoundFilenames;
+    std::array<EnvironmentSoundSettings, MAX_ENVIRONMENT_SOUNDS> environmentSoundSettings;
+    std::array<quint32, MAX_ENVIRONMENT_SOUNDS> environmentSoundIDs{};
+    qint32 numEnvironmentSounds = 0;
+
+    FileAlias pictureFileAlias;
+    int pictureForkRef = -1;  // the picture file, held open for reading while it is set
+    QImage picture;
+
+    std::array<MovieSlot, MAX_MOVIES> movies;
+    qint32 numMovies = 0;
+    std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+};

@@ -1,0 +1,542 @@
+// The World's playback: the movie table, starting and stopping, the tick, and what edits do to a
+// running playback.
+
+#include "world/World.h"
+
+#include "audio/SoundMovie.h"
+#include "platform/EventClock.h"
+#include "platform/EventLoopTimer.h"
+#include "platform/FileRef.h"
+#include "platform/SystemBeep.h"
+#include "world/Crossfade.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A uniformly drawn fraction from 0.0 to 1.0 inclusive.
+double randomFraction()
+{
+    return double(random()) / 2147483647.0;
+}
+
+// The text as UTF-8 in a buffer of 255 bytes with its terminating zero, cut at a character
+// boundary when it does not fit.
+QByteArray reportName(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    constexpr qsizetype kMaxBytes = 254;
+    if (bytes.size() > kMaxBytes) {
+        qsizetype cut = kMaxBytes;
+        // Back up over continuation bytes so that no character is split.
+        while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The movie table
+
+Status World::loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID)
+{
+    if (numMovies >= MAX_MOVIES)
+        return status::kMovieTableFull;
+    FileAlias alias;
+    if (isLoopSound) {
+        const qint32 row = getLoopSoundIndex(itemID);
+        if (row >= 0)
+            alias = loopSoundAliases[size_t(row)];
+    } else {
+        const qint32 row = getEnvironmentSoundIndex(itemID);
+        if (row >= 0)
+            alias = environmentSoundAliases[size_t(row)];
+    }
+    if (alias.isNull())
+        return status::kNotFound;
+
+    FileRef ref;
+    Status err = alias.resolve(&ref);
+    if (err != status::kOK)
+        return err;
+    std::unique_ptr<SoundMovie> movie;
+    err = SoundMovie::create(ref, &movie);
+    if (err != status::kOK)
+        return err;
+
+    MovieSlot& slot = movies[size_t(numMovies)];
+    slot.isLoopSound = isLoopSound;
+    slot.skipFadeIn = false;
+    slot.itemID = itemID;
+    slot.volume = 1.0;
+    slot.duration = double(movie->duration()) / double(movie->timeScale());
+    slot.scheduledTime = -1.0;
+    slot.movie = std::move(movie);
+    ++numMovies;
+    return status::kOK;
+}
+
+qint32 World::getUnscheduledMovie(bool isLoopSound, quint32 itemID)
+{
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (slot.itemID == itemID && !(slot.scheduledTime > 0.0)) {
+            slot.skipFadeIn = false;
+            return i;
+        }
+    }
+    if (loadSoundFileIntoMovieList(isLoopSound, itemID) != status::kOK)
+        return -1;
+    movies[size_t(numMovies - 1)].skipFadeIn = false;
+    return numMovies - 1;
+}
+
+void World::removeAllMoviesWithID(quint32 itemID)
+{
+    qint32 kept = 0;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (slot.itemID == itemID) {
+            slot.movie.reset();
+            continue;
+        }
+        if (kept != i)
+            movies[size_t(kept)] = std::move(slot);
+        ++kept;
+    }
+    for (qint32 i = kept; i < numMovies; ++i)
+        movies[size_t(i)] = MovieSlot();
+    numMovies = kept;
+}
+
+void World::disposeAllMovies()
+{
+    for (qint32 i = 0; i < numMovies; ++i)
+        movies[size_t(i)] = MovieSlot();
+    numMovies = 0;
+}
+
+// Starting and stopping
+
+void World::start()
+{
+    if (moviesTaskTimerRef)
+        return;
+    moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
+    const double now = currentEventTime();
+
+    startLoopChain(now);
+
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
+        if (settings.groupID != 0)
+            continue;
+        const quint32 soundID = environmentSoundIDs[size_t(i)];
+        const qint32 entry = getUnscheduledMovie(false, soundID);
+        if (entry >= 0)
+            scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, now);
+    }
+
+    for (qint32 g = 0; g < numGroups; ++g) {
+        const quint32 soundID = getRandomEnvironmentSoundInGroup(groupIDs[size_t(g)]);
+        if (soundID == 0)
+            continue;
+        const qint32 entry = getUnscheduledMovie(false, soundID);
+        if (entry >= 0)
+            scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID, now);
+    }
+}
+
+void World::stop()
+{
+    for (qint32 i = 0; i < numMovies; ++i) {
+        movies[size_t(i)].movie->stop();
+        movies[size_t(i)].scheduledTime = -1.0;
+    }
+    moviesTaskTimerRef.reset();
+}
+
+// The first loop sound starts now without fading in; the second is set to begin one cross-fade
+// before the first ends.
+void World::startLoopChain(double now)
+{
+    if (numLoopSounds < 1)
+        return;
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+
+    const qint32 first = qint32(random() % numLoopSounds);
+    const qint32 firstEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(first)]);
+    // Without a first sound there is nothing to overlap: the second starts now.
+    double secondStart = now;
+    if (firstEntry >= 0) {
+        MovieSlot& slot = movies[size_t(firstEntry)];
+        slot.skipFadeIn = true;
+        slot.scheduledTime = now;
+        slot.volume = loopSoundVolumes[size_t(first)];
+        secondStart = now + slot.duration - crossFade;
+    }
+
+    const qint32 second = qint32(random() % numLoopSounds);
+    const qint32 secondEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(second)]);
+    if (secondEntry >= 0) {
+        movies[size_t(secondEntry)].scheduledTime = secondStart;
+        movies[size_t(secondEntry)].volume = loopSoundVolumes[size_t(second)];
+    }
+}
+
+void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval, quint32 soundID,
+                                     double now)
+{
+    const double r = randomFraction();
+    // The difference is taken in 64 bits: extreme stored intervals must not wrap around.
+    const double span = double(qint64(maxInterval) - qint64(minInterval));
+    movies[size_t(entry)].scheduledTime = now + double(minInterval) + r * span;
+    setEntryVolumeFromSound(entry, soundID);
+}
+
+void World::setEntryVolumeFromSound(qint32 entry, quint32 soundID)
+{
+    const double r = randomFraction();
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0)
+        return;
+    const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(row)];
+    movies[size_t(entry)].volume = settings.minVolume + r * (settings.maxVolume - settings.minVolume);
+}
+
+// The schedule check
+
+void World::validateScheduling() const
+{
+    // One pass over the table counts the scheduled entries of every group and lone sound, so
+    // that the check stays cheap with full tables.
+    std::array<qint32, MAX_GROUPS> groupScheduled{};
+    std::array<qint32, MAX_GROUPS> groupMembers{};
+    std::array<qint32, MAX_ENVIRONMENT_SOUNDS> soundScheduled{};
+    for (qint32 i = 0; i < numMovies; ++i) {
+        const MovieSlot& slot = movies[size_t(i)];
+        if (!(slot.scheduledTime > 0.0))
+            continue;
+        const qint32 row = getEnvironmentSoundIndex(slot.itemID);
+        if (row < 0)
+            continue;
+        const quint32 groupID = environmentSoundSettings[size_t(row)].groupID;
+        if (groupID == 0) {
+            ++soundScheduled[size_t(row)];
+        } else {
+            const qint32 g = getGroupIndex(groupID);
+            if (g >= 0)
+                ++groupScheduled[size_t(g)];
+        }
+    }
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        const quint32 groupID = environmentSoundSettings[size_t(i)].groupID;
+        if (groupID != 0) {
+            const qint32 g = getGroupIndex(groupID);
+            if (g >= 0)
+                ++groupMembers[size_t(g)];
+        }
+    }
+
+    auto report = [](const char* kind, quint32 id, const QString& text, qint32 count) {
+        systemBeep();
+        systemBeep();
+        std::fprintf(stderr, "*** %s %d '%s' has %d movies scheduled for it ***\n", kind, int(id),
+                     reportName(text).constData(), int(count));
+    };
+    for (qint32 g = 0; g < numGroups; ++g) {
+        if (groupMembers[size_t(g)] > 0 && groupScheduled[size_t(g)] != 1)
+            report("GroupID", groupIDs[size_t(g)], groupNames[size_t(g)], groupScheduled[size_t(g)]);
+    }
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == 0 && soundScheduled[size_t(i)] != 1)
+            report("EnvironmentSoundID", environmentSoundIDs[size_t(i)], environmentSoundFilenames[size_t(i)],
+                   soundScheduled[size_t(i)]);
+    }
+}
+
+// The tick
+
+qint16 World::movieVolumeTarget(double gain) const
+{
+    // Saturate instead of wrapping: a volume factor far above 1.0 read from a package must not
+    // turn into a negative (silent) or random movie volume.
+    const double target = std::trunc(gain * 256.0 * volume);
+    if (!(target > -32768.0))
+        return target != target ? 0 : -32768;
+    if (target > 32767.0)
+        return 32767;
+    return qint16(target);
+}
+
+void World::moviesTaskTimer()
+{
+    if (numMovies < 1)
+        return;
+    const double now = currentEventTime();
+    moviesTask();
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+
+    // Entries loaded while scheduling successors are visited in the same pass.
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (!(slot.scheduledTime > 0.0) || now < slot.scheduledTime)
+            continue;
+        SoundMovie& movie = *slot.movie;
+
+        if (movie.isDone()) {
+            slot.scheduledTime = -1.0;
+            slot.skipFadeIn = false;
+            movie.stop();
+            movie.goToBeginning();
+            if (slot.isLoopSound)
+                scheduleNextLoopSound(now);
+            else
+                scheduleNextEnvironmentPlay(slot.itemID, now);
+            continue;
+        }
+
+        if (movie.rate() == 0) {
+            movie.setVolume(slot.isLoopSound && crossFade > 0.0 ? 0 : movieVolumeTarget(slot.volume));
+            movie.goToBeginning();
+            movie.start();
+            continue;
+        }
+
+        const double played = double(movie.currentTime()) / double(movie.timeScale());
+        double gain = slot.volume;
+        if (slot.isLoopSound) {
+            if (!slot.skipFadeIn && crossFade > played) {
+                gain = slot.volume * equalPowerCrossfade(played / crossFade, true);
+            } else {
+                const double fadeOutStart = slot.duration - crossFade;
+                if (played > fadeOutStart)
+                    gain = equalPowerCrossfade((played - fadeOutStart) / crossFade, false) * slot.volume;
+            }
+        }
+        const qint16 target = movieVolumeTarget(gain);
+        if (movie.volume() != target)
+            movie.setVolume(target);
+    }
+
+    validateScheduling();
+}
+
+void World::scheduleNextLoopSound(double now)
+{
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    double startTime = now;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        const MovieSlot& slot = movies[size_t(i)];
+        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime < now) {
+            const double played = double(slot.movie->currentTime()) / double(slot.movie->timeScale());
+            startTime = now + (slot.duration - played) - crossFade;
+            break;
+        }
+    }
+    if (numLoopSounds < 1)
+        return;
+    const qint32 row = qint32(random() % numLoopSounds);
+    const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(row)]);
+    if (entry < 0)
+        return;
+    movies[size_t(entry)].scheduledTime = startTime;
+    movies[size_t(entry)].volume = loopSoundVolumes[size_t(row)];
+}
+
+void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now)
+{
+    const qint32 row = getEnvironmentSoundIndex(finishedSoundID);
+    const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
+    quint32 soundID = 0;
+    if (groupID != 0) {
+        soundID = getRandomEnvironmentSoundInGroup(groupID);
+        if (soundID == 0)
+            return;
+    } else {
+        if (row < 0)
+            return;
+        soundID = finishedSoundID;
+    }
+    const qint32 entry = getUnscheduledMovie(false, soundID);
+    if (entry < 0)
+        return;
+    if (groupID != 0) {
+        const size_t g = size_t(getGroupIndex(groupID));
+        scheduleEnvironmentEntry(entry, groupMinIntervals[g], groupMaxIntervals[g], soundID, now);
+    } else {
+        const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(getEnvironmentSoundIndex(soundID))];
+        scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, now);
+    }
+}
+
+// Edits during playback
+
+World::PlayingState World::takePlayingState(quint32 itemID) const
+{
+    PlayingState state;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        if (movies[size_t(i)].itemID == itemID && movies[size_t(i)].movie->rate() != 0)
+            state.playing = true;
+    }
+    if (state.playing)
+        return state;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        if (movies[size_t(i)].itemID == itemID && movies[size_t(i)].scheduledTime > 0.0) {
+            state.pendingTime = movies[size_t(i)].scheduledTime;
+            break;
+        }
+    }
+    return state;
+}
+
+// After a sound that carried the group's schedule left it: another member takes it over, at the
+// same time when one was pending, else after a fresh interval from now.
+void World::handOverGroupSchedule(quint32 groupID, double pendingTime)
+{
+    const qint32 g = getGroupIndex(groupID);
+    if (g < 0)
+        return;
+    const quint32 soundID = getRandomEnvironmentSoundInGroup(groupID);
+    if (soundID == 0)
+        return;
+    const qint32 entry = getUnscheduledMovie(false, soundID);
+    if (entry < 0)
+        return;
+    if (pendingTime > 0.0) {
+        movies[size_t(entry)].scheduledTime = pendingTime;
+        setEntryVolumeFromSound(entry, soundID);
+    } else {
+        scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID,
+                                 currentEventTime());
+    }
+}
+
+void World::removeLoopSound(quint32 soundID)
+{
+    const bool running = isPlaying();
+    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    removeAllMoviesWithID(soundID);
+    const qint32 row = getLoopSoundIndex(soundID);
+    if (row >= 0)
+        removeLoopSoundRow(row);
+    if (!running || numLoopSounds == 0)
+        return;
+    const double now = currentEventTime();
+
+    if (state.playing) {
+        // The chain starts over. Unscheduled entries must be stopped too: one left playing (the
+        // other half of a cross-fade) would go on unattended and be reused mid-way.
+        for (qint32 i = 0; i < numMovies; ++i) {
+            MovieSlot& slot = movies[size_t(i)];
+            if (!slot.isLoopSound)
+                continue;
+            slot.scheduledTime = -1.0;
+            if (slot.movie->rate() != 0) {
+                slot.movie->stop();
+                slot.movie->goToBeginning();
+            }
+        }
+        startLoopChain(now);
+    } else if (state.pendingTime > 0.0) {
+        const qint32 pick = qint32(random() % numLoopSounds);
+        const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(pick)]);
+        if (entry >= 0) {
+            movies[size_t(entry)].scheduledTime = state.pendingTime;
+            movies[size_t(entry)].volume = loopSoundVolumes[size_t(pick)];
+        }
+    } else {
+        return;
+    }
+    moviesTaskTimer();
+}
+
+void World::removeEnvironmentSound(quint32 soundID)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
+    const bool running = isPlaying();
+    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    removeAllMoviesWithID(soundID);
+    if (row < 0)
+        return;
+    removeEnvironmentSoundRow(row);
+    if (running && groupID != 0 && (state.playing || state.pendingTime > 0.0))
+        handOverGroupSchedule(groupID, state.pendingTime);
+}
+
+void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
+{
+    if (groupID != 0 && getGroupIndex(groupID) < 0)
+        return;
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    const quint32 oldGroupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
+    if (oldGroupID == groupID)
+        return;
+
+    const bool running = isPlaying();
+    bool playing = false;
+    double pendingTime = -1.0;
+    if (running) {
+        for (qint32 i = 0; i < numMovies; ++i) {
+            MovieSlot& slot = movies[size_t(i)];
+            if (slot.itemID != soundID)
+                continue;
+            if (slot.movie->rate() != 0) {
+                slot.movie->stop();
+                slot.movie->goToBeginning();
+                slot.scheduledTime = -1.0;
+                playing = true;
+            } else if (slot.scheduledTime > 0.0) {
+                pendingTime = slot.scheduledTime;
+                slot.scheduledTime = -1.0;
+            }
+        }
+    }
+
+    if (row < 0)
+        return;
+    EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(row)];
+    settings.groupID = groupID;
+    if (groupID != 0) {
+        const qint32 g = getGroupIndex(groupID);
+        settings.minInterval = groupMinIntervals[size_t(g)];
+        settings.maxInterval = groupMaxIntervals[size_t(g)];
+    }
+    modified = true;
+    if (!running)
+        return;
+
+    if (oldGroupID != 0 && (playing || pendingTime > 0.0))
+        handOverGroupSchedule(oldGroupID, pendingTime);
+
+    const double now = currentEventTime();
+    if (groupID == 0) {
+        const qint32 entry = getUnscheduledMovie(false, soundID);
+        if (entry >= 0)
+            scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, now);
+        return;
+    }
+
+    qint32 members = 0;
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+            ++members;
+    }
+    if (members != 1)
+        return;
+    const qint32 entry = getUnscheduledMovie(false, soundID);
+    if (entry < 0)
+        return;
+    if (pendingTime > 0.0) {
+        movies[size_t(entry)].scheduledTime = pendingTime;
+        setEntryVolumeFromSound(entry, soundID);
+    } else {
+        const qint32 g = getGroupIndex(groupID);
+        scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID, now);
+    }
+}
