@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/FileRef.h"
+#include "platform/Status.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// A persistent reference to a file or folder, kept as a record of bytes that can be stored
+// (preferences) and resolved again in a later run. A value; a null alias is "none".
+//
+// The record, all numbers little-endian:
+//   0  4  magic "VLAR"
+//   4  4  total size of the record in bytes
+//   8  2  version (1)
+//  10  2  reserved, 0
+//  12  4  length of the path in bytes
+//  16  8  device
+//  24  8  inode
+//  32  8  birth time, seconds (0 when the file system keeps none)
+//  40  4  birth time, nanoseconds
+//  44  4  reserved, 0
+//  48     the absolute, clean path in UTF-8, without a terminating NUL
+// Records come back from files the user can edit, so nothing in one is trusted until it has
+// been checked.
+class FileAlias final {
+public:
+    FileAlias();  // none
+
+    // A new alias of an existing item.
+    static Status make(const FileRef& ref, FileAlias* out);
+
+    // Wraps stored bytes as a record, unchecked.
+    static FileAlias fromBytes(const QByteArray& bytes);
+
+    bool isNull() const;
+    QByteArray bytes() const;
+    qsizetype handleSize() const;  // bytes().size()
+
+    // The length the record states for itself; 0 when the bytes are too short to hold it.
+    quint32 statedSize() const;
+
+    // The item at the stored path when something exists there; else, for an item renamed in
+    // its folder, the entry of the stored parent folder with the stored identity; else -43.
+    // A record that is malformed, or whose stated size is not its real size, gives -50.
+    Status resolve(FileRef* out) const;
+
+    // The same: resolving never asks the user anything.
+    Status resolveWithoutUI(FileRef* out) const;
+
+    FileAlias duplicate() const;
+    void dispose();  // becomes none
+
+    bool operator==(const FileAlias& other) const;  // both none, or the same bytes
+
+private:
+    QByteArray m_bytes;
+    bool m_null = true;
+};
