@@ -114,6 +114,8 @@ void TestContentType::conformance_data()
     QTest::newRow("unsigned bytes named .wav") << "data.wav" << "noise" << true << false;
     QTest::newRow("unsigned bytes named .jpg") << "data.jpg" << "noise" << false << true;
     QTest::newRow("unsigned bytes named .bin") << "data.bin" << "noise" << false << false;
+    // Motion JPEG is a video type whose ancestor is image/jpeg.
+    QTest::newRow("unsigned bytes named .mjpg") << "data.mjpg" << "noise" << false << true;
     QTest::newRow("folder named .wav") << "folder.wav" << "folder" << false << false;
     QTest::newRow("fifo named .wav") << "pipe.wav" << "fifo" << false << false;
     QTest::newRow("flac named .dat") << "tone.dat" << "flac" << true << false;
@@ -122,6 +124,8 @@ void TestContentType::conformance_data()
     QTest::newRow("mp3 named .dat") << "tone.dat" << "mp3" << true << false;
     QTest::newRow("aiff named .dat") << "tone.dat" << "aiff" << true << false;
     QTest::newRow("m4a named .dat") << "tone.dat" << "m4a" << true << false;
+    // 3GPP is a video type with an audio/* alias.
+    QTest::newRow("3gp sound named .dat") << "tone.dat" << "3gp" << true << false;
 }
 
 void TestContentType::conformance()
@@ -162,6 +166,7 @@ void TestContentType::conformance()
             {QStringLiteral("mp3"), {QStringLiteral("mp3"), QStringLiteral("libmp3lame")}},
             {QStringLiteral("aiff"), {QStringLiteral("aiff"), QStringLiteral("pcm_s16be")}},
             {QStringLiteral("m4a"), {QStringLiteral("ipod"), QStringLiteral("aac")}},
+            {QStringLiteral("3gp"), {QStringLiteral("3gp"), QStringLiteral("aac")}},
         };
         QVERIFY(encodings.contains(kind));
         if (!encodeWithFfmpeg(path, encodings[kind].first, encodings[kind].second, &error))
