@@ -1,0 +1,171 @@
+#include "WorldTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "world/World.h"
+
+#include "platform/SystemBeep.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace worldtest {
+
+bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double frequency, double amplitude)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const quint32 dataBytes = quint32(frames * 2);
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
+        << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    QByteArray samples(qsizetype(frames) * 2, Qt::Uninitialized);
+    auto* p = reinterpret_cast<qint16*>(samples.data());
+    for (qint64 i = 0; i < frames; ++i)
+        p[i] = qint16(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * double(i) / sampleRate)));
+    out.writeRawData(samples.constData(), int(samples.size()));
+    return out.status() == QDataStream::Ok && file.flush();
+}
+
+bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound)
+{
+    QDir dir;
+    if (!dir.mkpath(packagePath + QStringLiteral("/Loop Sounds")) ||
+        !dir.mkpath(packagePath + QStringLiteral("/Environment Sounds")))
+        return false;
+    const QString loopName = QFileInfo(loopSound).fileName();
+    const QString envName = QFileInfo(environmentSound).fileName();
+    if (!QFile::copy(loopSound, packagePath + QStringLiteral("/Loop Sounds/") + loopName) ||
+        !QFile::copy(environmentSound, packagePath + QStringLiteral("/Environment Sounds/") + envName))
+        return false;
+    const QString plist = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict>\n"
+        "<key>Name</key><string>Rain</string>\n"
+        "<key>Environment Sound Groups</key><array><dict>"
+        "<key>Group Name</key><string>Birds</string>"
+        "<key>Minimum Interval</key><integer>20</integer><key>Maximum Interval</key><integer>40</integer>"
+        "</dict></array>\n"
+        "<key>Loop Sounds Crossfade Duration</key><integer>5</integer>\n"
+        "<key>Loop Sounds</key><array><dict><key>File Name</key><string>%1</string>"
+        "<key>Volume</key><real>1</real></dict></array>\n"
+        "<key>Environment Sounds</key><array><dict><key>File Name</key><string>%2</string>"
+        "<key>Minimum Volume</key><real>1</real><key>Maximum Volume</key><real>1</real>"
+        "<key>Minimum Interval</key><integer>20</integer><key>Maximum Interval</key><integer>40</integer>"
+        "<key>Group Index</key><integer>-1</integer></dict></array>\n"
+        "</dict></plist>\n").arg(loopName.toHtmlEscaped(), envName.toHtmlEscaped());
+    QFile file(packagePath + QStringLiteral("/data.plist"));
+    return file.open(QIODevice::WriteOnly) && file.write(plist.toUtf8()) > 0;
+}
+
+FileAlias aliasOf(const QString& path)
+{
+    FileRef ref;
+    FileAlias alias;
+    if (FileRef::fromPath(path, &ref) == status::kOK)
+        FileAlias::make(ref, &alias);
+    return alias;
+}
+
+VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
+    : m_rate(sampleRate)
+    , m_start(startTime)
+    , m_clock(startTime)
+{
+    AudioEngine::useOfflineOutput(sampleRate);
+    setEventClockSource(&m_clock);
+}
+
+VirtualPlayback::~VirtualPlayback()
+{
+    setEventClockSource(nullptr);
+}
+
+void VirtualPlayback::renderFrames(qint64 frames)
+{
+    if (frames <= 0)
+        return;
+    m_block.resize(qsizetype(frames) * 2);
+    AudioEngine::renderOffline(m_block.data(), frames);
+    if (m_keep)
+        m_output.append(m_block);
+    m_framesRendered += frames;
+    m_clock.set(m_start + double(m_framesRendered) / double(m_rate));
+}
+
+void VirtualPlayback::render(double seconds)
+{
+    renderFrames(qint64(std::llround(seconds * m_rate)));
+}
+
+void VirtualPlayback::advance(World& world, double seconds)
+{
+    render(seconds);
+    world.moviesTaskTimer();
+}
+
+void VirtualPlayback::ticks(World& world, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        // rate / 15 frames a tick, carrying the remainder so that the ticks stay exact on average.
+        const qint64 units = m_rate + m_tickRemainder;
+        m_tickRemainder = units % 15;
+        renderFrames(units / 15);
+        world.moviesTaskTimer();
+    }
+}
+
+BeepCounter::BeepCounter()
+{
+    setSystemBeepHandler([this] { ++m_count; });
+}
+
+BeepCounter::~BeepCounter()
+{
+    setSystemBeepHandler(nullptr);
+}
+
+StderrCapture::StderrCapture()
+{
+    m_path = m_dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    m_savedFd = ::dup(STDERR_FILENO);
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+}
+
+StderrCapture::~StderrCapture()
+{
+    std::fflush(stderr);
+    if (m_savedFd >= 0) {
+        ::dup2(m_savedFd, STDERR_FILENO);
+        ::close(m_savedFd);
+    }
+}
+
+QString StderrCapture::text() const
+{
+    std::fflush(stderr);
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace worldtest

@@ -1,0 +1,95 @@
+#pragma once
+
+// What the World's tests share: sound files made on the spot, a playback in virtual time
+// (offline audio engine + manual clock), a beep counter and a capture of standard error.
+
+#include "platform/EventClock.h"
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <cstdio>
+
+class World;
+
+namespace worldtest {
+
+// A mono 16-bit WAV file of a sine tone, `frames` frames long.
+bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double frequency = 440.0,
+                  double amplitude = 0.5);
+
+// A package at packagePath: world "Rain" with group "Birds" (20 to 40 s), the loop sound
+// loopSound (volume 1.0) and the lone environment sound environmentSound (volumes 1.0, 20 to
+// 40 s), copied into it. data.plist is written as text, independent of our writer.
+bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound);
+
+// An alias of the item at path (an empty alias when there is none).
+FileAlias aliasOf(const QString& path);
+
+// Virtual time: the offline engine renders exactly the frames of each step, the manual clock
+// moves by exactly that time, then the World's tick runs. Times are exact multiples of
+// 1 / sampleRate from `startTime`.
+class VirtualPlayback final {
+public:
+    explicit VirtualPlayback(int sampleRate = 12000, double startTime = 1000.0);
+    ~VirtualPlayback();
+    VirtualPlayback(const VirtualPlayback&) = delete;
+    VirtualPlayback& operator=(const VirtualPlayback&) = delete;
+
+    int sampleRate() const { return m_rate; }
+    double now() const { return m_clock.now(); }
+    double elapsed() const { return double(m_framesRendered) / double(m_rate); }
+
+    // Renders `seconds` of audio (rounded to whole frames), moves the clock, no tick.
+    void render(double seconds);
+    // render(seconds), then one tick of the world.
+    void advance(World& world, double seconds);
+    // n ticks of 1/15 s each; the tick times stay exact on average.
+    void ticks(World& world, int n);
+
+    // When set, every rendered frame is kept (interleaved stereo).
+    void setKeepOutput(bool keep) { m_keep = keep; }
+    const QVector<float>& output() const { return m_output; }
+    void clearOutput() { m_output.clear(); }
+
+private:
+    void renderFrames(qint64 frames);
+
+    int m_rate;
+    double m_start;
+    ManualClock m_clock;
+    qint64 m_framesRendered = 0;
+    qint64 m_tickRemainder = 0;
+    bool m_keep = false;
+    QVector<float> m_output;
+    QVector<float> m_block;
+};
+
+// Counts system beeps while it lives.
+class BeepCounter final {
+public:
+    BeepCounter();
+    ~BeepCounter();
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// Sends standard error to a file while it lives; text() reads what was written so far.
+class StderrCapture final {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    QString text() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_savedFd = -1;
+};
+
+}  // namespace worldtest

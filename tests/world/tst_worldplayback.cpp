@@ -1,0 +1,912 @@
+// The World's playback in virtual time: start and stop, the tick's cross-fades and successors,
+// the schedule check, and edits while it plays.
+
+#include "WorldTestSupport.h"
+
+#include "audio/SoundMovie.h"
+#include "world/Crossfade.h"
+#include "world/World.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+
+using namespace worldtest;
+
+namespace {
+
+constexpr int kRate = 12000;  // divisible by 15: a tick is 800 frames
+constexpr double kTick = 1.0 / 15.0;
+
+struct EntryView {
+    quint32 itemID;
+    double scheduledTime;
+    bool playing;
+};
+
+QVector<EntryView> entries(const World& world)
+{
+    QVector<EntryView> out;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        out.push_back({slot.itemID, slot.scheduledTime, slot.movie->rate() != 0});
+    }
+    return out;
+}
+
+int scheduledCount(const World& world, quint32 itemID)
+{
+    int n = 0;
+    for (const EntryView& e : entries(world))
+        n += e.itemID == itemID && e.scheduledTime > 0.0;
+    return n;
+}
+
+int playingCount(const World& world, quint32 itemID)
+{
+    int n = 0;
+    for (const EntryView& e : entries(world))
+        n += e.itemID == itemID && e.playing;
+    return n;
+}
+
+// A seed whose next two draws pick the same row of n.
+long seedForEqualPicks(long n)
+{
+    for (long seed = 1;; ++seed) {
+        srandom(seed);
+        const long a = random() % n;
+        if (random() % n == a)
+            return seed;
+    }
+}
+
+long seedForDifferentPicks(long n)
+{
+    for (long seed = 1;; ++seed) {
+        srandom(seed);
+        const long a = random() % n;
+        if (random() % n != a)
+            return seed;
+    }
+}
+
+}  // namespace
+
+class TestWorldPlayback final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void crossfadeCurve_data();
+    void crossfadeCurve();
+    void startWithOneLoopSound();
+    void startTwiceSchedulesOnce();
+    void startStopStartReusesMovies();
+    void fullMovieTableSkipsScheduling();
+    void groupHasExactlyOnePlay();
+    void scheduleCheckReports();
+    void removingASoundDisposesAllItsMovies();
+    void crossfadeVolumes();
+    void masterVolume_data();
+    void masterVolume();
+    void oneLoopSoundAlternatesBetweenTwoMovies();
+    void groupIntervalsTenToTen();
+    void zeroIntervalRestartsAtOnce();
+    void loopShorterThanCrossfade();
+    void loopLayerHasNoGaps();
+
+    void removeAudibleLoopSound();
+    void removePendingLoopSound();
+    void removeIdleLoopSound();
+    void removeLastLoopSound();
+    void addFirstAndSecondLoopSound();
+    void addEnvironmentSoundDuringPlayback();
+    void moveCarrierIntoEmptyGroup();
+    void moveSoundOutOfGroup();
+    void moveLoneSoundIntoPopulatedGroup();
+    void removeGroupDuringPlayback();
+    void removeGroupedCarrier();
+    void lowerAndRaiseMaxInterval();
+    void loopVolumeReachesEntries();
+
+private:
+    QString sound(const QString& name, double seconds);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VirtualPlayback> m_playback;
+    std::unique_ptr<BeepCounter> m_beeps;
+};
+
+void TestWorldPlayback::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_playback = std::make_unique<VirtualPlayback>(kRate);
+    m_beeps = std::make_unique<BeepCounter>();
+}
+
+void TestWorldPlayback::cleanup()
+{
+    m_beeps.reset();
+    m_playback.reset();
+    m_dir.reset();
+}
+
+QString TestWorldPlayback::sound(const QString& name, double seconds)
+{
+    const QString path = m_dir->filePath(name);
+    if (!QFile::exists(path))
+        writeToneWav(path, kRate, qint64(std::llround(seconds * kRate)));
+    return path;
+}
+
+void TestWorldPlayback::crossfadeCurve_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<bool>("fadeIn");
+    QTest::addColumn<double>("gain");
+    QTest::newRow("in 0") << 0.0 << true << 0.0;
+    QTest::newRow("in 0.5") << 0.5 << true << 0.75;
+    QTest::newRow("in 1") << 1.0 << true << 1.0;
+    QTest::newRow("out 0") << 0.0 << false << 1.0;
+    QTest::newRow("out 0.5") << 0.5 << false << 0.75;
+    QTest::newRow("out 1") << 1.0 << false << 0.0;
+    QTest::newRow("in 0.1 rises steeply") << 0.1 << true << 0.19;
+    QTest::newRow("out 0.1 falls slowly") << 0.1 << false << 0.99;
+}
+
+void TestWorldPlayback::crossfadeCurve()
+{
+    QFETCH(double, t);
+    QFETCH(bool, fadeIn);
+    QFETCH(double, gain);
+    QVERIFY(qAbs(equalPowerCrossfade(t, fadeIn) - gain) < 1e-12);
+}
+
+void TestWorldPlayback::startWithOneLoopSound()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("loop.wav", 20.0)));
+    QVERIFY(loop);
+    QCOMPARE(world.getNumMovies(), 1);
+    const double now = m_playback->now();
+    world.start();
+    QVERIFY(world.isPlaying());
+    QCOMPARE(world.getNumMovies(), 2);
+    const MovieSlot& first = world.getMovieSlot(0);
+    const MovieSlot& second = world.getMovieSlot(1);
+    QCOMPARE(first.itemID, loop);
+    QCOMPARE(second.itemID, loop);
+    QVERIFY(first.skipFadeIn);
+    QCOMPARE(first.scheduledTime, now);
+    QVERIFY(!second.skipFadeIn);
+    QCOMPARE(second.scheduledTime, now + 20.0 - 5.0);
+    QVERIFY(qAbs(first.duration - 20.0) < 1.0 / kRate);
+
+    // The first tick starts the first movie, silent for that tick since it cross-fades.
+    world.moviesTaskTimer();
+    QVERIFY(first.movie->rate() != 0);
+    QCOMPARE(first.movie->volume(), qint16(0));
+    QCOMPARE(second.movie->rate(), 0);
+    m_playback->ticks(world, 1);
+    QCOMPARE(first.movie->volume(), qint16(256));
+}
+
+void TestWorldPlayback::startTwiceSchedulesOnce()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("a.wav", 10.0)));
+    world.addLoopSound(aliasOf(sound("b.wav", 10.0)));
+    world.addEnvironmentSound(aliasOf(sound("e.wav", 1.0)));
+    world.start();
+    const QVector<EntryView> before = entries(world);
+    m_playback->render(0.5);
+    world.start();
+    const QVector<EntryView> after = entries(world);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        QCOMPARE(after[i].scheduledTime, before[i].scheduledTime);
+}
+
+void TestWorldPlayback::startStopStartReusesMovies()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("a.wav", 3.0)));
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("e.wav", 1.0)));
+    world.setEnvironmentSoundMinInterval(env, 0);
+    world.setEnvironmentSoundMaxInterval(env, 0);
+    world.start();
+    m_playback->ticks(world, 15);
+    const qint32 loaded = world.getNumMovies();
+    QVERIFY(playingCount(world, env) == 1);
+    world.stop();
+    QVERIFY(!world.isPlaying());
+    for (const EntryView& e : entries(world)) {
+        QVERIFY(!e.playing);
+        QCOMPARE(e.scheduledTime, -1.0);
+    }
+    // Stopped movies keep their place; a tick of a stopped world changes nothing of that.
+    world.start();
+    QCOMPARE(world.getNumMovies(), loaded);
+    m_playback->ticks(world, 1);
+    // Every started entry began again from its beginning.
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.movie->rate() != 0)
+            QVERIFY2(slot.movie->currentTime() <= slot.movie->timeScale() / 15 + 1,
+                     qPrintable(QString::number(slot.movie->currentTime())));
+    }
+    QCOMPARE(world.getNumMovies(), loaded);
+}
+
+void TestWorldPlayback::fullMovieTableSkipsScheduling()
+{
+    World world;
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(world.addLoopSound(aliasOf(sound(QStringLiteral("l%1.wav").arg(i), 0.2))));
+        QVERIFY(world.addEnvironmentSound(aliasOf(sound(QStringLiteral("e%1.wav").arg(i), 0.2))));
+    }
+    QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
+    srandom(seedForEqualPicks(50));
+    world.start();
+    // The second loop pick needed a second movie of the first: there is no room for it.
+    QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
+    int loopsScheduled = 0, envScheduled = 0;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.scheduledTime > 0.0)
+            (slot.isLoopSound ? loopsScheduled : envScheduled)++;
+    }
+    QCOMPARE(loopsScheduled, 1);
+    QCOMPARE(envScheduled, 50);
+}
+
+void TestWorldPlayback::groupHasExactlyOnePlay()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QStringLiteral("Birds"));
+    world.addGroup(QStringLiteral("Empty"));
+    QVector<quint32> members;
+    for (int i = 0; i < 3; ++i) {
+        members << world.addEnvironmentSound(aliasOf(sound(QStringLiteral("bird%1.wav").arg(i), 1.0)));
+        world.setEnvironmentSoundGroupID(members.last(), group);
+    }
+    world.start();
+    int pending = 0;
+    for (quint32 m : members)
+        pending += scheduledCount(world, m);
+    QCOMPARE(pending, 1);
+    const double now = m_playback->now();
+    for (const EntryView& e : entries(world)) {
+        if (e.scheduledTime > 0.0) {
+            QVERIFY(e.scheduledTime >= now + 20.0);
+            QVERIFY(e.scheduledTime <= now + 40.0);
+        }
+    }
+    m_playback->ticks(world, 15 * 60);
+    QCOMPARE(capture.text(), QString());
+    QCOMPARE(m_beeps->count(), 0);
+}
+
+void TestWorldPlayback::scheduleCheckReports()
+{
+    StderrCapture capture;
+    World world;
+    const QString longName = QString(200, QChar(0x00E9));  // 400 bytes in UTF-8
+    const quint32 group = world.addGroup(QStringLiteral("V\u00F6gel"));
+    const quint32 g2 = world.addGroup(longName);
+    const quint32 a = world.addEnvironmentSound(aliasOf(sound("a.wav", 1.0)));
+    const quint32 b = world.addEnvironmentSound(aliasOf(sound("b.wav", 1.0)));
+    const quint32 lone = world.addEnvironmentSound(aliasOf(sound("lone.wav", 1.0)));
+    world.setEnvironmentSoundGroupID(a, group);
+    world.setEnvironmentSoundGroupID(b, g2);
+    QCOMPARE(world.getEnvironmentSoundFilename(lone), QStringLiteral("lone.wav"));
+    world.start();
+    world.moviesTaskTimer();
+    QCOMPARE(capture.text(), QString());
+    // Stopped: nothing is scheduled, so a tick reports every group and lone sound.
+    world.stop();
+    world.moviesTaskTimer();
+    const QString cut = QString(127, QChar(0x00E9));  // 254 bytes: no character is split
+    const QString expected = QStringLiteral("*** GroupID %1 'V\u00F6gel' has 0 movies scheduled for it ***\n"
+                                            "*** GroupID %2 '%3' has 0 movies scheduled for it ***\n"
+                                            "*** EnvironmentSoundID %4 'lone.wav' has 0 movies scheduled for it ***\n")
+                                 .arg(group)
+                                 .arg(g2)
+                                 .arg(cut)
+                                 .arg(lone);
+    QCOMPARE(capture.text(), expected);
+    QCOMPARE(m_beeps->count(), 6);
+}
+
+void TestWorldPlayback::removingASoundDisposesAllItsMovies()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("loop.wav", 10.0)));
+    QVector<quint32> others;
+    for (int i = 0; i < 3; ++i)
+        others << world.addEnvironmentSound(aliasOf(sound(QStringLiteral("e%1.wav").arg(i), 1.0)));
+    world.start();
+    QCOMPARE(world.getNumMovies(), 5);
+    world.stop();
+    world.removeLoopSound(loop);
+    QCOMPARE(world.getNumMovies(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(world.getMovieSlot(i).itemID, others[i]);
+}
+
+void TestWorldPlayback::crossfadeVolumes()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("sixty.wav", 60.0)));
+    world.setLoopSoundVolume(loop, 0.8);
+    world.start();
+    world.moviesTaskTimer();  // the first entry starts now
+    const MovieSlot& first = world.getMovieSlot(0);
+    const MovieSlot& second = world.getMovieSlot(1);
+    QVERIFY(first.skipFadeIn);
+
+    // 30 s in: the first plays at its own volume, 0.8 x 256.
+    m_playback->advance(world, 30.0);
+    QCOMPARE(first.movie->volume(), qint16(204));
+    // 55 s: the second starts, silent on its first tick.
+    m_playback->advance(world, 25.0);
+    QVERIFY(second.movie->rate() != 0);
+    QCOMPARE(second.movie->volume(), qint16(0));
+    // 2.5 s later the second is half-way through its fade-in and the first half-way through
+    // its fade-out: both at 0.8 x 0.75 = 0.6, target 153.
+    m_playback->advance(world, 2.5);
+    QCOMPARE(second.movie->currentTime(), qint64(2.5 * kRate));
+    QCOMPARE(first.movie->currentTime(), qint64(57.5 * kRate));
+    QCOMPARE(second.movie->volume(), qint16(153));
+    QCOMPARE(first.movie->volume(), qint16(153));
+    // 30 s into the second: its own volume.
+    m_playback->advance(world, 27.5);
+    QCOMPARE(second.movie->volume(), qint16(204));
+}
+
+void TestWorldPlayback::masterVolume_data()
+{
+    QTest::addColumn<double>("master");
+    QTest::addColumn<int>("target");
+    QTest::newRow("half") << 0.5 << 128;
+    QTest::newRow("silent") << 0.0 << 0;
+    QTest::newRow("full") << 1.0 << 256;
+}
+
+void TestWorldPlayback::masterVolume()
+{
+    QFETCH(double, master);
+    QFETCH(int, target);
+    World world;
+    world.setVolume(master);
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("e.wav", 5.0)));
+    world.setEnvironmentSoundMinInterval(env, 0);
+    world.setEnvironmentSoundMaxInterval(env, 0);
+    world.start();
+    world.moviesTaskTimer();
+    QCOMPARE(world.getMovieSlot(0).movie->volume(), qint16(target));
+    // A change of the master volume reaches a playing movie on the next tick.
+    world.setVolume(master > 0.5 ? 0.25 : 1.0);
+    m_playback->ticks(world, 1);
+    QCOMPARE(world.getMovieSlot(0).movie->volume(), qint16(master > 0.5 ? 64 : 256));
+}
+
+void TestWorldPlayback::oneLoopSoundAlternatesBetweenTwoMovies()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("twenty.wav", 20.0)));
+    world.start();
+    QVector<double> starts;
+    QVector<const SoundMovie*> startedMovies;
+    QVector<bool> wasPlaying(2, false);
+    for (int tick = 0; tick < 15 * 120; ++tick) {
+        if (tick == 0)
+            world.moviesTaskTimer();
+        else
+            m_playback->ticks(world, 1);
+        QCOMPARE(world.getNumMovies(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool playing = world.getMovieSlot(i).movie->rate() != 0;
+            if (playing && !wasPlaying[i]) {
+                starts << m_playback->now();
+                startedMovies << world.getMovieSlot(i).movie.get();
+            }
+            wasPlaying[i] = playing;
+        }
+    }
+    QVERIFY(starts.size() >= 7);
+    for (qsizetype i = 1; i < starts.size(); ++i) {
+        // Each new one starts 5 s before the other ends, within the tick it falls into.
+        QVERIFY2(starts[i] - starts[i - 1] >= 15.0 - 1e-9 && starts[i] - starts[i - 1] <= 15.0 + kTick + 1e-9,
+                 qPrintable(QString::number(starts[i] - starts[i - 1])));
+        QVERIFY(startedMovies[i] != startedMovies[i - 1]);
+    }
+}
+
+void TestWorldPlayback::groupIntervalsTenToTen()
+{
+    World world;
+    const quint32 group = world.addGroup(QString());
+    world.setGroupMinInterval(group, 10);
+    world.setGroupMaxInterval(group, 10);
+    QVector<quint32> members;
+    for (int i = 0; i < 3; ++i) {
+        members << world.addEnvironmentSound(aliasOf(sound(QStringLiteral("m%1.wav").arg(i), 1.0 + 0.5 * i)));
+        world.setEnvironmentSoundGroupID(members.last(), group);
+    }
+    world.start();
+    double lastFinish = m_playback->now();  // start counts as the previous finish
+    double pendingSince = -1.0;
+    bool wasPlaying = false;
+    int plays = 0;
+    for (int tick = 0; tick < 15 * 200; ++tick) {
+        m_playback->ticks(world, 1);
+        int playing = 0;
+        for (quint32 m : members)
+            playing += playingCount(world, m);
+        QVERIFY(playing <= 1);
+        if (playing == 1 && !wasPlaying) {
+            ++plays;
+            const double gap = m_playback->now() - lastFinish;
+            QVERIFY2(gap >= 10.0 - 1e-9 && gap <= 10.0 + kTick + 1e-9, qPrintable(QString::number(gap)));
+        }
+        if (playing == 0 && wasPlaying)
+            lastFinish = m_playback->now();
+        wasPlaying = playing == 1;
+        Q_UNUSED(pendingSince);
+    }
+    QVERIFY(plays >= 14);
+}
+
+void TestWorldPlayback::zeroIntervalRestartsAtOnce()
+{
+    World world;
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("click.wav", 0.5)));
+    world.setEnvironmentSoundMinInterval(env, 0);
+    world.setEnvironmentSoundMaxInterval(env, 0);
+    world.start();
+    int idleTicks = 0, maxIdle = 0, starts = 0;
+    bool wasPlaying = false;
+    for (int tick = 0; tick < 15 * 20; ++tick) {
+        m_playback->ticks(world, 1);
+        const bool playing = playingCount(world, env) == 1;
+        idleTicks = playing ? 0 : idleTicks + 1;
+        maxIdle = qMax(maxIdle, idleTicks);
+        starts += playing && !wasPlaying;
+        wasPlaying = playing;
+        QCOMPARE(world.getNumMovies(), 1);
+    }
+    // Finished and started again on the same tick, or on the next.
+    QVERIFY2(maxIdle <= 1, qPrintable(QString::number(maxIdle)));
+    QVERIFY(starts >= 30);
+}
+
+void TestWorldPlayback::loopShorterThanCrossfade()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("short.wav", 3.0)));
+    world.start();
+    world.moviesTaskTimer();
+    // With skipFadeIn the first is in its fade-out from the start; later ones stay in their
+    // fade-in. None reaches 256.
+    for (int tick = 0; tick < 15 * 30; ++tick) {
+        m_playback->ticks(world, 1);
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            if (slot.movie->rate() != 0 && tick > 0)
+                QVERIFY2(slot.movie->volume() < 256, qPrintable(QString::number(slot.movie->volume())));
+        }
+    }
+}
+
+void TestWorldPlayback::loopLayerHasNoGaps()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("a.wav", 7.0)));
+    world.addLoopSound(aliasOf(sound("b.wav", 11.0)));
+    world.addLoopSound(aliasOf(sound("c.wav", 4.0)));
+    world.setLoopSoundsCrossFadeDuration(2);
+    srandom(7);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->setKeepOutput(true);
+    m_playback->ticks(world, 15 * 120);
+    const QVector<float>& out = m_playback->output();
+    // The level in every tick-long window: never silent after the first.
+    const qsizetype window = kRate / 15 * 2;
+    double quietest = 1.0;
+    for (qsizetype start = window; start + window <= out.size(); start += window) {
+        double sum = 0.0;
+        for (qsizetype i = start; i < start + window; ++i)
+            sum += double(out[i]) * double(out[i]);
+        quietest = qMin(quietest, std::sqrt(sum / double(window)));
+    }
+    // A tone of amplitude 0.5 has an RMS of 0.35; the sum of the two fades never drops
+    // below one full voice.
+    QVERIFY2(quietest > 0.3, qPrintable(QString::number(quietest)));
+}
+
+// Edits during playback
+
+void TestWorldPlayback::removeAudibleLoopSound()
+{
+    World world;
+    const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
+    const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
+    srandom(seedForDifferentPicks(2));
+    world.start();
+    m_playback->ticks(world, 15 * 3);
+    quint32 audible = 0;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        if (world.getMovieSlot(i).movie->rate() != 0)
+            audible = world.getMovieSlot(i).itemID;
+    }
+    QVERIFY(audible == a || audible == b);
+    const quint32 other = audible == a ? b : a;
+    const double now = m_playback->now();
+    world.removeLoopSound(audible);
+    QCOMPARE(scheduledCount(world, audible), 0);
+    // The remaining sound starts at once (the immediate tick), without a fade-in, and its
+    // successor is set one cross-fade before its end.
+    QCOMPARE(playingCount(world, other), 1);
+    bool sawFirst = false, sawSecond = false;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.scheduledTime == now) {
+            sawFirst = true;
+            QVERIFY(slot.skipFadeIn);
+            QVERIFY(slot.movie->rate() != 0);
+        } else if (slot.scheduledTime > now) {
+            sawSecond = true;
+            QVERIFY(qAbs(slot.scheduledTime - (now + 30.0 - 5.0)) < 1e-9);
+        }
+    }
+    QVERIFY(sawFirst && sawSecond);
+}
+
+void TestWorldPlayback::removePendingLoopSound()
+{
+    World world;
+    const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
+    const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
+    const quint32 c = world.addLoopSound(aliasOf(sound("c.wav", 30.0)));
+    srandom(seedForDifferentPicks(3));
+    world.start();
+    m_playback->ticks(world, 15);
+    quint32 audible = 0, pending = 0;
+    double pendingTime = 0.0;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.movie->rate() != 0)
+            audible = slot.itemID;
+        else if (slot.scheduledTime > 0.0) {
+            pending = slot.itemID;
+            pendingTime = slot.scheduledTime;
+        }
+    }
+    QVERIFY(audible && pending && audible != pending);
+    const qint64 positionBefore = [&] {
+        for (qint32 i = 0; i < world.getNumMovies(); ++i)
+            if (world.getMovieSlot(i).itemID == audible)
+                return world.getMovieSlot(i).movie->currentTime();
+        return qint64(-1);
+    }();
+    world.removeLoopSound(pending);
+    // The one playing goes on; another sound takes over the same start time.
+    QCOMPARE(playingCount(world, audible), 1);
+    int takers = 0;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.scheduledTime == pendingTime) {
+            ++takers;
+            QVERIFY(slot.itemID == a || slot.itemID == b || slot.itemID == c);
+            QVERIFY(slot.itemID != pending);
+        }
+        if (slot.itemID == audible && slot.movie->rate() != 0)
+            QVERIFY(slot.movie->currentTime() >= positionBefore);
+    }
+    QCOMPARE(takers, 1);
+}
+
+void TestWorldPlayback::removeIdleLoopSound()
+{
+    World world;
+    QVector<quint32> loops;
+    for (int i = 0; i < 4; ++i)
+        loops << world.addLoopSound(aliasOf(sound(QStringLiteral("l%1.wav").arg(i), 30.0)));
+    world.start();
+    m_playback->ticks(world, 5);
+    quint32 idle = 0;
+    for (quint32 id : loops) {
+        if (scheduledCount(world, id) == 0)
+            idle = id;
+    }
+    QVERIFY(idle);
+    QVector<EntryView> before;
+    for (const EntryView& e : entries(world))
+        if (e.itemID != idle)
+            before << e;
+    world.removeLoopSound(idle);
+    const QVector<EntryView> after = entries(world);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].itemID, before[i].itemID);
+        QCOMPARE(after[i].scheduledTime, before[i].scheduledTime);
+        QCOMPARE(after[i].playing, before[i].playing);
+    }
+}
+
+void TestWorldPlayback::removeLastLoopSound()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("a.wav", 10.0)));
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("e.wav", 1.0)));
+    world.start();
+    m_playback->ticks(world, 3);
+    world.removeLoopSound(loop);
+    QCOMPARE(world.getNumMovies(), 1);
+    QCOMPARE(world.getMovieSlot(0).itemID, env);
+    m_playback->ticks(world, 15 * 30);
+    for (const EntryView& e : entries(world))
+        QCOMPARE(e.itemID, env);
+}
+
+void TestWorldPlayback::addFirstAndSecondLoopSound()
+{
+    World world;
+    world.addEnvironmentSound(aliasOf(sound("e.wav", 1.0)));
+    world.start();
+    m_playback->ticks(world, 3);
+    const double now = m_playback->now();
+    const quint32 first = world.addLoopSound(aliasOf(sound("first.wav", 12.0)));
+    QCOMPARE(scheduledCount(world, first), 2);
+    bool sawNow = false, sawLater = false;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.itemID != first)
+            continue;
+        if (slot.scheduledTime == now) {
+            sawNow = true;
+            QVERIFY(slot.skipFadeIn);
+        } else {
+            sawLater = slot.scheduledTime == now + 12.0 - 5.0;
+        }
+    }
+    QVERIFY(sawNow && sawLater);
+    m_playback->ticks(world, 1);
+    QCOMPARE(playingCount(world, first), 1);
+
+    const QVector<EntryView> before = entries(world);
+    const quint32 second = world.addLoopSound(aliasOf(sound("second.wav", 12.0)));
+    QCOMPARE(scheduledCount(world, second), 0);
+    const QVector<EntryView> after = entries(world);
+    QCOMPARE(after.size(), before.size() + 1);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QCOMPARE(after[i].scheduledTime, before[i].scheduledTime);
+}
+
+void TestWorldPlayback::addEnvironmentSoundDuringPlayback()
+{
+    World world;
+    world.addLoopSound(aliasOf(sound("l.wav", 10.0)));
+    world.start();
+    m_playback->ticks(world, 4);
+    for (int i = 0; i < 10; ++i) {
+        const double now = m_playback->now();
+        const quint32 env = world.addEnvironmentSound(aliasOf(sound(QStringLiteral("e%1.wav").arg(i), 1.0)));
+        QCOMPARE(scheduledCount(world, env), 1);
+        for (const EntryView& e : entries(world)) {
+            if (e.itemID == env) {
+                QVERIFY(e.scheduledTime >= now + 20.0);
+                QVERIFY(e.scheduledTime <= now + 40.0);
+            }
+        }
+    }
+}
+
+void TestWorldPlayback::moveCarrierIntoEmptyGroup()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 groupA = world.addGroup(QStringLiteral("A"));
+    const quint32 groupB = world.addGroup(QStringLiteral("B"));
+    QVector<quint32> membersA;
+    for (int i = 0; i < 3; ++i) {
+        membersA << world.addEnvironmentSound(aliasOf(sound(QStringLiteral("a%1.wav").arg(i), 1.0)));
+        world.setEnvironmentSoundGroupID(membersA.last(), groupA);
+    }
+    world.start();
+    m_playback->ticks(world, 2);
+    quint32 carrier = 0;
+    double pendingTime = 0.0;
+    for (const EntryView& e : entries(world)) {
+        if (e.scheduledTime > 0.0) {
+            carrier = e.itemID;
+            pendingTime = e.scheduledTime;
+        }
+    }
+    QVERIFY(carrier);
+    const quint32 idBefore = world.addGroup(QStringLiteral("probe"));
+    world.removeGroup(idBefore);
+
+    world.setEnvironmentSoundGroupID(carrier, groupB);
+    // A hands its pending time to another member; the moved sound carries B at the same time.
+    QCOMPARE(world.getEnvironmentSoundGroupID(carrier), groupB);
+    int aScheduled = 0;
+    for (const EntryView& e : entries(world)) {
+        if (e.scheduledTime <= 0.0)
+            continue;
+        QCOMPARE(e.scheduledTime, pendingTime);
+        if (e.itemID == carrier)
+            continue;
+        QVERIFY(membersA.contains(e.itemID));
+        ++aScheduled;
+    }
+    QCOMPARE(aScheduled, 1);
+    QCOMPARE(scheduledCount(world, carrier), 1);
+    // Regrouping used no item ID.
+    QCOMPARE(world.addGroup(QString()), idBefore + 1);
+    m_playback->ticks(world, 15 * 120);
+    QCOMPARE(capture.text(), QString());
+}
+
+void TestWorldPlayback::moveSoundOutOfGroup()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QString());
+    world.setGroupMinInterval(group, 3);
+    world.setGroupMaxInterval(group, 4);
+    const quint32 a = world.addEnvironmentSound(aliasOf(sound("a.wav", 1.0)));
+    const quint32 b = world.addEnvironmentSound(aliasOf(sound("b.wav", 1.0)));
+    world.setEnvironmentSoundGroupID(a, group);
+    world.setEnvironmentSoundGroupID(b, group);
+    world.start();
+    // Play until something of the group is playing, then take that sound out: it is cut off,
+    // the group gets a fresh interval, and the sound schedules itself with the group's
+    // intervals.
+    quint32 playing = 0;
+    for (int tick = 0; tick < 15 * 10 && !playing; ++tick) {
+        m_playback->ticks(world, 1);
+        for (quint32 id : {a, b})
+            if (playingCount(world, id))
+                playing = id;
+    }
+    QVERIFY(playing);
+    const quint32 stays = playing == a ? b : a;
+    const double now = m_playback->now();
+    world.setEnvironmentSoundGroupID(playing, 0);
+    QCOMPARE(playingCount(world, playing), 0);
+    QCOMPARE(scheduledCount(world, playing), 1);
+    QCOMPARE(scheduledCount(world, stays), 1);
+    for (const EntryView& e : entries(world)) {
+        if (e.scheduledTime > 0.0) {
+            QVERIFY(e.scheduledTime >= now + 3.0);
+            QVERIFY(e.scheduledTime <= now + 4.0);
+        }
+    }
+    QCOMPARE(world.getEnvironmentSoundMinInterval(playing), 3);
+    m_playback->ticks(world, 15 * 60);
+    QCOMPARE(capture.text(), QString());
+}
+
+void TestWorldPlayback::moveLoneSoundIntoPopulatedGroup()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QString());
+    const quint32 member = world.addEnvironmentSound(aliasOf(sound("m.wav", 1.0)));
+    world.setEnvironmentSoundGroupID(member, group);
+    const quint32 lone = world.addEnvironmentSound(aliasOf(sound("lone.wav", 1.0)));
+    world.start();
+    const QVector<EntryView> before = entries(world);
+    world.setEnvironmentSoundGroupID(lone, group);
+    // The lone sound's own schedule is dropped; the group keeps its one play.
+    QCOMPARE(scheduledCount(world, lone), 0);
+    QCOMPARE(scheduledCount(world, member), 1);
+    for (const EntryView& e : entries(world))
+        if (e.itemID == member)
+            for (const EntryView& b : before)
+                if (b.itemID == member)
+                    QCOMPARE(e.scheduledTime, b.scheduledTime);
+    m_playback->ticks(world, 15 * 120);
+    QCOMPARE(capture.text(), QString());
+}
+
+void TestWorldPlayback::removeGroupDuringPlayback()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QString());
+    world.setGroupMinInterval(group, 0);
+    world.setGroupMaxInterval(group, 0);
+    const quint32 a = world.addEnvironmentSound(aliasOf(sound("a.wav", 2.0)));
+    world.setEnvironmentSoundGroupID(a, group);
+    const quint32 lone = world.addEnvironmentSound(aliasOf(sound("lone.wav", 1.0)));
+    world.start();
+    m_playback->ticks(world, 3);
+    QCOMPARE(playingCount(world, a), 1);
+    world.removeGroup(group);
+    // Its sounds are gone from the world and fall silent at once.
+    QCOMPARE(world.getNumEnvironmentSounds(), 1);
+    QCOMPARE(world.getNumMovies(), 1);
+    QCOMPARE(world.getMovieSlot(0).itemID, lone);
+    m_playback->ticks(world, 15 * 60);
+    QCOMPARE(capture.text(), QString());
+}
+
+void TestWorldPlayback::removeGroupedCarrier()
+{
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QString());
+    QVector<quint32> members;
+    for (int i = 0; i < 3; ++i) {
+        members << world.addEnvironmentSound(aliasOf(sound(QStringLiteral("m%1.wav").arg(i), 1.0)));
+        world.setEnvironmentSoundGroupID(members.last(), group);
+    }
+    world.start();
+    quint32 carrier = 0;
+    double pendingTime = 0.0;
+    for (const EntryView& e : entries(world))
+        if (e.scheduledTime > 0.0) {
+            carrier = e.itemID;
+            pendingTime = e.scheduledTime;
+        }
+    world.removeEnvironmentSound(carrier);
+    int scheduled = 0;
+    for (const EntryView& e : entries(world)) {
+        QVERIFY(e.itemID != carrier);
+        if (e.scheduledTime > 0.0) {
+            ++scheduled;
+            QCOMPARE(e.scheduledTime, pendingTime);
+        }
+    }
+    QCOMPARE(scheduled, 1);
+    m_playback->ticks(world, 15 * 90);
+    QCOMPARE(capture.text(), QString());
+}
+
+void TestWorldPlayback::lowerAndRaiseMaxInterval()
+{
+    World world;
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("e.wav", 1.0)));
+    world.setEnvironmentSoundMinInterval(env, 30);
+    world.setEnvironmentSoundMaxInterval(env, 30);
+    world.start();
+    const double now = m_playback->now();
+    QCOMPARE(world.getMovieSlot(0).scheduledTime, now + 30.0);
+    m_playback->ticks(world, 15);
+    const double later = m_playback->now();
+    world.setEnvironmentSoundMaxInterval(env, 5);
+    QCOMPARE(world.getMovieSlot(0).scheduledTime, later + 5.0);
+    world.setEnvironmentSoundMaxInterval(env, 100);
+    QCOMPARE(world.getMovieSlot(0).scheduledTime, later + 5.0);
+
+    // Through the group: its pending play is pulled in the same way.
+    const quint32 group = world.addGroup(QString());
+    world.setEnvironmentSoundGroupID(env, group);
+    world.setGroupMaxInterval(group, 2);
+    QVERIFY(world.getMovieSlot(0).scheduledTime <= m_playback->now() + 2.0);
+}
+
+void TestWorldPlayback::loopVolumeReachesEntries()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("l.wav", 30.0)));
+    world.start();
+    m_playback->ticks(world, 15 * 6);
+    world.setLoopSoundVolume(loop, 0.5);
+    for (qint32 i = 0; i < world.getNumMovies(); ++i)
+        QCOMPARE(world.getMovieSlot(i).volume, 0.5);
+    m_playback->ticks(world, 1);
+    QCOMPARE(world.getMovieSlot(0).movie->volume(), qint16(128));
+}
+
+QTEST_GUILESS_MAIN(TestWorldPlayback)
+#include "tst_worldplayback.moc"
