@@ -1,0 +1,258 @@
+#include "prefs/Preferences.h"
+
+#include "platform/FileRef.h"
+#include "platform/PreferencesDomain.h"
+
+#include <algorithm>
+
+Preferences* gPrefs = nullptr;
+
+namespace {
+
+// Alias bytes are taken only when they are as long as the record says it is.
+bool hasStatedSize(const QByteArray& bytes)
+{
+    return quint64(FileAlias::fromBytes(bytes).statedSize()) == quint64(bytes.size());
+}
+
+}  // namespace
+
+Preferences::Preferences(const QString& domainFilePath) : m_domainFilePath(domainFilePath)
+{
+}
+
+Preferences::~Preferences()
+{
+    lastWorldAlias.dispose();
+    clearKnownWorlds();
+}
+
+QString Preferences::defaultDomainFilePath()
+{
+    return PreferencesDomain::defaultFilePath();
+}
+
+PreferencesDomain& Preferences::domain()
+{
+    if (!m_domain)
+        m_domain = std::make_unique<PreferencesDomain>(m_domainFilePath);
+    return *m_domain;
+}
+
+void Preferences::loadPreferences()
+{
+    // The file is read here, at start-up, and not before.
+    m_domain = std::make_unique<PreferencesDomain>(m_domainFilePath);
+
+    const PlistValue volume = m_domain->value(QLatin1String(PREF_KEY_MASTER_VOLUME));
+    double newVolume = 0.0;
+    if (volume.convertsToDoubleExactly() && volume.getDouble(&newVolume))
+        masterVolume = newVolume;
+
+    const PlistValue lastPlayed = m_domain->value(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS));
+    if (lastPlayed.isData()) {
+        const QByteArray bytes = lastPlayed.toData();
+        FileAlias alias = FileAlias::fromBytes(bytes);
+        FileRef ref;
+        if (hasStatedSize(bytes) && alias.resolve(&ref) == status::kOK)
+            setLastWorldAlias(alias);
+        alias.dispose();
+    }
+
+    const PlistValue known = m_domain->value(QLatin1String(PREF_KEY_KNOWN_WORLDS_ARRAY));
+    if (known.isArray())
+        extractKnownWorldsFromCFArray(known);
+}
+
+bool Preferences::savePreferences()
+{
+    PreferencesDomain& d = domain();
+    d.setValue(QLatin1String(PREF_KEY_MASTER_VOLUME), PlistValue::fromReal(masterVolume));
+    d.setValue(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS),
+               lastWorldAlias.isNull() ? PlistValue() : PlistValue::fromData(lastWorldAlias.bytes()));
+    d.setValue(QLatin1String(PREF_KEY_KNOWN_WORLDS_ARRAY), createCFArrayOfKnownWorlds());
+    return d.synchronize();
+}
+
+void Preferences::setLastWorldAlias(const FileAlias& alias)
+{
+    lastWorldAlias.dispose();
+    if (!alias.isNull())
+        lastWorldAlias = alias.duplicate();
+}
+
+qint32 Preferences::findKnownWorld(const FileRef& file) const
+{
+    // An entry that does not resolve (its volume is away, say) is passed over rather than
+    // ending the search: stopping there would list a world twice once it is found again.
+    for (qint32 i = 0; i < numKnownWorlds; ++i) {
+        FileRef ref;
+        if (knownWorlds[size_t(i)].alias.resolveWithoutUI(&ref) == status::kOK && compareFileRefs(ref, file) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool Preferences::isAKnownWorld(const FileRef& file) const
+{
+    return findKnownWorld(file) >= 0;
+}
+
+QString Preferences::entryName(const QString& name, const FileRef& file)
+{
+    if (!name.isEmpty())
+        return name;
+    const QString display = file.displayName();
+    return display.isEmpty() ? QString() : display;
+}
+
+void Preferences::updateKnownWorlds(const FileAlias& alias, const QString& name)
+{
+    FileRef file;
+    if (alias.isNull() || alias.resolveWithoutUI(&file) != status::kOK)
+        return;
+    const qint32 found = findKnownWorld(file);
+    if (found >= 0) {
+        KnownWorld& entry = knownWorlds[size_t(found)];
+        if (!entry.name.isNull() && !name.isNull() && entry.name == name)
+            return;
+        entry.name = entryName(name, file);
+        knownWorldsNeedSorting = true;
+        return;
+    }
+    if (numKnownWorlds >= MAX_KNOWN_WORLDS)
+        return;
+    KnownWorld& entry = knownWorlds[size_t(numKnownWorlds)];
+    entry.alias = alias.duplicate();
+    entry.name = entryName(name, file);
+    ++numKnownWorlds;
+    knownWorldsNeedSorting = true;
+}
+
+void Preferences::removeFromKnownWorlds(qint32 index)
+{
+    if (index < 0 || index >= numKnownWorlds)
+        return;
+    std::move(knownWorlds.begin() + index + 1, knownWorlds.begin() + numKnownWorlds, knownWorlds.begin() + index);
+    --numKnownWorlds;
+    knownWorlds[size_t(numKnownWorlds)] = KnownWorld();
+}
+
+FileAlias Preferences::getIndKnownWorldAlias(qint32 index) const
+{
+    if (index < 0 || index >= numKnownWorlds)
+        return FileAlias();
+    return knownWorlds[size_t(index)].alias;
+}
+
+QString Preferences::getIndKnownWorldName(qint32 index) const
+{
+    if (index < 0 || index >= numKnownWorlds)
+        return QString();
+    return knownWorlds[size_t(index)].name;
+}
+
+void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias& currentWorldAlias)
+{
+    FileRef current;
+    const bool haveCurrent =
+        !currentWorldAlias.isNull() && currentWorldAlias.resolveWithoutUI(&current) == status::kOK;
+
+    // Drop the entries whose files are gone; keep those that fail otherwise (a volume that is
+    // not mounted now may be back later). The current world is the last entry naming it.
+    qint32 kept = 0;
+    qint32 checked = -1;
+    for (qint32 i = 0; i < numKnownWorlds; ++i) {
+        FileRef ref;
+        const Status err = knownWorlds[size_t(i)].alias.resolveWithoutUI(&ref);
+        if (err == status::kNotFound) {
+            knownWorlds[size_t(i)] = KnownWorld();
+            continue;
+        }
+        if (haveCurrent && err == status::kOK && compareFileRefs(ref, current) == 0)
+            checked = kept;
+        if (kept != i) {
+            knownWorlds[size_t(kept)] = std::move(knownWorlds[size_t(i)]);
+            knownWorlds[size_t(i)] = KnownWorld();
+        }
+        ++kept;
+    }
+    numKnownWorlds = kept;
+
+    // The checked entry is followed through the sort by its alias, as the menu shows it.
+    FileAlias checkedAlias = checked >= 0 ? knownWorlds[size_t(checked)].alias : FileAlias();
+    if (knownWorldsNeedSorting) {
+        std::sort(knownWorlds.begin(), knownWorlds.begin() + numKnownWorlds,
+                  [](const KnownWorld& a, const KnownWorld& b) { return sortWorldsQSortComparator(a, b) < 0; });
+        knownWorldsNeedSorting = false;
+        if (checked >= 0) {
+            for (qint32 i = 0; i < numKnownWorlds; ++i) {
+                if (knownWorlds[size_t(i)].alias == checkedAlias) {
+                    checked = i;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (!menu)
+        return;
+    menu->clear();
+    for (qint32 i = 0; i < numKnownWorlds; ++i) {
+        const KnownWorld& entry = knownWorlds[size_t(i)];
+        menu->appendItem(entry.name.isNull() ? QString() : entry.name, KNOWN_WORLD_COMMAND_BASE + quint32(i),
+                         i == checked);
+    }
+}
+
+void Preferences::clearKnownWorlds()
+{
+    for (qint32 i = 0; i < numKnownWorlds; ++i)
+        knownWorlds[size_t(i)] = KnownWorld();
+    numKnownWorlds = 0;
+    knownWorldsNeedSorting = false;
+}
+
+int Preferences::sortWorldsQSortComparator(const KnownWorld& a, const KnownWorld& b)
+{
+    if (a.name.isNull())
+        return b.name.isNull() ? 0 : -1;
+    if (b.name.isNull())
+        return 1;
+    return QString::compare(a.name, b.name, Qt::CaseInsensitive);
+}
+
+PlistValue Preferences::createCFArrayOfKnownWorlds() const
+{
+    PlistArray array;
+    array.reserve(numKnownWorlds);
+    for (qint32 i = 0; i < numKnownWorlds; ++i) {
+        const KnownWorld& entry = knownWorlds[size_t(i)];
+        PlistDictionary dictionary;
+        if (!entry.name.isEmpty())
+            dictionary.insert(QLatin1String(PREF_KEY_KNOWN_WORLD_NAME), PlistValue::fromString(entry.name));
+        dictionary.insert(QLatin1String(PREF_KEY_KNOWN_WORLD_ALIAS), PlistValue::fromData(entry.alias.bytes()));
+        array.append(PlistValue::fromDictionary(std::move(dictionary)));
+    }
+    return PlistValue::fromArray(std::move(array));
+}
+
+void Preferences::extractKnownWorldsFromCFArray(const PlistValue& array)
+{
+    clearKnownWorlds();
+    for (const PlistValue& element : array.toArray()) {
+        if (!element.isDictionary())
+            continue;
+        const PlistValue nameValue = element.value(QLatin1String(PREF_KEY_KNOWN_WORLD_NAME));
+        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        const PlistValue aliasValue = element.value(QLatin1String(PREF_KEY_KNOWN_WORLD_ALIAS));
+        if (!aliasValue.isData())
+            continue;
+        const QByteArray bytes = aliasValue.toData();
+        if (!hasStatedSize(bytes))
+            continue;
+        FileAlias alias = FileAlias::fromBytes(bytes);
+        updateKnownWorlds(alias, name);
+        alias.dispose();
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/FileAlias.h"
+#include "platform/PropertyList.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+
+class FileRef;
+class PreferencesDomain;
+
+// The menu that fillMenuWithKnownWorlds rebuilds. The application adapts its menus (the
+// known-worlds menu, the tray menu) to this, so that the store does not depend on widgets.
+class KnownWorldsMenu {
+public:
+    virtual ~KnownWorldsMenu() = default;
+    // Removes every item.
+    virtual void clear() = 0;
+    // Appends an item; an item without text has an empty `text`.
+    virtual void appendItem(const QString& text, quint32 commandID, bool checked) = 0;
+};
+
+// One entry of the known-worlds list.
+struct KnownWorld {
+    FileAlias alias;  // never none in a used entry
+    QString name;     // none (null) or at least one character
+};
+
+// What outlives a run: the master volume, the world that played at the last quit and the list
+// of known worlds. Read from the preferences domain once at start-up (loadPreferences) and
+// written back once at quit (savePreferences). Main thread only.
+class Preferences final {
+public:
+    static constexpr char PREF_KEY_MASTER_VOLUME[] = "Master Volume";
+    static constexpr char PREF_KEY_LAST_PLAYED_ALIAS[] = "Last Played";
+    static constexpr char PREF_KEY_KNOWN_WORLDS_ARRAY[] = "Known Worlds";
+    static constexpr char PREF_KEY_KNOWN_WORLD_ALIAS[] = "Known World Alias";
+    static constexpr char PREF_KEY_KNOWN_WORLD_NAME[] = "Known World Name";
+
+    static constexpr qint32 MAX_KNOWN_WORLDS = 200;
+    // Command ID of the first known-worlds menu item ('ZZZZ'); item i carries this plus i.
+    static constexpr quint32 KNOWN_WORLD_COMMAND_BASE = 0x5A5A5A5A;
+
+    // The values live in the preferences file at domainFilePath; it is read by loadPreferences
+    // and written by savePreferences, nowhere else.
+    explicit Preferences(const QString& domainFilePath = defaultDomainFilePath());
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    static QString defaultDomainFilePath();
+
+    void loadPreferences();
+    // True when the domain was written.
+    bool savePreferences();
+
+    double getMasterVolume() const { return masterVolume; }
+    void setMasterVolume(double volume) { masterVolume = volume; }
+
+    // The store's own alias; none when there is no last world.
+    const FileAlias& getLastWorldAlias() const { return lastWorldAlias; }
+    void setLastWorldAlias(const FileAlias& alias);
+
+    bool isAKnownWorld(const FileRef& file) const;
+    void updateKnownWorlds(const FileAlias& alias, const QString& name);
+    void removeFromKnownWorlds(qint32 index);
+    // The entry's alias, or none for an index out of range.
+    FileAlias getIndKnownWorldAlias(qint32 index) const;
+    void fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias& currentWorldAlias);
+    void clearKnownWorlds();
+
+    PlistValue createCFArrayOfKnownWorlds() const;
+    void extractKnownWorldsFromCFArray(const PlistValue& array);
+
+    // The sort order of the list: entries without a name first, then by name, ignoring case.
+    static int sortWorldsQSortComparator(const KnownWorld& a, const KnownWorld& b);
+
+    // Read-only views of the list, as it stands (unsorted entries stay where they were added).
+    qint32 getNumKnownWorlds() const { return numKnownWorlds; }
+    QString getIndKnownWorldName(qint32 index) const;
+    bool getKnownWorldsNeedSorting() const { return knownWorldsNeedSorting; }
+
+private:
+    // The index of the entry that refers to `file`, or -1.
+    qint32 findKnownWorld(const FileRef& file) const;
+    static QString entryName(const QString& name, const FileRef& file);
+    PreferencesDomain& domain();
+
+    double masterVolume = 1.0;
+    FileAlias lastWorldAlias;
+    std::array<KnownWorld, MAX_KNOWN_WORLDS> knownWorlds;
+    qint32 numKnownWorlds = 0;
+    bool knownWorldsNeedSorting = false;
+
+    QString m_domainFilePath;
+    std::unique_ptr<PreferencesDomain> m_domain;
+};
+
+// The application's preferences; set by the application at start-up. Null in tools and tests
+// that must not touch the user's preferences.
+extern Preferences* gPrefs;

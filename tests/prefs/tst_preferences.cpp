@@ -1,0 +1,727 @@
+#include "prefs/Preferences.h"
+
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(PlistValue)
+
+namespace {
+
+// What fillMenuWithKnownWorlds put into a menu.
+struct MenuItem {
+    QString text;
+    quint32 commandID = 0;
+    bool checked = false;
+};
+
+class RecordingMenu final : public KnownWorldsMenu {
+public:
+    void clear() override
+    {
+        items.clear();
+        ++clears;
+    }
+    void appendItem(const QString& text, quint32 commandID, bool checked) override
+    {
+        items.append({text, commandID, checked});
+    }
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const MenuItem& item : items)
+            result.append(item.text);
+        return result;
+    }
+    int checkedCount() const
+    {
+        return int(std::count_if(items.begin(), items.end(), [](const MenuItem& item) { return item.checked; }));
+    }
+
+    QList<MenuItem> items;
+    int clears = 0;
+};
+
+// A world package folder below `dir` and an alias of it.
+FileAlias makeWorld(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    if (!QDir().mkpath(path))
+        return FileAlias();
+    FileRef ref;
+    FileAlias alias;
+    if (FileRef::fromPath(path, &ref) != status::kOK || FileAlias::make(ref, &alias) != status::kOK)
+        return FileAlias();
+    return alias;
+}
+
+FileRef refOf(const FileAlias& alias)
+{
+    FileRef ref;
+    alias.resolve(&ref);
+    return ref;
+}
+
+// The root dictionary of the preferences file as it is on disk.
+PlistDictionary readStored(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    PlistValue root;
+    if (readPropertyList(file.readAll(), &root) != status::kOK)
+        return {};
+    return root.toDictionary();
+}
+
+bool writeStored(const QString& path, const PlistDictionary& values)
+{
+    PreferencesDomain domain(path);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        domain.setValue(it.key(), it.value());
+    return domain.synchronize();
+}
+
+PlistValue knownWorldDictionary(const FileAlias& alias, const QString& name)
+{
+    PlistDictionary d;
+    d.insert(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_ALIAS), PlistValue::fromData(alias.bytes()));
+    if (!name.isNull())
+        d.insert(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_NAME), PlistValue::fromString(name));
+    return PlistValue::fromDictionary(d);
+}
+
+QStringList listNames(const Preferences& prefs)
+{
+    QStringList names;
+    for (qint32 i = 0; i < prefs.getNumKnownWorlds(); ++i)
+        names.append(prefs.getIndKnownWorldName(i));
+    return names;
+}
+
+}  // namespace
+
+class TestPreferences final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void defaultsAndSavingThem();
+    void roundTrip();
+    void masterVolumeOnReading_data();
+    void masterVolumeOnReading();
+    void lastPlayedOnReading_data();
+    void lastPlayedOnReading();
+    void setLastWorldAliasKeepsACopy();
+    void knownWorldsOnReading_data();
+    void knownWorldsOnReading();
+    void duplicateStoredWorlds_data();
+    void duplicateStoredWorlds();
+    void storedListStopsAt200();
+
+    void the201stWorldIsNotAdded();
+    void updateIgnoresUnresolvableAlias();
+    void reopeningUnderTheSameName();
+    void reopeningUnderANewName();
+    void emptyNameTakesTheDisplayName();
+    void searchPassesOverUnresolvableEntries();
+    void isAKnownWorld();
+
+    void comparator_data();
+    void comparator();
+    void fillSortsCaseInsensitively();
+    void fillNumbersCommandIDs();
+    void fillChecksTheCurrentWorld_data();
+    void fillChecksTheCurrentWorld();
+    void fillDropsWorldsThatAreGone();
+    void fillKeepsWorldsThatCannotBeReached();
+    void removeFromKnownWorlds();
+    void indexOutOfRange();
+    void clearKnownWorlds();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_prefsPath;
+};
+
+void TestPreferences::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_prefsPath = m_dir->filePath(QStringLiteral("config/preferences.plist"));
+}
+
+void TestPreferences::defaultsAndSavingThem()
+{
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getMasterVolume(), 1.0);
+    QVERIFY(prefs.getLastWorldAlias().isNull());
+    QCOMPARE(prefs.getNumKnownWorlds(), 0);
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+
+    QVERIFY(prefs.savePreferences());
+    const PlistDictionary stored = readStored(m_prefsPath);
+    QCOMPARE(stored.size(), 2);
+    const PlistValue volume = stored.value(QLatin1String(Preferences::PREF_KEY_MASTER_VOLUME));
+    QVERIFY(volume.isReal());
+    QCOMPARE(volume.toReal(), 1.0);
+    const PlistValue known = stored.value(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLDS_ARRAY));
+    QVERIFY(known.isArray());
+    QVERIFY(known.toArray().isEmpty());
+    QVERIFY(!stored.contains(QLatin1String(Preferences::PREF_KEY_LAST_PLAYED_ALIAS)));
+}
+
+void TestPreferences::roundTrip()
+{
+    const FileAlias forest = makeWorld(*m_dir, QStringLiteral("worlds/Forest.vellisca"));
+    const FileAlias sea = makeWorld(*m_dir, QStringLiteral("worlds/Sea.vellisca"));
+    const FileAlias rain = makeWorld(*m_dir, QStringLiteral("worlds/Rain.vellisca"));
+    QVERIFY(!forest.isNull() && !sea.isNull() && !rain.isNull());
+    {
+        Preferences prefs(m_prefsPath);
+        prefs.loadPreferences();
+        prefs.setMasterVolume(0.37);
+        prefs.setLastWorldAlias(sea);
+        prefs.updateKnownWorlds(sea, QStringLiteral("The Sea"));
+        prefs.updateKnownWorlds(forest, QStringLiteral("Forest at Night"));
+        prefs.updateKnownWorlds(rain, QString());
+        QVERIFY(prefs.savePreferences());
+    }
+
+    // The last played alias is stored as the record's bytes.
+    const PlistDictionary stored = readStored(m_prefsPath);
+    QCOMPARE(stored.value(QLatin1String(Preferences::PREF_KEY_LAST_PLAYED_ALIAS)).toData(), sea.bytes());
+    const PlistArray storedList = stored.value(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLDS_ARRAY)).toArray();
+    QCOMPARE(storedList.size(), 3);
+    QCOMPARE(storedList[0].value(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_ALIAS)).toData(), sea.bytes());
+    QCOMPARE(storedList[0].value(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_NAME)).toString(),
+             QStringLiteral("The Sea"));
+
+    Preferences again(m_prefsPath);
+    again.loadPreferences();
+    QCOMPARE(again.getMasterVolume(), 0.37);
+    QCOMPARE(again.getLastWorldAlias(), sea);
+    // Stored in list order; the list is unsorted until the next fill.
+    QCOMPARE(listNames(again), (QStringList{QStringLiteral("The Sea"), QStringLiteral("Forest at Night"),
+                                            QStringLiteral("Rain")}));
+    QCOMPARE(again.getIndKnownWorldAlias(0), sea);
+    QCOMPARE(again.getIndKnownWorldAlias(1), forest);
+    QCOMPARE(again.getIndKnownWorldAlias(2), rain);
+    QVERIFY(again.getKnownWorldsNeedSorting());
+
+    // Clearing the last world removes the key.
+    again.setLastWorldAlias(FileAlias());
+    QVERIFY(again.savePreferences());
+    QVERIFY(!readStored(m_prefsPath).contains(QLatin1String(Preferences::PREF_KEY_LAST_PLAYED_ALIAS)));
+}
+
+void TestPreferences::masterVolumeOnReading_data()
+{
+    QTest::addColumn<PlistValue>("stored");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("real") << PlistValue::fromReal(0.25) << 0.25;
+    QTest::newRow("real above range kept") << PlistValue::fromReal(3.5) << 3.5;
+    QTest::newRow("integer") << PlistValue::fromInteger(0) << 0.0;
+    QTest::newRow("integer not exact as double") << PlistValue::fromInteger((qint64(1) << 53) + 1) << 1.0;
+    QTest::newRow("string") << PlistValue::fromString(QStringLiteral("0.5")) << 1.0;
+    QTest::newRow("boolean") << PlistValue::fromBoolean(false) << 1.0;
+    QTest::newRow("data") << PlistValue::fromData("\x00\x01") << 1.0;
+    QTest::newRow("array") << PlistValue::fromArray({PlistValue::fromReal(0.5)}) << 1.0;
+    QTest::newRow("absent") << PlistValue() << 1.0;
+}
+
+void TestPreferences::masterVolumeOnReading()
+{
+    QFETCH(PlistValue, stored);
+    QFETCH(double, expected);
+    PlistDictionary values;
+    if (!stored.isNone())
+        values.insert(QLatin1String(Preferences::PREF_KEY_MASTER_VOLUME), stored);
+    QVERIFY(writeStored(m_prefsPath, values));
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getMasterVolume(), expected);
+}
+
+void TestPreferences::lastPlayedOnReading_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("alias data") << "alias" << true;
+    QTest::newRow("one byte too many") << "longer" << false;
+    QTest::newRow("one byte too few") << "shorter" << false;
+    QTest::newRow("alias of a deleted world") << "deleted" << false;
+    QTest::newRow("string") << "string" << false;
+    QTest::newRow("empty data") << "empty" << false;
+}
+
+void TestPreferences::lastPlayedOnReading()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, accepted);
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("Last.vellisca"));
+    QVERIFY(!world.isNull());
+    QByteArray bytes = world.bytes();
+    PlistValue stored = PlistValue::fromData(bytes);
+    if (form == QLatin1String("longer"))
+        stored = PlistValue::fromData(bytes + 'x');
+    else if (form == QLatin1String("shorter"))
+        stored = PlistValue::fromData(bytes.chopped(1));
+    else if (form == QLatin1String("deleted"))
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("Last.vellisca"))).removeRecursively());
+    else if (form == QLatin1String("string"))
+        stored = PlistValue::fromString(QString::fromLatin1(bytes.toHex()));
+    else if (form == QLatin1String("empty"))
+        stored = PlistValue::fromData(QByteArray());
+    QVERIFY(writeStored(m_prefsPath, {{QLatin1String(Preferences::PREF_KEY_LAST_PLAYED_ALIAS), stored}}));
+
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(!prefs.getLastWorldAlias().isNull(), accepted);
+    if (accepted)
+        QCOMPARE(prefs.getLastWorldAlias(), world);
+}
+
+void TestPreferences::setLastWorldAliasKeepsACopy()
+{
+    FileAlias world = makeWorld(*m_dir, QStringLiteral("A.vellisca"));
+    const QByteArray bytes = world.bytes();
+    Preferences prefs(m_prefsPath);
+    prefs.setLastWorldAlias(world);
+    world.dispose();
+    QCOMPARE(prefs.getLastWorldAlias().bytes(), bytes);
+    prefs.setLastWorldAlias(FileAlias());
+    QVERIFY(prefs.getLastWorldAlias().isNull());
+}
+
+void TestPreferences::knownWorldsOnReading_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("expectedName");  // null: no entry
+    QTest::newRow("name and alias") << "good" << "Stored Name";
+    QTest::newRow("name not a string") << "numberName" << "World";
+    QTest::newRow("no name") << "noName" << "World";
+    QTest::newRow("element not a dictionary") << "notDictionary" << QString();
+    QTest::newRow("alias not data") << "aliasString" << QString();
+    QTest::newRow("alias missing") << "aliasMissing" << QString();
+    QTest::newRow("alias with a byte too many") << "aliasLonger" << QString();
+    QTest::newRow("alias shorter than its header") << "aliasTruncated" << QString();
+    QTest::newRow("world deleted") << "deleted" << QString();
+    QTest::newRow("list not an array") << "notArray" << QString();
+}
+
+void TestPreferences::knownWorldsOnReading()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, expectedName);
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("World.vellisca"));
+    QVERIFY(!world.isNull());
+    const QString aliasKey = QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_ALIAS);
+    const QString nameKey = QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_NAME);
+
+    PlistDictionary entry;
+    entry.insert(aliasKey, PlistValue::fromData(world.bytes()));
+    entry.insert(nameKey, PlistValue::fromString(QStringLiteral("Stored Name")));
+    PlistValue element;
+    if (form == QLatin1String("numberName"))
+        entry.insert(nameKey, PlistValue::fromInteger(7));
+    else if (form == QLatin1String("noName"))
+        entry.remove(nameKey);
+    else if (form == QLatin1String("aliasString"))
+        entry.insert(aliasKey, PlistValue::fromString(QStringLiteral("VLAR")));
+    else if (form == QLatin1String("aliasMissing"))
+        entry.remove(aliasKey);
+    else if (form == QLatin1String("aliasLonger"))
+        entry.insert(aliasKey, PlistValue::fromData(world.bytes() + QByteArray(1, '\0')));
+    else if (form == QLatin1String("aliasTruncated"))
+        entry.insert(aliasKey, PlistValue::fromData(world.bytes().left(6)));
+    else if (form == QLatin1String("deleted"))
+        QVERIFY(QDir().rmdir(m_dir->filePath(QStringLiteral("World.vellisca"))));
+    element = form == QLatin1String("notDictionary") ? PlistValue::fromData(world.bytes())
+                                                      : PlistValue::fromDictionary(entry);
+    const PlistValue list = form == QLatin1String("notArray") ? element : PlistValue::fromArray({element});
+    QVERIFY(writeStored(m_prefsPath, {{QLatin1String(Preferences::PREF_KEY_KNOWN_WORLDS_ARRAY), list}}));
+
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    if (expectedName.isNull()) {
+        QCOMPARE(prefs.getNumKnownWorlds(), 0);
+        return;
+    }
+    QCOMPARE(prefs.getNumKnownWorlds(), 1);
+    QCOMPARE(prefs.getIndKnownWorldName(0), expectedName);
+    QCOMPARE(prefs.getIndKnownWorldAlias(0), world);
+}
+
+void TestPreferences::duplicateStoredWorlds_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("second name differs") << "One" << "Two" << "Two";
+    QTest::newRow("second without name") << "One" << QString() << "Dup";
+    QTest::newRow("same name") << "One" << "One" << "One";
+}
+
+void TestPreferences::duplicateStoredWorlds()
+{
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    QFETCH(QString, expected);
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("Dup.vellisca"));
+    const FileAlias other = makeWorld(*m_dir, QStringLiteral("Other.vellisca"));
+    const PlistValue list = PlistValue::fromArray({knownWorldDictionary(world, firstName),
+                                                   knownWorldDictionary(other, QStringLiteral("Other")),
+                                                   knownWorldDictionary(world, secondName)});
+    QVERIFY(writeStored(m_prefsPath, {{QLatin1String(Preferences::PREF_KEY_KNOWN_WORLDS_ARRAY), list}}));
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(listNames(prefs), (QStringList{expected, QStringLiteral("Other")}));
+}
+
+void TestPreferences::storedListStopsAt200()
+{
+    PlistArray list;
+    QList<FileAlias> worlds;
+    for (int i = 0; i < 205; ++i) {
+        worlds.append(makeWorld(*m_dir, QStringLiteral("w%1.vellisca").arg(i)));
+        QVERIFY(!worlds.last().isNull());
+        list.append(knownWorldDictionary(worlds.last(), QStringLiteral("World %1").arg(i)));
+    }
+    QVERIFY(writeStored(m_prefsPath, {{QLatin1String(Preferences::PREF_KEY_KNOWN_WORLDS_ARRAY),
+                                       PlistValue::fromArray(list)}}));
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getNumKnownWorlds(), Preferences::MAX_KNOWN_WORLDS);
+    QCOMPARE(prefs.getIndKnownWorldAlias(199), worlds[199]);
+    QVERIFY(!prefs.isAKnownWorld(refOf(worlds[200])));
+}
+
+void TestPreferences::the201stWorldIsNotAdded()
+{
+    Preferences prefs(m_prefsPath);
+    QList<FileAlias> worlds;
+    for (int i = 0; i < 201; ++i) {
+        worlds.append(makeWorld(*m_dir, QStringLiteral("w%1.vellisca").arg(i)));
+        QVERIFY(!worlds.last().isNull());
+        prefs.updateKnownWorlds(worlds.last(), QStringLiteral("World %1").arg(i));
+    }
+    QCOMPARE(prefs.getNumKnownWorlds(), 200);
+    QVERIFY(prefs.isAKnownWorld(refOf(worlds[199])));
+    QVERIFY(!prefs.isAKnownWorld(refOf(worlds[200])));
+
+    // A known world can still be renamed when the list is full; after a removal there is room.
+    prefs.updateKnownWorlds(worlds[5], QStringLiteral("Renamed"));
+    QCOMPARE(prefs.getIndKnownWorldName(5), QStringLiteral("Renamed"));
+    prefs.removeFromKnownWorlds(0);
+    prefs.updateKnownWorlds(worlds[200], QStringLiteral("Late"));
+    QCOMPARE(prefs.getNumKnownWorlds(), 200);
+    QCOMPARE(prefs.getIndKnownWorldName(199), QStringLiteral("Late"));
+}
+
+void TestPreferences::updateIgnoresUnresolvableAlias()
+{
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(FileAlias(), QStringLiteral("None"));
+    FileAlias gone = makeWorld(*m_dir, QStringLiteral("Gone.vellisca"));
+    QVERIFY(QDir().rmdir(m_dir->filePath(QStringLiteral("Gone.vellisca"))));
+    prefs.updateKnownWorlds(gone, QStringLiteral("Gone"));
+    prefs.updateKnownWorlds(FileAlias::fromBytes("garbage"), QStringLiteral("Garbage"));
+    QCOMPARE(prefs.getNumKnownWorlds(), 0);
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+}
+
+void TestPreferences::reopeningUnderTheSameName()
+{
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("Same.vellisca"));
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(world, QStringLiteral("Same"));
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+    prefs.updateKnownWorlds(world, QStringLiteral("Same"));
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+    QCOMPARE(prefs.getNumKnownWorlds(), 1);
+    // Case matters: this is a new name.
+    prefs.updateKnownWorlds(world, QStringLiteral("same"));
+    QVERIFY(prefs.getKnownWorldsNeedSorting());
+    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("same"));
+}
+
+void TestPreferences::reopeningUnderANewName()
+{
+    const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
+    const FileAlias b = makeWorld(*m_dir, QStringLiteral("b.vellisca"));
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(a, QStringLiteral("Apple"));
+    prefs.updateKnownWorlds(b, QStringLiteral("Banana"));
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Apple"), QStringLiteral("Banana")}));
+
+    prefs.updateKnownWorlds(a, QStringLiteral("Zucchini"));
+    QVERIFY(prefs.getKnownWorldsNeedSorting());
+    // The entry keeps its place until the next fill.
+    QCOMPARE(listNames(prefs), (QStringList{QStringLiteral("Zucchini"), QStringLiteral("Banana")}));
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Banana"), QStringLiteral("Zucchini")}));
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+}
+
+void TestPreferences::emptyNameTakesTheDisplayName()
+{
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("Quiet Lake.vellisca"));
+    const FileAlias plain = makeWorld(*m_dir, QStringLiteral("folder.other"));
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(world, QStringLiteral(""));
+    prefs.updateKnownWorlds(plain, QString());
+    QCOMPARE(listNames(prefs), (QStringList{QStringLiteral("Quiet Lake"), QStringLiteral("folder.other")}));
+    // A later empty name replaces a stored one by the display name again.
+    prefs.updateKnownWorlds(world, QStringLiteral("Named"));
+    prefs.updateKnownWorlds(world, QString());
+    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("Quiet Lake"));
+    // The name is not written when there is none, and written when there is one.
+    const PlistArray stored = prefs.createCFArrayOfKnownWorlds().toArray();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].value(QLatin1String(Preferences::PREF_KEY_KNOWN_WORLD_NAME)).toString(),
+             QStringLiteral("Quiet Lake"));
+}
+
+void TestPreferences::searchPassesOverUnresolvableEntries()
+{
+    const FileAlias gone = makeWorld(*m_dir, QStringLiteral("Gone.vellisca"));
+    const FileAlias kept = makeWorld(*m_dir, QStringLiteral("Kept.vellisca"));
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(gone, QStringLiteral("Gone"));
+    prefs.updateKnownWorlds(kept, QStringLiteral("Kept"));
+    QVERIFY(QDir().rmdir(m_dir->filePath(QStringLiteral("Gone.vellisca"))));
+    QVERIFY(prefs.isAKnownWorld(refOf(kept)));
+    prefs.updateKnownWorlds(kept, QStringLiteral("Kept"));
+    QCOMPARE(prefs.getNumKnownWorlds(), 2);
+}
+
+void TestPreferences::isAKnownWorld()
+{
+    const FileAlias world = makeWorld(*m_dir, QStringLiteral("Known.vellisca"));
+    const FileAlias stranger = makeWorld(*m_dir, QStringLiteral("Stranger.vellisca"));
+    Preferences prefs(m_prefsPath);
+    QVERIFY(!prefs.isAKnownWorld(refOf(world)));
+    prefs.updateKnownWorlds(world, QStringLiteral("Known"));
+    QVERIFY(prefs.isAKnownWorld(refOf(world)));
+    QVERIFY(!prefs.isAKnownWorld(refOf(stranger)));
+    QVERIFY(!prefs.isAKnownWorld(FileRef()));
+
+    // Renamed in its folder, the world is still the known one.
+    QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("Known.vellisca"), QStringLiteral("Moved.vellisca")));
+    FileRef moved;
+    QCOMPARE(FileRef::fromPath(m_dir->filePath(QStringLiteral("Moved.vellisca")), &moved), status::kOK);
+    QVERIFY(prefs.isAKnownWorld(moved));
+}
+
+void TestPreferences::comparator_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+    QTest::newRow("none, none") << QString() << QString() << 0;
+    QTest::newRow("none first") << QString() << "Alpha" << -1;
+    QTest::newRow("named after none") << "Alpha" << QString() << 1;
+    QTest::newRow("case ignored") << "alpha" << "ALPHA" << 0;
+    QTest::newRow("Alpha before alpha2") << "Alpha" << "alpha2" << -1;
+    QTest::newRow("alpha2 before beta") << "alpha2" << "beta" << -1;
+    QTest::newRow("Beta after alpha") << "Beta" << "alpha" << 1;
+    QTest::newRow("prefix first") << "Sea" << "sea shore" << -1;
+}
+
+void TestPreferences::comparator()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    KnownWorld x, y;
+    x.name = a;
+    y.name = b;
+    const int result = Preferences::sortWorldsQSortComparator(x, y);
+    QCOMPARE((result > 0) - (result < 0), sign);
+}
+
+void TestPreferences::fillSortsCaseInsensitively()
+{
+    Preferences prefs(m_prefsPath);
+    const QStringList names{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha2")};
+    QList<FileAlias> worlds;
+    for (const QString& name : names) {
+        worlds.append(makeWorld(*m_dir, name + QStringLiteral(".vellisca")));
+        prefs.updateKnownWorlds(worlds.last(), name);
+    }
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta")}));
+    // The list itself was sorted, so indices follow the menu.
+    QCOMPARE(prefs.getIndKnownWorldAlias(0), worlds[1]);
+    QCOMPARE(prefs.getIndKnownWorldAlias(1), worlds[2]);
+    QCOMPARE(prefs.getIndKnownWorldAlias(2), worlds[0]);
+}
+
+void TestPreferences::fillNumbersCommandIDs()
+{
+    Preferences prefs(m_prefsPath);
+    const FileAlias b = makeWorld(*m_dir, QStringLiteral("b.vellisca"));
+    const FileAlias c = makeWorld(*m_dir, QStringLiteral("c.vellisca"));
+    prefs.updateKnownWorlds(c, QStringLiteral("C"));
+    prefs.updateKnownWorlds(b, QStringLiteral("B"));
+    RecordingMenu menu;
+    menu.appendItem(QStringLiteral("stale"), 1, true);
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QCOMPARE(menu.clears, 1);
+    QCOMPARE(menu.items.size(), 2);
+    QCOMPARE(menu.items[0].commandID, 0x5A5A5A5Au);
+    QCOMPARE(menu.items[1].commandID, 0x5A5A5A5Bu);
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+
+    // An added world stands at the end until the next fill, which gives it its command ID.
+    const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
+    prefs.updateKnownWorlds(a, QStringLiteral("A"));
+    QCOMPARE(prefs.getIndKnownWorldAlias(2), a);
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    for (int i = 0; i < menu.items.size(); ++i) {
+        QCOMPARE(menu.items[i].commandID, Preferences::KNOWN_WORLD_COMMAND_BASE + quint32(i));
+        QCOMPARE(prefs.getIndKnownWorldName(qint32(menu.items[i].commandID - Preferences::KNOWN_WORLD_COMMAND_BASE)),
+                 menu.items[i].text);
+    }
+}
+
+void TestPreferences::fillChecksTheCurrentWorld_data()
+{
+    QTest::addColumn<QString>("current");  // "listed", "none", "gone", "stranger"
+    QTest::addColumn<QString>("checkedText");  // null: no item checked
+    QTest::newRow("current world listed") << "listed" << "Middle";
+    QTest::newRow("no current world") << "none" << QString();
+    QTest::newRow("current world does not resolve") << "gone" << QString();
+    QTest::newRow("current world not listed") << "stranger" << QString();
+}
+
+void TestPreferences::fillChecksTheCurrentWorld()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, checkedText);
+    Preferences prefs(m_prefsPath);
+    const FileAlias z = makeWorld(*m_dir, QStringLiteral("z.vellisca"));
+    const FileAlias m = makeWorld(*m_dir, QStringLiteral("m.vellisca"));
+    const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
+    prefs.updateKnownWorlds(z, QStringLiteral("Zed"));
+    prefs.updateKnownWorlds(m, QStringLiteral("Middle"));
+    prefs.updateKnownWorlds(a, QStringLiteral("Aleph"));
+
+    FileAlias currentAlias;
+    if (current == QLatin1String("listed")) {
+        currentAlias = m;
+    } else if (current == QLatin1String("gone")) {
+        currentAlias = makeWorld(*m_dir, QStringLiteral("gone.vellisca"));
+        QVERIFY(QDir().rmdir(m_dir->filePath(QStringLiteral("gone.vellisca"))));
+    } else if (current == QLatin1String("stranger")) {
+        currentAlias = makeWorld(*m_dir, QStringLiteral("stranger.vellisca"));
+    }
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, currentAlias);
+    QCOMPARE(menu.items.size(), 3);
+    QCOMPARE(menu.checkedCount(), checkedText.isNull() ? 0 : 1);
+    for (const MenuItem& item : menu.items)
+        QCOMPARE(item.checked, item.text == checkedText);
+}
+
+void TestPreferences::fillDropsWorldsThatAreGone()
+{
+    Preferences prefs(m_prefsPath);
+    const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
+    const FileAlias b = makeWorld(*m_dir, QStringLiteral("b.vellisca"));
+    const FileAlias c = makeWorld(*m_dir, QStringLiteral("c.vellisca"));
+    prefs.updateKnownWorlds(a, QStringLiteral("A"));
+    prefs.updateKnownWorlds(b, QStringLiteral("B"));
+    prefs.updateKnownWorlds(c, QStringLiteral("C"));
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QVERIFY(QDir().rmdir(m_dir->filePath(QStringLiteral("b.vellisca"))));
+    prefs.fillMenuWithKnownWorlds(&menu, c);
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    QCOMPARE(prefs.getNumKnownWorlds(), 2);
+    QVERIFY(menu.items[1].checked);
+    QCOMPARE(menu.items[1].commandID, Preferences::KNOWN_WORLD_COMMAND_BASE + 1);
+}
+
+void TestPreferences::fillKeepsWorldsThatCannotBeReached()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every folder; a folder without permission cannot be made unreachable");
+    Preferences prefs(m_prefsPath);
+    const FileAlias locked = makeWorld(*m_dir, QStringLiteral("shelf/Locked.vellisca"));
+    const FileAlias open = makeWorld(*m_dir, QStringLiteral("Open.vellisca"));
+    prefs.updateKnownWorlds(locked, QStringLiteral("Locked"));
+    prefs.updateKnownWorlds(open, QStringLiteral("Open"));
+    QFile shelf(m_dir->filePath(QStringLiteral("shelf")));
+    QVERIFY(shelf.setPermissions(QFileDevice::Permissions()));
+    FileRef ref;
+    const Status err = locked.resolve(&ref);
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    QVERIFY(shelf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY2(err != status::kOK && err != status::kNotFound, qPrintable(QString::number(err)));
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Locked"), QStringLiteral("Open")}));
+}
+
+void TestPreferences::removeFromKnownWorlds()
+{
+    Preferences prefs(m_prefsPath);
+    QList<FileAlias> worlds;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        worlds.append(makeWorld(*m_dir, QLatin1String(name) + QStringLiteral(".vellisca")));
+        prefs.updateKnownWorlds(worlds.last(), QString::fromLatin1(name).toUpper());
+    }
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    prefs.removeFromKnownWorlds(-1);
+    prefs.removeFromKnownWorlds(4);
+    QCOMPARE(prefs.getNumKnownWorlds(), 4);
+    prefs.removeFromKnownWorlds(1);
+    QCOMPARE(listNames(prefs), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+    QVERIFY(!prefs.isAKnownWorld(refOf(worlds[1])));
+    prefs.removeFromKnownWorlds(2);
+    QCOMPARE(listNames(prefs), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+void TestPreferences::indexOutOfRange()
+{
+    Preferences prefs(m_prefsPath);
+    const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
+    prefs.updateKnownWorlds(a, QStringLiteral("A"));
+    QVERIFY(prefs.getIndKnownWorldAlias(-1).isNull());
+    QVERIFY(prefs.getIndKnownWorldAlias(1).isNull());
+    QVERIFY(prefs.getIndKnownWorldName(1).isNull());
+    QCOMPARE(prefs.getIndKnownWorldAlias(0), a);
+}
+
+void TestPreferences::clearKnownWorlds()
+{
+    Preferences prefs(m_prefsPath);
+    prefs.updateKnownWorlds(makeWorld(*m_dir, QStringLiteral("a.vellisca")), QStringLiteral("A"));
+    QVERIFY(prefs.getKnownWorldsNeedSorting());
+    prefs.clearKnownWorlds();
+    QCOMPARE(prefs.getNumKnownWorlds(), 0);
+    QVERIFY(!prefs.getKnownWorldsNeedSorting());
+    QVERIFY(prefs.createCFArrayOfKnownWorlds().toArray().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
