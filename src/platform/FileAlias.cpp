@@ -46,8 +46,19 @@ struct Identity {
 int identityOf(int dirfd, const char* path, Identity* out)
 {
     struct statx sx;
-    if (::statx(dirfd, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0)
-        return errno;
+    if (::statx(dirfd, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
+        if (errno != ENOSYS && errno != EPERM)
+            return errno;
+        // Some container sandboxes refuse statx; without it there is no birth time.
+        struct stat st;
+        if (::fstatat(dirfd, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        *out = Identity();
+        out->device = st.st_dev;
+        out->inode = st.st_ino;
+        out->isSymlink = S_ISLNK(st.st_mode);
+        return 0;
+    }
     out->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     out->inode = sx.stx_ino;
     out->isSymlink = S_ISLNK(sx.stx_mode);
