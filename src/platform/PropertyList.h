@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/Status.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+// Property lists: dictionaries, arrays, strings, integers, reals, booleans, data and dates.
+// Values are immutable and cheap to copy (containers and byte payloads are shared). Numbers
+// keep whether they were written as integers or as reals.
+
+class PlistValue;
+using PlistArray = QList<PlistValue>;
+using PlistDictionary = QMap<QString, PlistValue>;  // keys sorted, so the writer's order is fixed
+
+class PlistValue final {
+public:
+    enum class Type : quint8 { None, Dictionary, Array, String, Integer, Real, Boolean, Data, Date };
+
+    // None: "no value", what a lookup of an absent key gives.
+    PlistValue() = default;
+
+    static PlistValue fromString(const QString& string);  // a null QString gives an empty string
+    static PlistValue fromInteger(qint64 integer);
+    static PlistValue fromReal(double real);
+    static PlistValue fromBoolean(bool boolean);
+    static PlistValue fromData(const QByteArray& data);
+    // Kept to the millisecond, in UTC. An invalid QDateTime gives None.
+    static PlistValue fromDate(const QDateTime& date);
+    static PlistValue fromArray(PlistArray array);
+    static PlistValue fromDictionary(PlistDictionary dictionary);
+
+    Type type() const { return m_type; }
+    bool isNone() const { return m_type == Type::None; }
+    bool isDictionary() const { return m_type == Type::Dictionary; }
+    bool isArray() const { return m_type == Type::Array; }
+    bool isString() const { return m_type == Type::String; }
+    bool isInteger() const { return m_type == Type::Integer; }
+    bool isReal() const { return m_type == Type::Real; }
+    bool isNumber() const { return m_type == Type::Integer || m_type == Type::Real; }
+    bool isBoolean() const { return m_type == Type::Boolean; }
+    bool isData() const { return m_type == Type::Data; }
+    bool isDate() const { return m_type == Type::Date; }
+
+    QString toString() const;      // a null QString unless String
+    QByteArray toData() const;     // empty unless Data
+    bool toBoolean() const;        // false unless Boolean
+    QDateTime toDate() const;      // invalid unless Date; UTC
+    qint64 toInteger() const;      // 0 unless Integer (see getInt64 for conversion)
+    double toReal() const;         // 0.0 unless Real (see getDouble for conversion)
+    const PlistArray& toArray() const;            // empty unless Array
+    const PlistDictionary& toDictionary() const;  // empty unless Dictionary
+
+    // Dictionary lookup: None when the key is absent or this is not a dictionary.
+    PlistValue value(const QString& key) const;
+
+    // Number conversion. Works for Integer and Real and gives false for anything else. A real
+    // becomes an integer by truncation toward zero, saturated at the type's range (NaN gives 0);
+    // an integer outside the target's range saturates too; an integer becomes the nearest double.
+    bool getInt32(qint32* out) const;
+    bool getInt64(qint64* out) const;
+    bool getDouble(double* out) const;
+    // A Real, or an Integer whose value a double holds exactly.
+    bool convertsToDoubleExactly() const;
+
+    // Deep equality. Reals compare by value and sign of zero; NaN equals NaN.
+    bool operator==(const PlistValue& other) const;
+    bool operator!=(const PlistValue& other) const { return !(*this == other); }
+
+private:
+    struct Payload;
+
+    Type m_type = Type::None;
+    union {
+        qint64 integer;  // Integer; Date as milliseconds since 1970-01-01 UTC
+        double real;
+        bool boolean;
+    } m_scalar{0};
+    std::shared_ptr<const Payload> m_payload;  // String, Data, Array, Dictionary
+};
+
+// Caps on what a reader accepts. A hostile file fails on one of these instead of taking
+// unbounded time, memory or stack.
+struct PlistLimits final {
+    qsizetype maxBytes = 64 * 1024 * 1024;  // input size; a binary list's expanded text and data too
+    int maxDepth = 256;                     // containers nested in one another
+    qsizetype maxElements = 2'000'000;      // XML value elements; objects in a binary list's table
+    // Values a binary list expands to, keys included. An object reached through several
+    // references counts each time, so shared references cannot multiply the result unseen.
+    qsizetype maxObjects = 2'000'000;
+};
+
+// Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out,
+// or status::kNotPropertyList with *out None and, when error is given, a reason in *error.
+Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
+                        const PlistLimits& limits = PlistLimits());
+
+// XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. Returns an empty
+// array when the value cannot be written: a None anywhere, text with a character XML 1.0 cannot
+// carry, a date outside the years 1 to 9999, or nesting deeper than PlistLimits().maxDepth.
+// Dates are written to the second (rounded down).
+QByteArray writeXmlPropertyList(const PlistValue& root);
