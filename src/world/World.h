@@ -180,6 +180,10 @@ private:
 
     Status savePackageContents(const FileRef& directory);
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
+    // The same, writing a package that is to replace replacedPackage: files of that package
+    // are linked into the new one instead of copied.
+    Status savePackageContents(const FileRef& directory, const FileRef& replacedPackage);
+    Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage);
 
     Status loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID);
     qint32 getUnscheduledMovie(bool isLoopSound, quint32 itemID);

@@ -1,0 +1,3 @@
+#include "world/SoundPreviewControl.h"
+
+SoundPreviewControl* gSoundPreviewControl = nullptr;

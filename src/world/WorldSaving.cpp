@@ -1,0 +1,274 @@
+// Saving: a complete new package is written beside the old one and only then put in its place;
+// afterwards the world is reloaded from what was written.
+//
+// Putting it in place: the new package is synced (every file and folder, then its entry in the
+// parent folder) and swapped with the old item in one atomic exchange, so the package's name
+// holds the whole old or the whole new world at every moment, also across a crash or a power
+// loss. The package folder is then a different folder (its identity changes); the old content,
+// now under the temporary name, is deleted. On a file system that cannot exchange, the old
+// item is removed and the new package moved in; if that fails once the old item is (partly)
+// gone, the new package stays whole under its temporary name and lastSaveRecoveryPath() says
+// where.
+
+#include "world/World.h"
+
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+#include "platform/LocalizedStrings.h"
+#include "world/MoreFilesX.h"
+#include "world/SoundPreviewControl.h"
+#include "world/WorldSaving.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr char TEMP_PREFIX[] = "temp ";
+
+QString gRecoveryPath;
+
+// A written package reaches the disk before anything depends on it: its files and folders,
+// then its entry in the parent folder.
+Status syncPackage(const FileRef& package, const FileRef& parent)
+{
+    Status err = syncContainer(package);
+    if (err == status::kOK)
+        err = syncItem(parent);
+    return err;
+}
+
+// Deletes the old content that the new package replaced. A failed pass is tried once more: what
+// a first pass could not delete (a file briefly in use on a network volume, say) usually goes
+// in a second. Whatever still stays holds only the old world; the save itself is complete.
+void deleteReplacedItem(const FileRef& parent, const QString& name, bool isDirectory)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FileRef item;
+        if (FSMakeFSRefCFString(parent, name, kTextEncodingUnknown, &item) != status::kOK)
+            return;
+        if ((isDirectory ? FSDeleteContainer(item) : FSDeleteObject(item)) == status::kOK)
+            return;
+    }
+}
+
+// Without an atomic exchange: the old folder's content is deleted and the new package's items
+// are moved into it, so the folder keeps its identity.
+Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
+{
+    bool deletedSomething = false;
+    Status err = FSDeleteContainerContents(existing, &deletedSomething);
+    if (err != status::kOK) {
+        if (!deletedSomething) {
+            // Nothing of the old package is gone: it stays as it was.
+            FSDeleteContainer(temp);
+            return err;
+        }
+        gRecoveryPath = temp.path();
+        return err;
+    }
+
+    // From here the temporary package holds the only complete copy.
+    QStringList names;
+    err = listDirectory(temp, &names);
+    QStringList moved;
+    for (const QString& itemName : std::as_const(names)) {
+        if (err != status::kOK)
+            break;
+        FileRef item, movedItem;
+        err = FSMakeFSRefCFString(temp, itemName, kTextEncodingUnknown, &item);
+        if (err == status::kOK)
+            err = FSMoveObject(item, existing, &movedItem);
+        if (err == status::kOK)
+            moved.append(itemName);
+    }
+    if (err != status::kOK) {
+        // Put back what was moved, so that the temporary package is whole again.
+        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+            FileRef item, back;
+            if (FSMakeFSRefCFString(existing, *it, kTextEncodingUnknown, &item) == status::kOK)
+                FSMoveObject(item, temp, &back);
+        }
+        gRecoveryPath = temp.path();
+        return err;
+    }
+    // The moves are done and cannot be taken back; their entries reach the disk as the file
+    // system allows.
+    syncItem(existing);
+    FileRef parent;
+    if (temp.parent(&parent) == status::kOK)
+        deleteReplacedItem(parent, temp.name(), true);
+    return status::kOK;
+}
+
+// Puts the complete, synced temporary package in place of the existing item `name` of `parent`.
+Status replaceWithTempPackage(const FileRef& parent, const QString& name, const FileRef& existing,
+                              const FileRef& temp, bool existingIsDirectory)
+{
+    const QString tempName = temp.name();
+    Status err = exchangeItems(existing, temp);
+    if (err == status::kOK) {
+        // The switch is made. A failed sync of the parent leaves it undecided on disk whether
+        // the old or the new world stands under the name after a crash; either one is whole.
+        syncItem(parent);
+        deleteReplacedItem(parent, tempName, existingIsDirectory);
+        return status::kOK;
+    }
+    if (err != status::kParamError) {
+        FSDeleteContainer(temp);
+        return err;
+    }
+
+    if (existingIsDirectory)
+        return moveIntoExistingFolder(existing, temp);
+
+    err = FSDeleteObject(existing);
+    if (err != status::kOK) {
+        FSDeleteContainer(temp);
+        return err;
+    }
+    FileRef renamed;
+    err = FSRenameUnicode(temp, name, kTextEncodingUnknown, &renamed);
+    if (err != status::kOK) {
+        gRecoveryPath = temp.path();
+        return err;
+    }
+    syncItem(parent);
+    return status::kOK;
+}
+
+}  // namespace
+
+QString lastSaveRecoveryPath()
+{
+    return gRecoveryPath;
+}
+
+Status World::doSave()
+{
+    if (packageAlias.isNull())
+        return status::kNotFound;
+    FileRef package;
+    Status err = packageAlias.resolve(&package);
+    CatalogInfo info;
+    if (err == status::kOK)
+        err = package.catalogInfo(&info);
+    if (err != status::kOK)
+        return err;
+
+    const bool wasPlaying = isPlaying();
+    stop();
+    if (gSoundPreviewControl)
+        gSoundPreviewControl->killSound();
+    // From here the world holds no file of the package open.
+    disposeAllMovies();
+    closePictureFork();
+
+    err = doSaveAs(info.parent, info.name);
+    if (err != status::kOK)
+        return err;
+    start();
+    if (!wasPlaying)
+        stop();
+    modified = false;
+    return status::kOK;
+}
+
+Status World::doSaveAs(const FileRef& directory, const QString& packageName)
+{
+    gRecoveryPath = QString();
+    const bool wasPlaying = isPlaying();
+
+    FileRef existing;
+    Status err = FSMakeFSRefCFString(directory, packageName, kTextEncodingUnknown, &existing);
+    if (err == status::kNotFound) {
+        FileRef package;
+        err = FSCreateDirectoryUnicode(directory, packageName, &package);
+        if (err != status::kOK)
+            return err;
+        err = savePackageContents(package);
+        if (err == status::kOK)
+            err = syncPackage(package, directory);
+        if (err != status::kOK) {
+            FSDeleteContainer(package);
+            return err;
+        }
+    } else if (err != status::kOK) {
+        return err;
+    } else {
+        if (numMovies > 0) {
+            FileRef current;
+            if (!packageAlias.isNull() && packageAlias.resolve(&current) == status::kOK &&
+                compareFileRefs(current, existing) == 0)
+                return doSave();
+        }
+        FileRef temp;
+        err = saveToTempUniqueNamePackage(directory, &temp, existing);
+        if (err != status::kOK)
+            return err;
+        CatalogInfo info;
+        err = existing.catalogInfo(&info);
+        if (err != status::kOK) {
+            FSDeleteContainer(temp);
+            return err;
+        }
+        err = replaceWithTempPackage(directory, packageName, existing, temp, info.isDirectory);
+        if (err != status::kOK)
+            return err;
+    }
+
+    packageAlias.dispose();
+    FileRef saved;
+    FSMakeFSRefCFString(directory, packageName, kTextEncodingUnknown, &saved);
+    loadFromPackage(saved);
+    if (wasPlaying)
+        start();
+    return status::kOK;
+}
+
+Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package)
+{
+    return saveToTempUniqueNamePackage(parent, package, FileRef());
+}
+
+Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage)
+{
+    *package = FileRef();
+    QString tempName;
+    FileRef found;
+    Status err;
+    do {
+        tempName = QLatin1String(TEMP_PREFIX) + QString::asprintf("%d", int(random())) + QLatin1Char('.') +
+                   QLatin1String(PACKAGENAME_EXTENSION);
+        err = FSMakeFSRefCFString(parent, tempName, kTextEncodingUnknown, &found);
+    } while (err == status::kOK);
+    if (err != status::kNotFound)
+        return err;
+
+    FileRef created;
+    err = FSCreateDirectoryUnicode(parent, tempName, &created);
+    if (err != status::kOK)
+        return err;
+    err = savePackageContents(created, replacedPackage);
+    if (err == status::kOK)
+        err = syncPackage(created, parent);
+    if (err != status::kOK) {
+        FSDeleteContainer(created);
+        return err;
+    }
+    *package = created;
+    return status::kOK;
+}
+
+QString World::copyDefaultSaveAsFilename(bool withExtension) const
+{
+    QString result;
+    FileRef package;
+    if (!packageAlias.isNull() && packageAlias.resolve(&package) == status::kOK)
+        result = withExtension ? package.name() : package.displayName();
+    if (result.isEmpty()) {
+        result = !name.isEmpty() ? name : localizedString(MISC_STRINGS_FILE, UNTITLED_SAVEAS_FILENAME_KEY);
+        if (withExtension)
+            result += QLatin1Char('.') + QLatin1String(PACKAGENAME_EXTENSION);
+    }
+    return result;
+}
