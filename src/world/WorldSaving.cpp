@@ -1,14 +1,18 @@
 // Saving: a complete new package is written beside the old one and only then put in its place;
 // afterwards the world is reloaded from what was written.
 //
-// Putting it in place: the new package is synced (every file and folder, then its entry in the
-// parent folder) and swapped with the old item in one atomic exchange, so the package's name
-// holds the whole old or the whole new world at every moment, also across a crash or a power
-// loss. The package folder is then a different folder (its identity changes); the old content,
-// now under the temporary name, is deleted. On a file system that cannot exchange, the old
-// item is removed and the new package moved in; if that fails once the old item is (partly)
-// gone, the new package stays whole under its temporary name and lastSaveRecoveryPath() says
-// where.
+// Putting it in place: the new package is written under a working name that is not a package
+// name ("temp N.vellisca.partial"), synced (every file and folder), and only then named
+// "temp N.vellisca"; it is swapped with the old item in one atomic exchange, so the package's
+// name holds the whole old or the whole new world at every moment, also across a crash or a
+// power loss, and an item named like a package beside it is always a whole one. The package
+// folder is then a different folder (its identity changes). The old content, now under the
+// temporary name, goes back to the working name before it is deleted, so that a deletion cut
+// short leaves no half package.
+//
+// On a file system that cannot exchange, the old item is removed and the new package moved in;
+// if that fails once the old item is (partly) gone, the new package stays whole under its
+// temporary name and lastSaveRecoveryPath() says where.
 
 #include "world/World.h"
 
@@ -24,6 +28,8 @@
 namespace {
 
 constexpr char TEMP_PREFIX[] = "temp ";
+// Appended to the temporary package's name while it is incomplete.
+constexpr char PARTIAL_SUFFIX[] = ".partial";
 
 QString gRecoveryPath;
 
@@ -37,10 +43,16 @@ Status syncPackage(const FileRef& package, const FileRef& parent)
     return err;
 }
 
-// Deletes the old content that the new package replaced. A failed pass is tried once more: what
-// a first pass could not delete (a file briefly in use on a network volume, say) usually goes
-// in a second. Whatever still stays holds only the old world; the save itself is complete.
-void deleteReplacedItem(const FileRef& parent, const QString& name, bool isDirectory)
+bool exists(const FileRef& parent, const QString& name)
+{
+    FileRef item;
+    return FSMakeFSRefCFString(parent, name, kTextEncodingUnknown, &item) == status::kOK;
+}
+
+// Deletes an item that the save no longer needs. A failed pass is tried once more: what a
+// first pass could not delete (a file briefly in use on a network volume, say) usually goes in
+// a second.
+void deleteUnneededItem(const FileRef& parent, const QString& name, bool isDirectory)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         FileRef item;
@@ -49,6 +61,19 @@ void deleteReplacedItem(const FileRef& parent, const QString& name, bool isDirec
         if ((isDirectory ? FSDeleteContainer(item) : FSDeleteObject(item)) == status::kOK)
             return;
     }
+}
+
+// Deletes the old content that now stands under the temporary name. It first goes back to the
+// working name, so that a deletion cut short (a crash) leaves nothing named like a package.
+void deleteReplacedItem(const FileRef& parent, const QString& tempName, bool isDirectory)
+{
+    FileRef old, renamed;
+    QString name = tempName;
+    if (FSMakeFSRefCFString(parent, tempName, kTextEncodingUnknown, &old) == status::kOK &&
+        FSRenameUnicode(old, tempName + QLatin1String(PARTIAL_SUFFIX), kTextEncodingUnknown, &renamed) ==
+            status::kOK)
+        name = renamed.name();
+    deleteUnneededItem(parent, name, isDirectory);
 }
 
 // Without an atomic exchange: the old folder's content is deleted and the new package's items
@@ -96,7 +121,7 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
     syncItem(existing);
     FileRef parent;
     if (temp.parent(&parent) == status::kOK)
-        deleteReplacedItem(parent, temp.name(), true);
+        deleteUnneededItem(parent, temp.name(), true);
     return status::kOK;
 }
 
@@ -233,29 +258,39 @@ Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* packag
 Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage)
 {
     *package = FileRef();
-    QString tempName;
+    QString tempName, workingName;
     FileRef found;
     Status err;
     do {
         tempName = QLatin1String(TEMP_PREFIX) + QString::asprintf("%d", int(random())) + QLatin1Char('.') +
                    QLatin1String(PACKAGENAME_EXTENSION);
+        workingName = tempName + QLatin1String(PARTIAL_SUFFIX);
         err = FSMakeFSRefCFString(parent, tempName, kTextEncodingUnknown, &found);
-    } while (err == status::kOK);
+    } while (err == status::kOK || (err == status::kNotFound && exists(parent, workingName)));
     if (err != status::kNotFound)
         return err;
 
     FileRef created;
-    err = FSCreateDirectoryUnicode(parent, tempName, &created);
+    err = FSCreateDirectoryUnicode(parent, workingName, &created);
     if (err != status::kOK)
         return err;
     err = savePackageContents(created, replacedPackage);
     if (err == status::kOK)
-        err = syncPackage(created, parent);
-    if (err != status::kOK) {
+        err = syncContainer(created);
+    // Complete and on disk: now it may carry a package name.
+    FileRef named;
+    if (err == status::kOK)
+        err = FSRenameUnicode(created, tempName, kTextEncodingUnknown, &named);
+    if (err == status::kOK) {
+        err = syncItem(parent);
+        if (err != status::kOK)
+            FSDeleteContainer(named);
+    } else {
         FSDeleteContainer(created);
-        return err;
     }
-    *package = created;
+    if (err != status::kOK)
+        return err;
+    *package = named;
     return status::kOK;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the package and saving tests share: small sound and picture files, snapshots of folders
+// and of a World, property-list files.
+
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+#include "platform/PropertyList.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class World;
+
+namespace savetest {
+
+// A mono 16-bit WAV tone at 8000 Hz; the frequency tells files apart.
+bool writeSound(const QString& path, double seconds = 0.2, double frequency = 440.0);
+// A small PNG picture.
+bool writePicture(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+FileRef refOf(const QString& path);
+FileAlias aliasOf(const QString& path);
+
+// Every item below `path` by relative path: a file's bytes, "<folder>" for a folder, "-> target"
+// for a symbolic link.
+QMap<QString, QByteArray> treeOf(const QString& path);
+// Names in `folder` that begin with "temp ".
+QStringList tempItemsIn(const QString& folder);
+
+// What a World holds, without where its files are: texts, cross-fade, groups, sounds with their
+// settings and file names (and the bytes of each sound's file), picture name and bytes.
+QStringList contentOf(World& world);
+// contentOf plus every alias's bytes, the package alias and the modified flag.
+QStringList stateOf(World& world);
+
+bool writePlist(const QString& path, const PlistValue& root);
+PlistDictionary readPlist(const QString& path);
+
+// A world with every key: name, author, description, three groups, cross-fade 7, a picture,
+// three loop sounds and four environment sounds (one ungrouped with its own settings), made
+// from files written below `sources`.
+bool buildRichWorld(World& world, const QString& sources);
+
+}  // namespace savetest

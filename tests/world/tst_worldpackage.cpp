@@ -1,0 +1,805 @@
+// Reading a world package into the World and writing the World into a package.
+
+#include "WorldSavingTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "platform/PropertyList.h"
+#include "prefs/Preferences.h"
+#include "world/MoreFilesX.h"
+#include "world/World.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace savetest;
+
+Q_DECLARE_METATYPE(PlistValue)
+
+namespace {
+
+QString k(const char* key)
+{
+    return QString::fromLatin1(key);
+}
+
+PlistValue str(const QString& s)
+{
+    return PlistValue::fromString(s);
+}
+
+PlistValue integer(qint64 i)
+{
+    return PlistValue::fromInteger(i);
+}
+
+PlistValue real(double d)
+{
+    return PlistValue::fromReal(d);
+}
+
+PlistValue dict(std::initializer_list<std::pair<const char*, PlistValue>> entries)
+{
+    PlistDictionary d;
+    for (const auto& [key, value] : entries)
+        d.insert(QString::fromUtf8(key), value);
+    return PlistValue::fromDictionary(d);
+}
+
+PlistValue array(PlistArray values)
+{
+    return PlistValue::fromArray(std::move(values));
+}
+
+QStringList sortedKeys(const PlistValue& dictionary)
+{
+    QStringList keys = dictionary.toDictionary().keys();
+    keys.sort();
+    return keys;
+}
+
+// A binary property list, written by hand: {"Name": "Bin"}.
+QByteArray binaryPlistNamedBin()
+{
+    QByteArray b("bplist00");
+    b += QByteArray::fromHex("d10102");      // object 0 at 8: a dictionary, key object 1, value object 2
+    b += QByteArray::fromHex("54") + "Name";  // object 1 at 11: ASCII string of 4
+    b += QByteArray::fromHex("53") + "Bin";   // object 2 at 16: ASCII string of 3
+    b += QByteArray::fromHex("080b10");      // offset table at 20
+    b += QByteArray(6, '\0');
+    b += QByteArray::fromHex("0101");                // offset size 1, reference size 1
+    b += QByteArray::fromHex("0000000000000003");    // 3 objects
+    b += QByteArray::fromHex("0000000000000000");    // top object 0
+    b += QByteArray::fromHex("0000000000000014");    // offset table at 20
+    return b;
+}
+
+}  // namespace
+
+class TestWorldPackage final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTripEveryKey();
+    void worldWithoutTextsWritesNoTextKeys();
+    void itemsAreCreatedInOrder();
+    void writeFailures_data();
+    void writeFailures();
+
+    void legacyVolumeAdjust_data();
+    void legacyVolumeAdjust();
+    void groupIndex_data();
+    void groupIndex();
+    void groupIntervalsWinOverTheSound();
+    void numbersOfEitherKind_data();
+    void numbersOfEitherKind();
+    void defaultsWhenKeysAreAbsent();
+
+    void badPackages_data();
+    void badPackages();
+
+    void reloadingTheLoadedPackageChangesNothing();
+    void failedLoadLeavesAnEmptyWorld();
+    void cachedFileNameIsTheStoredName();
+    void loadRegistersWithThePreferences();
+
+private:
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    // pkg.vellisca with Loop Sounds/a.wav, b.wav and Environment Sounds/c.wav, and a sound and a
+    // picture outside it.
+    bool makeBasePackage();
+    bool writeData(const PlistValue& root) { return writePlist(path(QStringLiteral("pkg.vellisca/data.plist")), root); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorldPackage::initTestCase()
+{
+    QCOMPARE(AudioEngine::useOfflineOutput(8000), status::kOK);
+}
+
+void TestWorldPackage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    setFileOperationFaultHook(nullptr);
+    gPrefs = nullptr;
+}
+
+void TestWorldPackage::cleanup()
+{
+    setFileOperationFaultHook(nullptr);
+    gPrefs = nullptr;
+}
+
+bool TestWorldPackage::makeBasePackage()
+{
+    return QDir().mkpath(path(QStringLiteral("pkg.vellisca/Loop Sounds"))) &&
+           QDir().mkpath(path(QStringLiteral("pkg.vellisca/Environment Sounds"))) &&
+           writeSound(path(QStringLiteral("pkg.vellisca/Loop Sounds/a.wav")), 0.2, 300) &&
+           writeSound(path(QStringLiteral("pkg.vellisca/Loop Sounds/b.wav")), 0.2, 400) &&
+           writeSound(path(QStringLiteral("pkg.vellisca/Environment Sounds/c.wav")), 0.2, 500) &&
+           writePicture(path(QStringLiteral("pkg.vellisca/pic.png"))) &&
+           writeSound(path(QStringLiteral("outside.wav")), 0.2, 600) &&
+           writePicture(path(QStringLiteral("outside.png")));
+}
+
+void TestWorldPackage::roundTripEveryKey()
+{
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    const QStringList before = contentOf(world);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Rich.vellisca")), status::kOK);
+    const QString package = path(QStringLiteral("Rich.vellisca"));
+
+    // The saved world is the world reloaded from the package.
+    QCOMPARE(contentOf(world), before);
+    QVERIFY(!world.getModified());
+    FileRef loaded;
+    QCOMPARE(world.getPackageAlias().resolve(&loaded), status::kOK);
+    QCOMPARE(loaded.path(), package);
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        FileRef sound;
+        QCOMPARE(world.getLoopSound(world.getIndLoopSoundID(i)).resolve(&sound), status::kOK);
+        QVERIFY2(sound.path().startsWith(package + QStringLiteral("/Loop Sounds/")), qPrintable(sound.path()));
+    }
+
+    // A fresh World reads the same.
+    World again;
+    QCOMPARE(again.loadFromPackage(refOf(package)), status::kOK);
+    QCOMPARE(contentOf(again), before);
+    QVERIFY(!again.getModified());
+
+    // The layout and every key, with its type.
+    const QStringList layout = treeOf(package).keys();
+    QCOMPARE(layout, (QStringList{QStringLiteral("Environment Sounds"), QStringLiteral("Environment Sounds/crow.wav"),
+                                  QStringLiteral("Environment Sounds/owl.wav"), QStringLiteral("Environment Sounds/thunder.wav"),
+                                  QStringLiteral("Environment Sounds/wind.wav"), QStringLiteral("Loop Sounds"),
+                                  QStringLiteral("Loop Sounds/fire.wav"), QStringLiteral("Loop Sounds/sea.wav"),
+                                  QStringLiteral("Loop Sounds/wind.wav"), QStringLiteral("Picture.png"),
+                                  QStringLiteral("data.plist")}));
+    const QByteArray text = readFile(package + QStringLiteral("/data.plist"));
+    QVERIFY(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    QVERIFY(text.contains("<plist version=\"1.0\">"));
+    PlistValue root;
+    QCOMPARE(readPropertyList(text, &root), status::kOK);
+    QCOMPARE(sortedKeys(root), (QStringList{k(World::AUTHOR_KEY), k(World::DESCRIPTION_KEY), k(World::GROUPS_ARRAY_KEY),
+                                            k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY), k(World::LOOP_SOUNDS_ARRAY_KEY),
+                                            k(World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY), k(World::NAME_KEY),
+                                            k(World::PICTURE_FILENAME_KEY)}));
+    QCOMPARE(root.value(k(World::NAME_KEY)).toString(), QStringLiteral("Night Forest"));
+    QCOMPARE(root.value(k(World::DESCRIPTION_KEY)).toString(), QStringLiteral("Owls & <crows>\nin the \"rain\""));
+    QVERIFY(root.value(k(World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY)).isInteger());
+    QCOMPARE(root.value(k(World::PICTURE_FILENAME_KEY)).toString(), QStringLiteral("Picture.png"));
+
+    const PlistArray groups = root.value(k(World::GROUPS_ARRAY_KEY)).toArray();
+    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups[1].value(k(World::GROUP_NAME_KEY)).toString(), QStringLiteral("Group 2"));
+    for (const PlistValue& group : groups) {
+        QCOMPARE(sortedKeys(group), (QStringList{k(World::GROUP_NAME_KEY), k(World::ENVIRONMENT_SOUND_MAX_INTERVAL_KEY),
+                                                 k(World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)}));
+        QVERIFY(group.value(k(World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)).isInteger());
+        QVERIFY(group.value(k(World::ENVIRONMENT_SOUND_MAX_INTERVAL_KEY)).isInteger());
+    }
+    const PlistArray loops = root.value(k(World::LOOP_SOUNDS_ARRAY_KEY)).toArray();
+    QCOMPARE(loops.size(), 3);
+    for (const PlistValue& loop : loops) {
+        QCOMPARE(sortedKeys(loop), (QStringList{k(World::SOUND_FILENAME_KEY), k(World::LOOP_SOUND_VOLUME_KEY)}));
+        QVERIFY(loop.value(k(World::LOOP_SOUND_VOLUME_KEY)).isReal());
+    }
+    const PlistArray sounds = root.value(k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY)).toArray();
+    QCOMPARE(sounds.size(), 4);
+    QList<qint64> groupIndices;
+    for (const PlistValue& sound : sounds) {
+        QCOMPARE(sortedKeys(sound), (QStringList{k(World::SOUND_FILENAME_KEY), k(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY),
+                                                 k(World::ENVIRONMENT_SOUND_MAX_INTERVAL_KEY),
+                                                 k(World::ENVIRONMENT_SOUND_MAX_VOLUME_KEY),
+                                                 k(World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY),
+                                                 k(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY)}));
+        QVERIFY(sound.value(k(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY)).isReal());
+        QVERIFY(sound.value(k(World::ENVIRONMENT_SOUND_MAX_VOLUME_KEY)).isReal());
+        QVERIFY(sound.value(k(World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)).isInteger());
+        QVERIFY(sound.value(k(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY)).isInteger());
+        groupIndices.append(sound.value(k(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY)).toInteger());
+    }
+    QCOMPARE(groupIndices, (QList<qint64>{0, 0, 1, -1}));
+}
+
+void TestWorldPackage::worldWithoutTextsWritesNoTextKeys()
+{
+    World world;
+    world.setName(QStringLiteral(""));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Bare.vellisca")), status::kOK);
+    const PlistDictionary root = readPlist(path(QStringLiteral("Bare.vellisca/data.plist")));
+    QCOMPARE(QStringList(root.keys()),
+             (QStringList{k(World::GROUPS_ARRAY_KEY), k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY), k(World::LOOP_SOUNDS_ARRAY_KEY),
+                          k(World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY)}));
+    QVERIFY(root.value(k(World::GROUPS_ARRAY_KEY)).toArray().isEmpty());
+    QVERIFY(root.value(k(World::LOOP_SOUNDS_ARRAY_KEY)).toArray().isEmpty());
+    QVERIFY(root.value(k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY)).toArray().isEmpty());
+    QCOMPARE(root.value(k(World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY)), integer(5));
+    // Both sound folders are made, also when empty.
+    QVERIFY(QFileInfo(path(QStringLiteral("Bare.vellisca/Loop Sounds"))).isDir());
+    QVERIFY(QFileInfo(path(QStringLiteral("Bare.vellisca/Environment Sounds"))).isDir());
+}
+
+void TestWorldPackage::itemsAreCreatedInOrder()
+{
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    QStringList created;
+    setFileOperationFaultHook([&created](const char* operation) {
+        if (qstrcmp(operation, fileop::kCreateDirectory) == 0 || qstrcmp(operation, fileop::kCreateFile) == 0)
+            created.append(QString::fromLatin1(operation));
+        return status::kOK;
+    });
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Order.vellisca")), status::kOK);
+    setFileOperationFaultHook(nullptr);
+    const QString dir = QLatin1String(fileop::kCreateDirectory), file = QLatin1String(fileop::kCreateFile);
+    // The package, the picture, "Loop Sounds" and its three files, "Environment Sounds" and its
+    // four, data.plist.
+    QCOMPARE(created, (QStringList{dir, file, dir, file, file, file, dir, file, file, file, file, file}));
+}
+
+void TestWorldPackage::writeFailures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("two loop sounds with one file name") << "sameName" << int(status::kDuplicateName);
+    QTest::newRow("a sound's file is gone") << "soundGone" << int(status::kNotFound);
+    QTest::newRow("the picture's file is gone") << "pictureGone" << int(status::kNotFound);
+    QTest::newRow("picture named like the loop folder") << "pictureNamedLoopSounds" << int(status::kDuplicateName);
+    QTest::newRow("picture named data.plist") << "pictureNamedDataFile" << int(status::kDuplicateName);
+    QTest::newRow("a name XML cannot carry") << "controlCharacter" << int(status::kParamError);
+}
+
+void TestWorldPackage::writeFailures()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, expected);
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    if (fault == QLatin1String("sameName")) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere"))));
+        QVERIFY(writeSound(path(QStringLiteral("elsewhere/sea.wav")), 0.2, 900));
+        QVERIFY(world.addLoopSound(aliasOf(path(QStringLiteral("elsewhere/sea.wav")))) != 0);
+    } else if (fault == QLatin1String("soundGone")) {
+        QVERIFY(QFile::remove(path(QStringLiteral("sources/more/fire.wav"))));
+    } else if (fault == QLatin1String("pictureGone")) {
+        QVERIFY(QFile::remove(path(QStringLiteral("sources/Picture.png"))));
+    } else if (fault == QLatin1String("pictureNamedLoopSounds") || fault == QLatin1String("pictureNamedDataFile")) {
+        const QString name = fault == QLatin1String("pictureNamedDataFile") ? QStringLiteral("data.plist")
+                                                                            : QStringLiteral("Loop Sounds");
+        QVERIFY(writePicture(path(QStringLiteral("sources/pic.png"))));
+        QVERIFY(QFile::rename(path(QStringLiteral("sources/pic.png")), path(QStringLiteral("sources/")) + name));
+        world.setPictureFileAlias(aliasOf(path(QStringLiteral("sources/")) + name));
+    } else if (fault == QLatin1String("controlCharacter")) {
+        world.setAuthor(QStringLiteral("bell ") + QChar(7));
+    }
+    const QStringList before = stateOf(world);
+    const auto outside = treeOf(m_dir->path());
+    QCOMPARE(int(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fails.vellisca"))), expected);
+    QCOMPARE(stateOf(world), before);
+    QCOMPARE(treeOf(m_dir->path()), outside);
+}
+
+void TestWorldPackage::legacyVolumeAdjust_data()
+{
+    QTest::addColumn<PlistValue>("adjust");
+    QTest::addColumn<PlistValue>("minimum");
+    QTest::addColumn<PlistValue>("maximum");
+    QTest::addColumn<double>("expectedMinimum");
+    QTest::addColumn<double>("expectedMaximum");
+    const PlistValue none;
+    QTest::newRow("adjust alone") << real(0.3) << none << none << 0.3 << 0.3;
+    QTest::newRow("adjust and maximum") << real(0.3) << none << real(0.9) << 0.3 << 0.9;
+    QTest::newRow("adjust and minimum") << real(0.3) << real(0.1) << none << 0.1 << 0.3;
+    QTest::newRow("adjust and both") << real(0.3) << real(0.2) << real(0.6) << 0.2 << 0.6;
+    QTest::newRow("adjust as integer") << integer(0) << none << none << 0.0 << 0.0;
+    QTest::newRow("adjust of the wrong kind") << str(QStringLiteral("0.3")) << none << none << 1.0 << 1.0;
+    QTest::newRow("nothing") << none << none << none << 1.0 << 1.0;
+}
+
+void TestWorldPackage::legacyVolumeAdjust()
+{
+    QFETCH(PlistValue, adjust);
+    QFETCH(PlistValue, minimum);
+    QFETCH(PlistValue, maximum);
+    QFETCH(double, expectedMinimum);
+    QFETCH(double, expectedMaximum);
+    QVERIFY(makeBasePackage());
+    PlistDictionary sound{{k(World::SOUND_FILENAME_KEY), str(QStringLiteral("c.wav"))}};
+    if (!adjust.isNone())
+        sound.insert(k(World::ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY), adjust);
+    if (!minimum.isNone())
+        sound.insert(k(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY), minimum);
+    if (!maximum.isNone())
+        sound.insert(k(World::ENVIRONMENT_SOUND_MAX_VOLUME_KEY), maximum);
+    QVERIFY(writeData(dict({{World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array({PlistValue::fromDictionary(sound)})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    QCOMPARE(world.getNumEnvironmentSounds(), 1);
+    const quint32 id = world.getIndEnvironmentSoundID(0);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(id), expectedMinimum);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(id), expectedMaximum);
+
+    // The writer never writes the legacy key.
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Resaved.vellisca")), status::kOK);
+    const PlistArray saved =
+        readPlist(path(QStringLiteral("Resaved.vellisca/data.plist"))).value(k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY)).toArray();
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved[0].value(k(World::ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)).isNone());
+    QCOMPARE(saved[0].value(k(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY)).toReal(), expectedMinimum);
+}
+
+void TestWorldPackage::groupIndex_data()
+{
+    QTest::addColumn<PlistValue>("index");
+    QTest::addColumn<QString>("expectedGroup");  // null: no group
+    // The groups read: "First" and "Third"; the element between them is not a dictionary.
+    QTest::newRow("0") << integer(0) << "First";
+    QTest::newRow("1 counts only the groups read") << integer(1) << "Third";
+    QTest::newRow("2 is out of range") << integer(2) << QString();
+    QTest::newRow("-1") << integer(-1) << QString();
+    QTest::newRow("-5") << integer(-5) << QString();
+    QTest::newRow("huge") << integer(qint64(1) << 40) << QString();
+    QTest::newRow("real 1.9 truncates") << real(1.9) << "Third";
+    QTest::newRow("string") << str(QStringLiteral("0")) << QString();
+    QTest::newRow("absent") << PlistValue() << QString();
+}
+
+void TestWorldPackage::groupIndex()
+{
+    QFETCH(PlistValue, index);
+    QFETCH(QString, expectedGroup);
+    QVERIFY(makeBasePackage());
+    PlistDictionary sound{{k(World::SOUND_FILENAME_KEY), str(QStringLiteral("c.wav"))}};
+    if (!index.isNone())
+        sound.insert(k(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY), index);
+    QVERIFY(writeData(dict({{World::GROUPS_ARRAY_KEY,
+                             array({dict({{World::GROUP_NAME_KEY, str(QStringLiteral("First"))}}),
+                                    str(QStringLiteral("Second, not a dictionary")),
+                                    dict({{World::GROUP_NAME_KEY, str(QStringLiteral("Third"))}})})},
+                            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array({PlistValue::fromDictionary(sound)})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    QCOMPARE(world.getNumGroups(), 2);
+    QCOMPARE(world.getNumEnvironmentSounds(), 1);
+    const quint32 groupID = world.getEnvironmentSoundGroupID(world.getIndEnvironmentSoundID(0));
+    if (expectedGroup.isNull())
+        QCOMPARE(groupID, 0u);
+    else
+        QCOMPARE(world.getGroupName(groupID), expectedGroup);
+}
+
+void TestWorldPackage::groupIntervalsWinOverTheSound()
+{
+    QVERIFY(makeBasePackage());
+    QVERIFY(writeData(dict(
+        {{World::GROUPS_ARRAY_KEY, array({dict({{World::GROUP_NAME_KEY, str(QStringLiteral("G"))}})})},
+         {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+          array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))},
+                       {World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY, integer(5)},
+                       {World::ENVIRONMENT_SOUND_MAX_INTERVAL_KEY, integer(10)},
+                       {World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, integer(0)}})})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    const quint32 id = world.getIndEnvironmentSoundID(0);
+    QCOMPARE(world.getEnvironmentSoundMinInterval(id), 20);
+    QCOMPARE(world.getEnvironmentSoundMaxInterval(id), 40);
+}
+
+void TestWorldPackage::numbersOfEitherKind_data()
+{
+    QTest::addColumn<PlistValue>("crossFade");
+    QTest::addColumn<PlistValue>("loopVolume");
+    QTest::addColumn<PlistValue>("minInterval");
+    QTest::addColumn<qint32>("expectedCrossFade");
+    QTest::addColumn<double>("expectedLoopVolume");
+    QTest::addColumn<qint32>("expectedMinInterval");
+    QTest::newRow("as written") << integer(7) << real(0.5) << integer(3) << 7 << 0.5 << 3;
+    QTest::newRow("kinds swapped") << real(7.9) << integer(1) << real(-3.7) << 7 << 1.0 << -3;
+    QTest::newRow("out of range saturates") << integer(qint64(1) << 40) << real(2.5) << real(1e12)
+                                            << std::numeric_limits<qint32>::max() << 2.5
+                                            << std::numeric_limits<qint32>::max();
+    QTest::newRow("wrong kinds count as absent") << str(QStringLiteral("7")) << PlistValue::fromBoolean(true)
+                                                 << PlistValue::fromData("3") << 5 << 1.0 << 20;
+}
+
+void TestWorldPackage::numbersOfEitherKind()
+{
+    QFETCH(PlistValue, crossFade);
+    QFETCH(PlistValue, loopVolume);
+    QFETCH(PlistValue, minInterval);
+    QFETCH(qint32, expectedCrossFade);
+    QFETCH(double, expectedLoopVolume);
+    QFETCH(qint32, expectedMinInterval);
+    QVERIFY(makeBasePackage());
+    QVERIFY(writeData(dict({{World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY, crossFade},
+                            {World::LOOP_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("a.wav"))},
+                                          {World::LOOP_SOUND_VOLUME_KEY, loopVolume}})})},
+                            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))},
+                                          {World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY, minInterval}})})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    QCOMPARE(world.getLoopSoundsCrossFadeDuration(), expectedCrossFade);
+    QCOMPARE(world.getLoopSoundVolume(world.getIndLoopSoundID(0)), expectedLoopVolume);
+    QCOMPARE(world.getEnvironmentSoundMinInterval(world.getIndEnvironmentSoundID(0)), expectedMinInterval);
+}
+
+void TestWorldPackage::defaultsWhenKeysAreAbsent()
+{
+    QVERIFY(makeBasePackage());
+    QVERIFY(writeData(dict({{World::GROUPS_ARRAY_KEY, array({dict({}), dict({})})},
+                            {World::LOOP_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("a.wav"))}}),
+                                    dict({{World::LOOP_SOUND_VOLUME_KEY, real(0.1)}})})},
+                            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))}})})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    QVERIFY(world.getName().isNull());
+    QVERIFY(world.getAuthor().isNull());
+    QCOMPARE(world.getLoopSoundsCrossFadeDuration(), 5);
+    QCOMPARE(world.getNumGroups(), 2);
+    QCOMPARE(world.getGroupName(world.getIndGroupID(0)), QStringLiteral("Group 1"));
+    QCOMPARE(world.getGroupName(world.getIndGroupID(1)), QStringLiteral("Group 2"));
+    QCOMPARE(world.getGroupMinInterval(world.getIndGroupID(0)), 20);
+    QCOMPARE(world.getGroupMaxInterval(world.getIndGroupID(1)), 40);
+    // The element without a file name is skipped.
+    QCOMPARE(world.getNumLoopSounds(), 1);
+    QCOMPARE(world.getLoopSoundVolume(world.getIndLoopSoundID(0)), 1.0);
+    const quint32 sound = world.getIndEnvironmentSoundID(0);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(sound), 1.0);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(sound), 1.0);
+    QCOMPARE(world.getEnvironmentSoundMinInterval(sound), 20);
+    QCOMPARE(world.getEnvironmentSoundMaxInterval(sound), 40);
+    QCOMPARE(world.getEnvironmentSoundGroupID(sound), 0u);
+    QVERIFY(world.getPictureFileAlias().isNull());
+    QVERIFY(!world.getModified());
+}
+
+void TestWorldPackage::badPackages_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("loops");
+    QTest::addColumn<int>("environment");
+    QTest::addColumn<bool>("loaded");  // has a package alias afterwards
+    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist not a property list") << "garbage" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist cut short") << "truncated" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false;
+    QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kIOError) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kIOError) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotFound) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
+    QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;
+    QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true;
+    QTest::newRow("links inside to outside") << "links" << int(status::kOK) << 0 << 0 << 0 << true;
+    QTest::newRow("Loop Sounds folder missing") << "noLoopFolder" << int(status::kOK) << 0 << 0 << 1 << true;
+    QTest::newRow("Loop Sounds folder missing, no environment array") << "noLoopFolderOnly" << int(status::kNotFound) << 0
+                                                                       << 0 << 0 << true;
+    QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kNotFound) << 0 << 2 << 0
+                                                       << true;
+    QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true;
+    QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true;
+    QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true;
+    QTest::newRow("10,000-element arrays") << "manyElements" << int(status::kOK) << World::MAX_GROUPS << 2 << 1 << true;
+    QTest::newRow("more sounds than the table holds") << "overCapacity" << int(status::kOK) << 0 << World::MAX_LOOP_SOUNDS
+                                                      << 0 << true;
+    QTest::newRow("deeply nested values") << "nested" << int(status::kOK) << 1 << 0 << 0 << true;
+    QTest::newRow("nesting beyond the reader's limit") << "tooDeep" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("huge strings") << "hugeStrings" << int(status::kOK) << 1 << 1 << 0 << true;
+}
+
+void TestWorldPackage::badPackages()
+{
+    QFETCH(QString, bad);
+    QFETCH(int, expected);
+    QFETCH(int, groups);
+    QFETCH(int, loops);
+    QFETCH(int, environment);
+    QFETCH(bool, loaded);
+    QVERIFY(makeBasePackage());
+    const QString package = path(QStringLiteral("pkg.vellisca"));
+    const QString data = package + QStringLiteral("/data.plist");
+    const PlistValue soundA = dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("a.wav"))}});
+    const PlistValue soundB = dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("b.wav"))}});
+    const PlistValue soundC = dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))}});
+    auto loopsAndEnvironment = [&](PlistArray loopArray, PlistArray environmentArray) {
+        return dict({{World::LOOP_SOUNDS_ARRAY_KEY, array(std::move(loopArray))},
+                     {World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array(std::move(environmentArray))}});
+    };
+    QString expectedName;
+
+    if (bad == QLatin1String("noData")) {
+    } else if (bad == QLatin1String("garbage")) {
+        QVERIFY(writeFile(data, "this is not a property list \x01\x02\x03"));
+    } else if (bad == QLatin1String("truncated")) {
+        QByteArray xml = writeXmlPropertyList(loopsAndEnvironment({soundA}, {soundC}));
+        QVERIFY(writeFile(data, xml.left(xml.size() / 2)));
+    } else if (bad == QLatin1String("empty")) {
+        QVERIFY(writeFile(data, QByteArray()));
+    } else if (bad == QLatin1String("rootArray")) {
+        QVERIFY(writePlist(data, array({loopsAndEnvironment({soundA}, {soundC})})));
+    } else if (bad == QLatin1String("rootString")) {
+        QVERIFY(writePlist(data, str(QStringLiteral("Name"))));
+    } else if (bad == QLatin1String("dataFolder")) {
+        QVERIFY(QDir().mkdir(data));
+        QVERIFY(writePlist(data + QStringLiteral("/data.plist"), loopsAndEnvironment({soundA}, {})));
+    } else if (bad == QLatin1String("dataFifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
+    } else if (bad == QLatin1String("dataLink")) {
+        QVERIFY(writePlist(path(QStringLiteral("outside.plist")), loopsAndEnvironment({soundA}, {soundC})));
+        QVERIFY(QFile::link(path(QStringLiteral("outside.plist")), data));
+    } else if (bad == QLatin1String("dataHuge")) {
+        // Sparse: large on paper, no room taken.
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(writeXmlPropertyList(loopsAndEnvironment({soundA}, {}))) > 0);
+        QVERIFY(file.resize(65 * 1024 * 1024));
+    } else if (bad == QLatin1String("binary")) {
+        QVERIFY(writeFile(data, binaryPlistNamedBin()));
+        expectedName = QStringLiteral("Bin");
+    } else if (bad == QLatin1String("wrongTypes")) {
+        QVERIFY(writePlist(data, dict({
+            {World::NAME_KEY, integer(5)},
+            {World::AUTHOR_KEY, array({str(QStringLiteral("x"))})},
+            {World::DESCRIPTION_KEY, PlistValue::fromBoolean(true)},
+            {World::GROUPS_ARRAY_KEY, dict({{World::GROUP_NAME_KEY, str(QStringLiteral("G"))}})},
+            {World::LOOP_SOUNDS_CROSSFADE_DURATION_KEY, str(QStringLiteral("9"))},
+            {World::PICTURE_FILENAME_KEY, integer(3)},
+            {World::LOOP_SOUNDS_ARRAY_KEY, str(QStringLiteral("a.wav"))},
+            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+             array({str(QStringLiteral("c.wav")), integer(1), dict({{World::SOUND_FILENAME_KEY, integer(7)}}),
+                    dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))},
+                          {World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY, str(QStringLiteral("loud"))},
+                          {World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, array({})}})})}})));
+    } else if (bad == QLatin1String("outsideNames")) {
+        const QString absolute = path(QStringLiteral("outside.wav"));
+        PlistArray loopArray;
+        for (const QString& name : {QStringLiteral("../outside.wav"), QStringLiteral("../../outside.wav"), absolute,
+                                    QStringLiteral("/etc/passwd"), QStringLiteral("Loop Sounds/a.wav"),
+                                    QStringLiteral(".."), QStringLiteral("."), QString(""),
+                                    QStringLiteral("a.wav/"), QStringLiteral("a.wav")})
+            loopArray.append(dict({{World::SOUND_FILENAME_KEY, str(name)}}));
+        QVERIFY(writePlist(data, dict({
+            {World::PICTURE_FILENAME_KEY, str(QStringLiteral("../outside.png"))},
+            {World::LOOP_SOUNDS_ARRAY_KEY, array(loopArray)},
+            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("../Loop Sounds/b.wav"))}}),
+                    dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("../../pkg.vellisca/Loop Sounds/b.wav"))}}),
+                    soundC})}})));
+    } else if (bad == QLatin1String("links")) {
+        QVERIFY(QFile::link(path(QStringLiteral("outside.wav")), package + QStringLiteral("/Loop Sounds/link.wav")));
+        QVERIFY(QFile::link(path(QStringLiteral("outside.png")), package + QStringLiteral("/link.png")));
+        QVERIFY(QFile::remove(package + QStringLiteral("/Environment Sounds/c.wav")));
+        QVERIFY(QFile::link(path(QStringLiteral("outside.wav")), package + QStringLiteral("/Environment Sounds/c.wav")));
+        QVERIFY(writePlist(data, dict({{World::PICTURE_FILENAME_KEY, str(QStringLiteral("link.png"))},
+                                       {World::LOOP_SOUNDS_ARRAY_KEY,
+                                        array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("link.wav"))}})})},
+                                       {World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array({soundC})}})));
+    } else if (bad == QLatin1String("noLoopFolder")) {
+        QVERIFY(QDir(package + QStringLiteral("/Loop Sounds")).removeRecursively());
+        QVERIFY(writePlist(data, loopsAndEnvironment({soundA}, {soundC})));
+    } else if (bad == QLatin1String("noLoopFolderOnly")) {
+        QVERIFY(QDir(package + QStringLiteral("/Loop Sounds")).removeRecursively());
+        QVERIFY(writePlist(data, dict({{World::LOOP_SOUNDS_ARRAY_KEY, array({soundA})}})));
+    } else if (bad == QLatin1String("noEnvironmentFolder")) {
+        QVERIFY(QDir(package + QStringLiteral("/Environment Sounds")).removeRecursively());
+        QVERIFY(writePlist(data, loopsAndEnvironment({soundA, soundB}, {soundC})));
+    } else if (bad == QLatin1String("loopFolderFile")) {
+        QVERIFY(QDir(package + QStringLiteral("/Loop Sounds")).removeRecursively());
+        QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds")));
+        QVERIFY(writePlist(data, loopsAndEnvironment({soundA}, {soundC})));
+    } else if (bad == QLatin1String("notSounds")) {
+        QVERIFY(writeFile(package + QStringLiteral("/Loop Sounds/text.wav"), "just text, not a sound"));
+        QVERIFY(writeFile(package + QStringLiteral("/Loop Sounds/empty.wav"), QByteArray()));
+        QVERIFY(writePicture(package + QStringLiteral("/Loop Sounds/picture.wav")));
+        QVERIFY(writeFile(package + QStringLiteral("/Environment Sounds/c.wav"), "RIFF\xff\xff\xff\x7fWAVEfmt "));
+        PlistArray loopArray;
+        for (const char* name : {"text.wav", "empty.wav", "picture.wav", "a.wav"})
+            loopArray.append(dict({{World::SOUND_FILENAME_KEY, str(QString::fromLatin1(name))}}));
+        QVERIFY(writePlist(data, loopsAndEnvironment(loopArray, {soundC})));
+    } else if (bad == QLatin1String("special")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(package + QStringLiteral("/Loop Sounds/fifo.wav")).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(package + QStringLiteral("/fifo.png")).constData(), 0600), 0);
+        QVERIFY(QDir().mkdir(package + QStringLiteral("/Loop Sounds/folder.wav")));
+        QVERIFY(writePlist(data, dict({{World::PICTURE_FILENAME_KEY, str(QStringLiteral("fifo.png"))},
+                                       {World::LOOP_SOUNDS_ARRAY_KEY,
+                                        array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("fifo.wav"))}}),
+                                               dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("folder.wav"))}})})},
+                                       {World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array({soundC})}})));
+    } else if (bad == QLatin1String("manyElements")) {
+        PlistArray groupArray, loopArray, environmentArray;
+        for (int i = 0; i < 10000; ++i) {
+            groupArray.append(dict({{World::GROUP_NAME_KEY, str(QString::number(i))},
+                                    {World::ENVIRONMENT_SOUND_MIN_INTERVAL_KEY, integer(i)}}));
+            loopArray.append(i % 2 ? soundA : soundB);
+            environmentArray.append(dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))},
+                                          {World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, integer(i)}}));
+        }
+        QVERIFY(writePlist(data, dict({{World::GROUPS_ARRAY_KEY, array(groupArray)},
+                                       {World::LOOP_SOUNDS_ARRAY_KEY, array(loopArray)},
+                                       {World::ENVIRONMENT_SOUNDS_ARRAY_KEY, array(environmentArray)}})));
+    } else if (bad == QLatin1String("overCapacity")) {
+        PlistArray loopArray;
+        for (int i = 0; i < World::MAX_LOOP_SOUNDS + 5; ++i) {
+            const QString name = QStringLiteral("s%1.wav").arg(i);
+            QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds/") + name, 0.05, 200 + i));
+            loopArray.append(dict({{World::SOUND_FILENAME_KEY, str(name)}}));
+        }
+        QVERIFY(writePlist(data, dict({{World::LOOP_SOUNDS_ARRAY_KEY, array(loopArray)}})));
+    } else if (bad == QLatin1String("nested")) {
+        PlistValue deep = str(QStringLiteral("bottom"));
+        for (int i = 0; i < 200; ++i)
+            deep = i % 2 ? array({deep}) : dict({{"k", deep}});
+        QVERIFY(writePlist(data, dict({{World::NAME_KEY, deep},
+                                       {World::GROUPS_ARRAY_KEY, array({dict({{World::GROUP_NAME_KEY, deep}})})},
+                                       {World::LOOP_SOUNDS_ARRAY_KEY, array({dict({{World::SOUND_FILENAME_KEY, deep}})})}})));
+    } else if (bad == QLatin1String("tooDeep")) {
+        QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">");
+        for (int i = 0; i < 100000; ++i)
+            xml += "<array>";
+        for (int i = 0; i < 100000; ++i)
+            xml += "</array>";
+        xml += "</plist>\n";
+        QVERIFY(writeFile(data, xml));
+    } else if (bad == QLatin1String("hugeStrings")) {
+        expectedName = QString(8 * 1024 * 1024, QLatin1Char('n'));
+        QVERIFY(writePlist(data, dict({{World::NAME_KEY, str(expectedName)},
+                                       {World::GROUPS_ARRAY_KEY,
+                                        array({dict({{World::GROUP_NAME_KEY, str(QString(1 << 20, QLatin1Char('g')))}})})},
+                                       {World::PICTURE_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('p')))},
+                                       {World::LOOP_SOUNDS_ARRAY_KEY,
+                                        array({dict({{World::SOUND_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('a')))}}),
+                                               dict({{World::SOUND_FILENAME_KEY, str(QString(256, QLatin1Char('a')))}}),
+                                               soundA})}})));
+    } else {
+        QFAIL("unknown case");
+    }
+
+    const auto before = treeOf(m_dir->path());
+    World world;
+    world.setName(QStringLiteral("Previous"));
+    QCOMPARE(int(world.loadFromPackage(refOf(package))), expected);
+    QCOMPARE(world.getNumGroups(), groups);
+    QCOMPARE(world.getNumLoopSounds(), loops);
+    QCOMPARE(world.getNumEnvironmentSounds(), environment);
+    QCOMPARE(!world.getPackageAlias().isNull(), loaded);
+    QVERIFY(!world.getModified());
+    QCOMPARE(world.getName(), expectedName);
+    // Nothing is reached outside the package, nothing is changed anywhere.
+    QVERIFY(world.getPictureFileAlias().isNull());
+    auto insidePackage = [&](const FileAlias& alias) {
+        FileRef ref;
+        return alias.resolve(&ref) == status::kOK && ref.path().startsWith(package + QLatin1Char('/'));
+    };
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
+        QVERIFY(insidePackage(world.getLoopSound(world.getIndLoopSoundID(i))));
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)
+        QVERIFY(insidePackage(world.getEnvironmentSound(world.getIndEnvironmentSoundID(i))));
+    QCOMPARE(treeOf(m_dir->path()), before);
+}
+
+void TestWorldPackage::reloadingTheLoadedPackageChangesNothing()
+{
+    QVERIFY(makeBasePackage());
+    QVERIFY(writeData(dict({{World::NAME_KEY, str(QStringLiteral("Stored"))},
+                            {World::LOOP_SOUNDS_ARRAY_KEY, array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("a.wav"))}})})}})));
+    World world;
+    const FileRef package = refOf(path(QStringLiteral("pkg.vellisca")));
+    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    world.setName(QStringLiteral("Edited"));
+    world.setLoopSoundVolume(world.getIndLoopSoundID(0), 0.25);
+    QVERIFY(world.getModified());
+    const QStringList before = stateOf(world);
+    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    QCOMPARE(stateOf(world), before);
+    QVERIFY(world.getModified());
+    // A reference made another way to the same folder is the same package.
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca/Loop Sounds/..")))), status::kOK);
+    QCOMPARE(world.getName(), QStringLiteral("Edited"));
+}
+
+void TestWorldPackage::failedLoadLeavesAnEmptyWorld()
+{
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("empty.vellisca"))));
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("empty.vellisca")))), status::kNotFound);
+    QCOMPARE(world.getNumGroups(), 0);
+    QCOMPARE(world.getNumLoopSounds(), 0);
+    QCOMPARE(world.getNumEnvironmentSounds(), 0);
+    QCOMPARE(world.getNumMovies(), 0);
+    QVERIFY(world.getName().isNull());
+    QVERIFY(world.getPictureFileAlias().isNull());
+    QVERIFY(world.getPackageAlias().isNull());
+    QVERIFY(!world.getModified());
+    QCOMPARE(world.loadFromPackage(FileRef()), status::kParamError);
+}
+
+void TestWorldPackage::cachedFileNameIsTheStoredName()
+{
+    QVERIFY(makeBasePackage());
+    QVERIFY(writeData(dict({{World::LOOP_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("a.wav"))}})})},
+                            {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+                             array({dict({{World::SOUND_FILENAME_KEY, str(QStringLiteral("c.wav"))}})})}})));
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+    QVERIFY(QFile::rename(path(QStringLiteral("pkg.vellisca/Loop Sounds/a.wav")), path(QStringLiteral("pkg.vellisca/Loop Sounds/z.wav"))));
+    QVERIFY(QFile::rename(path(QStringLiteral("pkg.vellisca/Environment Sounds/c.wav")),
+                          path(QStringLiteral("pkg.vellisca/Environment Sounds/y.wav"))));
+    QCOMPARE(world.getLoopSoundFilename(world.getIndLoopSoundID(0)), QStringLiteral("a.wav"));
+    QCOMPARE(world.getEnvironmentSoundFilename(world.getIndEnvironmentSoundID(0)), QStringLiteral("c.wav"));
+    // A save writes the names the files have now.
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Renamed.vellisca")), status::kOK);
+    QVERIFY(QFile::exists(path(QStringLiteral("Renamed.vellisca/Loop Sounds/z.wav"))));
+    QCOMPARE(world.getLoopSoundFilename(world.getIndLoopSoundID(0)), QStringLiteral("z.wav"));
+}
+
+void TestWorldPackage::loadRegistersWithThePreferences()
+{
+    QVERIFY(makeBasePackage());
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Unnamed.vellisca"))));
+    QVERIFY(writeData(dict({{World::NAME_KEY, str(QStringLiteral("Pond"))}})));
+    QVERIFY(writePlist(path(QStringLiteral("Unnamed.vellisca/data.plist")), dict({})));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Broken.vellisca"))));
+    Preferences prefs(path(QStringLiteral("preferences.plist")));
+    {
+        World world;
+        QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+        QCOMPARE(prefs.getNumKnownWorlds(), 0);  // gPrefs not set: the preferences stay untouched
+        gPrefs = &prefs;
+        World other;
+        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
+        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("Unnamed.vellisca")))), status::kOK);
+        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("Broken.vellisca")))), status::kNotFound);
+        gPrefs = nullptr;
+    }
+    QCOMPARE(prefs.getNumKnownWorlds(), 2);
+    QVERIFY(prefs.isAKnownWorld(refOf(path(QStringLiteral("pkg.vellisca")))));
+    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("Pond"));
+    QCOMPARE(prefs.getIndKnownWorldName(1), QStringLiteral("Unnamed"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("preferences.plist"))));
+}
+
+QTEST_GUILESS_MAIN(TestWorldPackage)
+#include "tst_worldpackage.moc"
