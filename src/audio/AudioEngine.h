@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Status.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// What the engine holds in memory, for sounds loaded afterwards.
+struct AudioLimits {
+    double shortSoundSeconds = 10.0;  // sounds up to this long are decoded whole, once
+    double prerollSeconds = 0.25;     // longer ones keep this much of their beginning decoded
+    bool operator==(const AudioLimits&) const = default;
+};
+
+// The engine behind every SoundMovie: one output for all movies, the mixer, the decoder
+// threads and the table of loaded sounds.
+//
+// Threads: every function here, and every function of SoundMovie and moviesTask(), is called
+// from one thread, the controlling thread: the application's main thread, or in offline mode
+// the thread that renders. The engine's own threads (the audio callback, the decoders) never
+// call back into the caller's code.
+class AudioEngine final {
+public:
+    enum class Output {
+        None,        // nothing chosen yet
+        Device,      // a sound device through SDL2
+        NullDevice,  // no device could be opened: audio is consumed at real-time pace
+        Offline,     // renderOffline drives the mixer
+    };
+
+    using Limits = AudioLimits;
+
+    // Real-time output through SDL2, the driver from SDL_AUDIODRIVER when it is set: float
+    // stereo at the device's rate, 48 kHz asked for. When no device opens, the null output
+    // keeps time instead and a notice is pending (see takeNoOutputNotice). The first movie made
+    // in a process that chose no output chooses this. kOK also for the null output.
+    static Status useRealtimeOutput(const Limits& limits = Limits());
+
+    // Offline output at `sampleRate` (1000 to 768000 Hz): no device and no thread that could
+    // change what is rendered; streamed sounds are decoded on the caller's thread before each
+    // block that needs them. The same files and the same calls give the same samples, bit for
+    // bit. A second call with the same rate and limits keeps the running offline engine.
+    static Status useOfflineOutput(int sampleRate, const Limits& limits = Limits());
+
+    // Stops the output and the engine's threads. Movies still alive fall silent and stay
+    // inert; the next movie made (or output chosen) starts a new engine.
+    static void shutdown();
+
+    static Output output();
+    static int sampleRate();  // 0 while no output is chosen
+    static QString outputDescription();
+
+    // Offline only (kParamError otherwise): renders `frames` frames of interleaved stereo float.
+    // How a run of frames is cut into calls does not change the samples.
+    static Status renderOffline(float* interleavedStereo, qint64 frames);
+
+    enum class WavFormat { Float32, Int16 };
+    // Offline only: renders `frames` frames into a WAV file at the engine's rate, written
+    // safely (the file appears complete or not at all).
+    static Status renderOfflineToWav(const QString& path, qint64 frames, WavFormat format = WavFormat::Float32);
+
+    // True once after real-time output had to fall back to the null output: the application
+    // tells the user that there is no sound output. Consumes the notice.
+    static bool takeNoOutputNotice();
+    // Instead of polling: moviesTask() calls `handler` once, on the controlling thread, when the
+    // notice is pending. Null removes it.
+    static void setNoOutputHandler(std::function<void()> handler);
+
+    struct Stats {
+        qint64 framesRendered = 0;
+        quint64 underruns = 0;  // blocks in which a streamed voice had no data in time
+        int voicesInUse = 0;
+        int streams = 0;        // live streams of long sounds
+        int soundsLoaded = 0;   // distinct sounds held
+    };
+    static Stats stats();
+};

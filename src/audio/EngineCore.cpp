@@ -1,0 +1,366 @@
+#include "audio/EngineCore.h"
+
+#include "audio/AudioLog.h"
+#include "audio/NullOutput.h"
+#include "audio/SdlOutput.h"
+#include "audio/StreamFiller.h"
+#include "audio/StreamSource.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr int kPreferredRate = 48000;
+constexpr qint64 kOfflineBlock = 1024;
+
+// Holds the running engine. At exit it stops the output and the threads while the rest of the
+// program still exists; movies that outlive it keep the engine's memory alive, inert.
+struct EngineHolder {
+    std::shared_ptr<EngineCore> engine;
+    ~EngineHolder() { EngineCore::stopCurrent(); }
+};
+
+EngineHolder& holder()
+{
+    static EngineHolder instance;
+    return instance;
+}
+
+std::function<void()>& noOutputHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+qint64 ringFramesFor(int rate)
+{
+    qint64 frames = 1024;
+    while (frames < qint64(rate) * 5 / 4)
+        frames *= 2;
+    return frames;
+}
+
+}  // namespace
+
+EngineCore::EngineCore(int rate, const AudioEngine::Limits& limits)
+    : m_rate(rate)
+    , m_limits(limits)
+    , m_mixer(std::make_unique<Mixer>(rate))
+    , m_slots(Mixer::kMaxVoices)
+    , m_ringFrames(ringFramesFor(rate))
+{
+    for (int i = Mixer::kMaxVoices - 1; i >= 0; --i)
+        m_freeSlots.push_back(i);
+}
+
+EngineCore::~EngineCore()
+{
+    shutdown();
+}
+
+std::shared_ptr<EngineCore> EngineCore::currentIfAny()
+{
+    return holder().engine;
+}
+
+std::shared_ptr<EngineCore> EngineCore::current()
+{
+    if (holder().engine == nullptr)
+        startRealtime(AudioEngine::Limits());
+    return holder().engine;
+}
+
+void EngineCore::stopCurrent()
+{
+    EngineHolder& h = holder();
+    if (h.engine != nullptr) {
+        h.engine->shutdown();
+        h.engine.reset();
+    }
+}
+
+Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
+{
+    stopCurrent();
+    initFfmpegOnce();
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, &why);
+    const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
+    std::shared_ptr<EngineCore> engine(new EngineCore(rate, limits));
+    if (device != nullptr) {
+        engine->m_outputKind = AudioEngine::Output::Device;
+        engine->m_output = std::move(device);
+    } else {
+        qCInfo(lcAudio) << "no sound output:" << why;
+        engine->m_outputKind = AudioEngine::Output::NullDevice;
+        engine->m_output = std::make_unique<NullOutput>(rate);
+        engine->m_noOutputNotice = true;
+    }
+    engine->m_outputDescription = engine->m_output->description();
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6));
+    engine->m_output->start(engine->m_mixer.get());
+    holder().engine = std::move(engine);
+    return status::kOK;
+}
+
+Status EngineCore::startOffline(int sampleRate, const AudioEngine::Limits& limits)
+{
+    if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0)
+        return status::kParamError;
+    std::shared_ptr<EngineCore>& running = holder().engine;
+    if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
+        running->m_limits == limits)
+        return status::kOK;
+    stopCurrent();
+    initFfmpegOnce();
+    std::shared_ptr<EngineCore> engine(new EngineCore(sampleRate, limits));
+    engine->m_outputKind = AudioEngine::Output::Offline;
+    engine->m_outputDescription = QStringLiteral("offline, %1 Hz").arg(sampleRate);
+    holder().engine = std::move(engine);
+    return status::kOK;
+}
+
+void EngineCore::shutdown()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    // The output first: once it is gone no audio thread reads anything below.
+    m_output.reset();
+    m_filler.reset();
+    m_overflow.clear();
+}
+
+Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
+{
+    FileIdentity identity;
+    Status err = identifyFile(nativePath, &identity);
+    if (err != status::kOK)
+        return err;
+    std::shared_ptr<SoundData> data = m_cache.find(nativePath, identity);
+    if (data == nullptr) {
+        soundloading::Limits limits;
+        limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+        limits.prerollSeconds = m_limits.prerollSeconds;
+        err = soundloading::load(nativePath, identity, m_rate, limits, &data);
+        if (err != status::kOK)
+            return err;
+        m_cache.insert(data);
+    }
+    *out = std::move(data);
+    return status::kOK;
+}
+
+int EngineCore::attachVoice(const std::shared_ptr<SoundData>& data)
+{
+    if (m_freeSlots.empty())
+        reclaim();
+    if (m_freeSlots.empty())
+        return -1;
+    const int voice = m_freeSlots.back();
+    m_freeSlots.pop_back();
+    Slot& slot = m_slots[size_t(voice)];
+    slot.state = Slot::InUse;
+    slot.data = data;
+    slot.view = VoiceView();
+    ++m_slotsInUse;
+    MixCommand attach;
+    attach.type = MixCommand::Attach;
+    attach.source = &data->source;
+    attach.gain = 1.0f;
+    post(voice, attach, true);
+    return voice;
+}
+
+void EngineCore::releaseVoice(int voice)
+{
+    Slot& slot = m_slots[size_t(voice)];
+    MixCommand release;
+    release.type = MixCommand::Release;
+    slot.releaseSeq = post(voice, release, true);
+    slot.state = Slot::Releasing;
+    --m_slotsInUse;
+    if (m_stopped) {
+        // Nothing renders any more, so nothing can refer to the voice's data.
+        for (Garbage& garbage : slot.garbage)
+            dropStream(garbage.stream);
+        slot.garbage.clear();
+        slot.data.reset();
+    }
+}
+
+quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
+{
+    Slot& slot = m_slots[size_t(voice)];
+    command.voice = quint16(voice);
+    command.seq = slot.nextSeq++;
+    if (changesState)
+        slot.stateSeq = command.seq;
+    if (m_stopped)
+        return command.seq;
+    flushOverflow();
+    // A full queue (the audio thread stalled, or an offline engine not rendering) keeps the
+    // command here, in order, until the mixer has room again.
+    if (!m_overflow.empty() || !m_mixer->post(command))
+        m_overflow.push_back(command);
+    return command.seq;
+}
+
+void EngineCore::flushOverflow()
+{
+    while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))
+        m_overflow.pop_front();
+}
+
+std::shared_ptr<StreamSource> EngineCore::startStream(int voice, const std::shared_ptr<SoundData>& data)
+{
+    auto stream = std::make_shared<StreamSource>(data, m_ringFrames);
+    m_streams.push_back(stream);
+    if (m_filler != nullptr)
+        m_filler->add(stream);
+    MixCommand attach;
+    attach.type = MixCommand::SetStream;
+    attach.stream = stream->feed();
+    post(voice, attach, false);
+    return stream;
+}
+
+void EngineCore::retireStream(int voice, std::shared_ptr<StreamSource> stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->abandon();
+    MixCommand detach;
+    detach.type = MixCommand::SetStream;
+    detach.stream = nullptr;
+    Garbage garbage;
+    garbage.seq = post(voice, detach, false);
+    garbage.stream = std::move(stream);
+    m_slots[size_t(voice)].garbage.push_back(std::move(garbage));
+}
+
+void EngineCore::dropStream(const std::shared_ptr<StreamSource>& stream)
+{
+    if (stream == nullptr)
+        return;
+    if (m_filler != nullptr)
+        m_filler->remove(stream.get());
+    const auto it = std::find(m_streams.begin(), m_streams.end(), stream);
+    if (it != m_streams.end())
+        m_streams.erase(it);
+}
+
+void EngineCore::reclaim()
+{
+    if (m_stopped)
+        return;
+    flushOverflow();
+    if (m_outputKind == AudioEngine::Output::Offline) {
+        // Offline the mixer runs on this thread, so it can take its commands now.
+        m_mixer->applyCommands();
+        flushOverflow();
+    }
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        if (slot.state == Slot::Free)
+            continue;
+        const VoiceReport report = m_mixer->report(i);
+        if (slot.state == Slot::Releasing) {
+            if (report.appliedSeq >= slot.releaseSeq) {
+                for (Garbage& garbage : slot.garbage)
+                    dropStream(garbage.stream);
+                slot.garbage.clear();
+                slot.data.reset();
+                slot.state = Slot::Free;
+                m_freeSlots.push_back(i);
+            }
+            continue;
+        }
+        if (report.appliedSeq >= slot.stateSeq) {
+            slot.view.position = report.position;
+            slot.view.playing = report.playing;
+            slot.view.done = report.done;
+        }
+        if (!slot.garbage.empty()) {
+            auto keep = slot.garbage.begin();
+            for (auto it = slot.garbage.begin(); it != slot.garbage.end(); ++it) {
+                if (it->seq <= report.appliedSeq)
+                    dropStream(it->stream);
+                else
+                    *keep++ = std::move(*it);
+            }
+            slot.garbage.erase(keep, slot.garbage.end());
+        }
+    }
+}
+
+void EngineCore::moviesTask()
+{
+    reclaim();
+    if (m_noOutputNotice && noOutputHandler()) {
+        m_noOutputNotice = false;
+        // A copy: the handler may replace itself.
+        const std::function<void()> handler = noOutputHandler();
+        handler();
+    }
+}
+
+bool EngineCore::takeNoOutputNotice()
+{
+    const bool pending = m_noOutputNotice;
+    m_noOutputNotice = false;
+    return pending;
+}
+
+void EngineCore::setNoOutputHandler(std::function<void()> handler)
+{
+    noOutputHandler() = std::move(handler);
+}
+
+void EngineCore::fillOfflineStreams(qint64 frames)
+{
+    for (const std::shared_ptr<StreamSource>& stream : m_streams) {
+        if (stream->ended() || stream->abandoned() || stream->buffered() >= frames)
+            continue;
+        stream->fill(stream->room());
+    }
+}
+
+Status EngineCore::renderOffline(float* out, qint64 frames)
+{
+    if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
+        return status::kParamError;
+    flushOverflow();
+    qint64 done = 0;
+    while (done < frames) {
+        const qint64 block = std::min(kOfflineBlock, frames - done);
+        // Before the mixer needs them, on this thread: nothing else decodes, so the frames the
+        // mixer finds do not depend on timing.
+        fillOfflineStreams(block);
+        m_mixer->render(out + done * 2, block);
+        done += block;
+        flushOverflow();
+    }
+    return status::kOK;
+}
+
+AudioEngine::Stats EngineCore::stats() const
+{
+    AudioEngine::Stats stats;
+    stats.framesRendered = m_mixer->framesRendered();
+    stats.underruns = m_mixer->underrunsTotal();
+    stats.voicesInUse = m_slotsInUse;
+    stats.streams = int(m_streams.size());
+    int sounds = 0;
+    std::vector<const SoundData*> seen;
+    for (const Slot& slot : m_slots) {
+        if (slot.data != nullptr && std::find(seen.begin(), seen.end(), slot.data.get()) == seen.end()) {
+            seen.push_back(slot.data.get());
+            ++sounds;
+        }
+    }
+    stats.soundsLoaded = sounds;
+    return stats;
+}

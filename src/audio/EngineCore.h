@@ -1,0 +1,108 @@
+#pragma once
+
+#include "audio/AudioEngine.h"
+#include "audio/Mixer.h"
+#include "audio/SoundData.h"
+
+#include <QByteArray>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AudioOutput;
+class StreamFiller;
+class StreamSource;
+
+// The engine's state on the controlling thread: the mixer and its output, the voice table with
+// what each voice's last report said, the sounds in use, the streams, and everything waiting
+// until the mixer confirms it no longer needs it. SoundMovie works through it; AudioEngine's
+// functions reach the current one.
+class EngineCore final {
+public:
+    struct VoiceView {
+        qint64 position = 0;  // engine frames
+        bool playing = false;
+        bool done = false;
+    };
+
+    static std::shared_ptr<EngineCore> current();  // the running engine, started real-time when none
+    static std::shared_ptr<EngineCore> currentIfAny();
+    static Status startRealtime(const AudioEngine::Limits& limits);
+    static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
+    static void stopCurrent();
+
+    ~EngineCore();
+    EngineCore(const EngineCore&) = delete;
+    EngineCore& operator=(const EngineCore&) = delete;
+
+    AudioEngine::Output output() const { return m_outputKind; }
+    QString outputDescription() const { return m_outputDescription; }
+    int sampleRate() const { return m_rate; }
+    const AudioEngine::Limits& limits() const { return m_limits; }
+
+    // The sound of a file: shared with the other movies of the file, or loaded now.
+    Status soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out);
+
+    // A voice for a new movie of `data`, or -1 when all are taken.
+    int attachVoice(const std::shared_ptr<SoundData>& data);
+    void releaseVoice(int voice);
+    // Posts a command to a voice; returns its number in the voice's sequence. A command that
+    // changes position or playing state makes the voice's view wait for the mixer's report of it.
+    quint64 post(int voice, MixCommand command, bool changesState);
+    VoiceView& view(int voice) { return m_slots[size_t(voice)].view; }
+
+    // A stream for the next play of `data` on `voice`, already attached to the voice.
+    std::shared_ptr<StreamSource> startStream(int voice, const std::shared_ptr<SoundData>& data);
+    // Detaches a stream from its voice; it is freed once the mixer confirms.
+    void retireStream(int voice, std::shared_ptr<StreamSource> stream);
+
+    void moviesTask();
+    Status renderOffline(float* out, qint64 frames);
+    bool takeNoOutputNotice();
+    static void setNoOutputHandler(std::function<void()> handler);  // kept across engines
+    AudioEngine::Stats stats() const;
+
+private:
+    struct Garbage {
+        quint64 seq = 0;
+        std::shared_ptr<StreamSource> stream;
+    };
+    struct Slot {
+        enum State { Free, InUse, Releasing };
+        State state = Free;
+        quint64 nextSeq = 1;
+        quint64 stateSeq = 0;
+        quint64 releaseSeq = 0;
+        VoiceView view;
+        std::shared_ptr<SoundData> data;
+        std::vector<Garbage> garbage;
+    };
+
+    EngineCore(int rate, const AudioEngine::Limits& limits);
+    void shutdown();
+    void flushOverflow();
+    void reclaim();
+    void dropStream(const std::shared_ptr<StreamSource>& stream);
+    void fillOfflineStreams(qint64 frames);
+
+    const int m_rate;
+    const AudioEngine::Limits m_limits;
+    AudioEngine::Output m_outputKind = AudioEngine::Output::None;
+    QString m_outputDescription;
+    std::unique_ptr<Mixer> m_mixer;
+    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<StreamFiller> m_filler;
+    bool m_stopped = false;
+
+    std::vector<Slot> m_slots;
+    std::vector<int> m_freeSlots;
+    int m_slotsInUse = 0;
+    std::deque<MixCommand> m_overflow;
+    SoundCache m_cache;
+    std::vector<std::shared_ptr<StreamSource>> m_streams;  // every live stream (offline fills these)
+    qint64 m_ringFrames = 0;
+
+    bool m_noOutputNotice = false;
+};

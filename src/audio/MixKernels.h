@@ -1,0 +1,31 @@
+#pragma once
+
+#include "audio/Nonblocking.h"
+
+#include <QtGlobal>
+
+// The mixer's inner loops, over interleaved stereo float frames. All of them run on the audio
+// thread. Written so that the compiler vectorises them; they give the same result for a run of
+// frames however it is cut into calls.
+namespace mixkernels {
+
+// out += in * gain, `frames` stereo frames.
+VELLISCA_NONBLOCKING void addScaled(float* out, const float* in, qint64 frames, float gain);
+
+// out += in * g(k) for frame k of a gain ramp, where the gain of ramp step s (1-based) is
+// from + delta * (s * invSteps), and the first frame here is step firstStep + 1.
+VELLISCA_NONBLOCKING void addRamp(float* out, const float* in, qint64 frames, float from, float delta,
+                                  float invSteps, qint32 firstStep);
+
+// The gain of ramp step s, as addRamp computes it.
+VELLISCA_NONBLOCKING inline float rampGain(float from, float delta, float invSteps, qint32 step)
+{
+    return from + delta * (float(step) * invSteps);
+}
+
+// Soft limit in place: samples within +-kKnee pass unchanged; beyond, they bend smoothly
+// (continuous slope) towards +-1 and never reach it, so no sum of voices can clip or wrap.
+inline constexpr float kKnee = 0.9f;
+VELLISCA_NONBLOCKING void softLimit(float* samples, qint64 count);
+
+}  // namespace mixkernels

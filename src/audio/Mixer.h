@@ -1,0 +1,131 @@
+#pragma once
+
+// The mixer: sums the playing voices into the output, on the audio thread.
+//
+// What may run on the audio thread (the SDL callback, the null output's thread, or the caller of
+// an offline render): Mixer::render and Mixer::applyCommands, and what they call, all marked
+// VELLISCA_NONBLOCKING. They never lock, allocate, free, log, touch files or call FFmpeg: they
+// read decoded frames that were prepared before (a MixSource, a StreamFeed's ring), apply
+// plain-data commands taken from a lock-free queue, and publish each voice's state through a
+// per-voice sequence lock that only they write.
+//
+// Everything else (post, report) belongs to the one thread that controls the engine.
+
+#include "audio/FrameRing.h"
+#include "audio/Nonblocking.h"
+#include "audio/SpscQueue.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// A decoded sound as the mixer reads it. Immutable while any voice refers to it; its owner frees
+// it only after the mixer has reported that no voice does.
+struct MixSource {
+    const float* frames = nullptr;  // interleaved stereo at the engine's rate
+    qint64 decodedFrames = 0;       // frames held from the start: the whole sound, or its beginning
+    qint64 length = 0;              // the whole sound's length in frames at the engine's rate
+};
+
+// One change to one voice. Applied whole, in the order posted. `seq` numbers the commands of a
+// voice; the voice's report says up to which one it has applied them.
+struct MixCommand {
+    enum Type : quint8 {
+        Attach,     // take `source`, position 0, stopped, gain `gain`, no stream
+        Release,    // forget the source and the stream; silent from the next frame
+        Play,
+        Stop,       // position stays
+        Rewind,     // position 0, not done
+        SetGain,    // glide to `gain`
+        SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
+    };
+    Type type = Play;
+    quint16 voice = 0;
+    float gain = 0.0f;
+    quint64 seq = 0;
+    const MixSource* source = nullptr;
+    StreamFeed* stream = nullptr;
+};
+
+// A voice's state as the mixer last published it.
+struct VoiceReport {
+    qint64 position = 0;     // frames at the engine's rate
+    quint64 appliedSeq = 0;  // the last command applied
+    bool playing = false;
+    bool done = false;       // reached its end
+    quint32 underruns = 0;   // blocks in which a stream had not delivered in time
+};
+
+class Mixer final {
+public:
+    static constexpr int kMaxVoices = 256;
+    static constexpr double kGainRampSeconds = 0.01;
+
+    explicit Mixer(int sampleRate, std::size_t commandCapacity = 8192);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    int sampleRate() const { return m_sampleRate; }
+    qint32 rampFrames() const { return m_rampFrames; }
+
+    // Controlling thread. False when the queue is full: the caller keeps the command and posts
+    // it again later, in order.
+    bool post(const MixCommand& command);
+    VoiceReport report(int voice) const;
+    qint64 framesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
+    quint64 underrunsTotal() const { return m_underruns.load(std::memory_order_relaxed); }
+
+    // Audio thread: fills `frames` interleaved stereo frames. Applies the waiting commands first.
+    VELLISCA_NONBLOCKING void render(float* out, qint64 frames);
+    // Audio thread: applies the waiting commands and publishes the voices they changed.
+    VELLISCA_NONBLOCKING void applyCommands();
+
+private:
+    struct Voice {
+        const MixSource* source = nullptr;
+        StreamFeed* stream = nullptr;
+        qint64 position = 0;
+        bool active = false;
+        bool playing = false;
+        bool done = false;
+        bool dirty = false;
+        float gain = 1.0f;      // the gain now, when not ramping
+        float rampFrom = 1.0f;
+        float rampTo = 1.0f;
+        qint32 rampStep = 0;    // ramp frames already rendered
+        qint32 rampSteps = 0;   // 0: no ramp under way
+        quint64 appliedSeq = 0;
+        quint32 underruns = 0;
+    };
+
+    // Written by the audio thread only; read by the controlling thread, which retries while a
+    // write is under way (odd version) or happened during its read.
+    struct alignas(64) StatusCell {
+        std::atomic<quint32> version{0};
+        std::atomic<qint64> position{0};
+        std::atomic<quint64> appliedSeq{0};
+        std::atomic<quint32> flags{0};
+        std::atomic<quint32> underruns{0};
+    };
+
+    VELLISCA_NONBLOCKING void apply(const MixCommand& command);
+    VELLISCA_NONBLOCKING void setGain(Voice& voice, float target);
+    VELLISCA_NONBLOCKING float currentGain(const Voice& voice) const;
+    VELLISCA_NONBLOCKING void mixVoice(Voice& voice, float* out, qint64 frames);
+    VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
+    VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
+    VELLISCA_NONBLOCKING void publish(int index, const Voice& voice);
+
+    const int m_sampleRate;
+    const qint32 m_rampFrames;
+    const float m_invRampFrames;
+    SpscQueue<MixCommand> m_commands;
+    std::array<Voice, kMaxVoices> m_voices;
+    std::unique_ptr<StatusCell[]> m_status;
+    int m_voiceLimit = 0;  // one past the highest voice ever attached
+    std::atomic<qint64> m_framesRendered{0};
+    std::atomic<quint64> m_underruns{0};
+};

@@ -1,0 +1,74 @@
+#include "audio/SdlOutput.h"
+
+#include "audio/AudioLog.h"
+#include "audio/Mixer.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, QString* why)
+{
+    // Signals belong to the application, not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vellisca");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = QString::fromUtf8(SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlOutput> output(new SdlOutput());
+    SDL_AudioSpec want;
+    std::memset(&want, 0, sizeof want);
+    want.freq = preferredRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlOutput::callback;
+    want.userdata = output.get();
+    SDL_AudioSpec have;
+    std::memset(&have, 0, sizeof have);
+    // Format and channels stay ours (SDL converts if the device differs); the rate becomes the
+    // device's, so that nothing resamples twice.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device == 0 || have.freq < 8000 || have.freq > 384000) {
+        *why = QString::fromUtf8(SDL_GetError());
+        if (device != 0)
+            SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    output->m_device = device;
+    output->m_rate = have.freq;
+    output->m_description = QStringLiteral("%1, %2 Hz, %3 frames")
+                                .arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()))
+                                .arg(have.freq)
+                                .arg(have.samples);
+    return output;
+}
+
+SdlOutput::~SdlOutput()
+{
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlOutput::start(Mixer* mixer)
+{
+    m_mixer = mixer;
+    SDL_PauseAudioDevice(m_device, 0);
+}
+
+void SdlOutput::callback(void* self, unsigned char* stream, int bytes)
+{
+    auto* output = static_cast<SdlOutput*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const qint64 frames = bytes / qint64(2 * sizeof(float));
+    if (output->m_mixer == nullptr) {
+        std::memset(stream, 0, size_t(bytes));
+        return;
+    }
+    output->m_mixer->render(samples, frames);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "audio/AudioOutput.h"
+#include "audio/Nonblocking.h"
+
+#include <memory>
+
+// The sound device, through SDL2: float stereo at the device's rate (48 kHz asked for). The
+// driver is SDL's choice, or the one SDL_AUDIODRIVER names.
+class SdlOutput final : public AudioOutput {
+public:
+    // Opens the device, paused. Null when no device opens; `why` says what failed.
+    static std::unique_ptr<SdlOutput> open(int preferredRate, QString* why);
+    ~SdlOutput() override;  // closes the device: no callback runs after this
+    SdlOutput(const SdlOutput&) = delete;
+    SdlOutput& operator=(const SdlOutput&) = delete;
+
+    int sampleRate() const override { return m_rate; }
+    QString description() const override { return m_description; }
+    bool isDevice() const override { return true; }
+    void start(Mixer* mixer) override;
+
+private:
+    SdlOutput() = default;
+    VELLISCA_NONBLOCKING static void callback(void* self, unsigned char* stream, int bytes);
+
+    unsigned int m_device = 0;
+    int m_rate = 0;
+    QString m_description;
+    Mixer* m_mixer = nullptr;  // set before the device is unpaused, never changed after
+};

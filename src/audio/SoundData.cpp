@@ -1,0 +1,176 @@
+#include "audio/SoundData.h"
+
+#include "audio/AudioLog.h"
+#include "audio/SoundLength.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <algorithm>
+#include <chrono>
+
+qint64 SoundData::sourceTimeAt(qint64 position) const
+{
+    if (position >= source.length)
+        return sourceFrames;
+    if (position <= 0)
+        return 0;
+    if (sourceRate == engineRate)
+        return std::min(position, sourceFrames);
+    return std::min<qint64>(sourceFrames, av_rescale_rnd(position, sourceRate, engineRate, AV_ROUND_DOWN));
+}
+
+namespace soundloading {
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reads until `frames` frames are in `out` or the decoder ends; in blocks, so that the
+// decoder's own buffer stays small.
+qint64 readInto(SoundDecoder& decoder, std::vector<float>* out, qint64 frames)
+{
+    constexpr qint64 kBlock = 16384;
+    qint64 have = qint64(out->size() / 2);
+    while (have < frames) {
+        const qint64 want = std::min(kBlock, frames - have);
+        out->resize(size_t(have + want) * 2);
+        const qint64 got = decoder.read(out->data() + have * 2, want);
+        have += got;
+        out->resize(size_t(have) * 2);
+        if (got < want)
+            break;
+    }
+    return have;
+}
+
+Status loadFailure(const SoundDecoder& decoder)
+{
+    // A decoder that gave up on its own while the sound was being loaded: bad data (too many
+    // undecodable packets), a deadline, or a read error.
+    return decoder.failure() != status::kOK ? decoder.failure() : status::kBadSoundFile;
+}
+
+}  // namespace
+
+qint64 engineFramesFor(qint64 sourceFrames, int sourceRate, int engineRate)
+{
+    if (sourceRate == engineRate)
+        return sourceFrames;
+    return av_rescale_rnd(sourceFrames, engineRate, sourceRate, AV_ROUND_NEAR_INF);
+}
+
+Status load(const QByteArray& nativePath, const FileIdentity& identity, int engineRate, const Limits& limits,
+            std::shared_ptr<SoundData>* out)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<SoundDecoder> decoder;
+    Status err = SoundDecoder::open(nativePath, engineRate, &decoder);
+    if (err != status::kOK)
+        return err;
+    const int rate = decoder->sourceRate();
+    const qint64 maxSourceFrames = soundlimits::kMaxSeconds * rate;
+    const qint64 shortLimit = qint64(limits.shortSoundSeconds * engineRate);
+    const qint64 prerollFrames = std::max<qint64>(1, qint64(limits.prerollSeconds * engineRate));
+
+    auto data = std::make_shared<SoundData>();
+    data->nativePath = nativePath;
+    data->identity = identity;
+    data->sourceRate = rate;
+    data->sourceChannels = decoder->sourceChannels();
+    data->engineRate = engineRate;
+
+    qint64 stated = soundlength::statedFrames(*decoder, nativePath, identity.size);
+    if (stated > maxSourceFrames)
+        return status::kBadSoundFile;
+    if (stated == 0)
+        return status::kBadSoundFile;
+    qint64 sourceFrames = stated;
+    if (stated > 0) {
+        const qint64 length = engineFramesFor(stated, rate, engineRate);
+        decoder->setOutputLength(length);
+        const bool streamed = length > shortLimit;
+        const qint64 wanted = streamed ? std::min(prerollFrames, length) : length;
+        data->frames.reserve(size_t(wanted) * 2);
+        const qint64 got = readInto(*decoder, &data->frames, wanted);
+        if (decoder->failed())
+            return loadFailure(*decoder);
+        if (got < wanted) {
+            // The file holds less than it states: it is as long as what it holds.
+            sourceFrames = std::min(stated, decoder->sourceFramesDecoded());
+        } else if (streamed) {
+            data->streamed = true;
+        }
+    } else {
+        // Nothing states the length: decode up to the short-sound limit and see.
+        const qint64 got = readInto(*decoder, &data->frames, shortLimit + 1);
+        if (decoder->failed())
+            return loadFailure(*decoder);
+        if (got <= shortLimit) {
+            sourceFrames = decoder->sourceFramesDecoded();
+        } else {
+            const double remaining = std::max(0.5, soundlimits::kOpenDeadlineSeconds - secondsSince(started));
+            err = soundlength::countByDecoding(nativePath, remaining, &sourceFrames);
+            if (err != status::kOK)
+                return err;
+            if (sourceFrames > maxSourceFrames)
+                return status::kBadSoundFile;
+            data->streamed = engineFramesFor(sourceFrames, rate, engineRate) > shortLimit;
+            if (data->streamed) {
+                data->frames.resize(size_t(std::min(prerollFrames, got)) * 2);
+                data->frames.shrink_to_fit();
+            }
+        }
+    }
+    if (sourceFrames <= 0)
+        return status::kBadSoundFile;
+    // Mostly undecodable data that happened to yield a few frames is not a sound either.
+    if (decoder->decodeErrors() >= 2 && decoder->decodeErrors() * 2 > decoder->packets())
+        return status::kBadSoundFile;
+
+    data->sourceFrames = sourceFrames;
+    const qint64 length = engineFramesFor(sourceFrames, rate, engineRate);
+    if (length <= 0)
+        return status::kBadSoundFile;
+    if (!data->streamed) {
+        // Exactly the sound's length: the resampler's last frame or two are rounding.
+        data->frames.resize(size_t(length) * 2, 0.0f);
+        data->frames.shrink_to_fit();
+    }
+    data->source.frames = data->frames.data();
+    data->source.decodedFrames = qint64(data->frames.size() / 2);
+    data->source.length = length;
+    qCDebug(lcAudio) << "loaded" << nativePath << "frames" << sourceFrames << "at" << rate << "Hz,"
+                     << (data->streamed ? "streamed" : "in memory") << "in" << secondsSince(started) << "s";
+    *out = std::move(data);
+    return status::kOK;
+}
+
+}  // namespace soundloading
+
+std::shared_ptr<SoundData> SoundCache::find(const QByteArray& nativePath, const FileIdentity& identity)
+{
+    const auto it = m_sounds.find(nativePath);
+    if (it == m_sounds.end())
+        return nullptr;
+    std::shared_ptr<SoundData> data = it->lock();
+    if (data == nullptr || !(data->identity == identity)) {
+        m_sounds.erase(it);
+        return nullptr;
+    }
+    return data;
+}
+
+void SoundCache::insert(const std::shared_ptr<SoundData>& data)
+{
+    m_sounds.insert(data->nativePath, data);
+    // Forget sounds no movie uses any more, now and then, so that the table stays small.
+    if (m_sounds.size() > 256 && (m_sounds.size() & 63) == 0) {
+        for (auto it = m_sounds.begin(); it != m_sounds.end();)
+            it = it->expired() ? m_sounds.erase(it) : std::next(it);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "audio/Mixer.h"
+#include "audio/SoundDecoder.h"
+#include "platform/Status.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+// One loaded sound file, decoded at the engine's rate, shared by every movie of that file.
+// Short sounds are held whole; long ones hold their beginning, which covers the time a stream
+// needs to start, and play the rest from a StreamSource. Immutable once loaded; made and freed
+// on the controlling thread (freed only after the mixer has let go of it).
+struct SoundData {
+    QByteArray nativePath;
+    FileIdentity identity;
+    int sourceRate = 0;        // the movie's time scale
+    int sourceChannels = 0;
+    qint64 sourceFrames = 0;   // the movie's duration, in source frames
+    int engineRate = 0;
+    bool streamed = false;
+    std::vector<float> frames;  // interleaved stereo at engineRate
+    MixSource source;           // the mixer's view of `frames`
+
+    // Source frames played at engine frame `position`: whole source frames, the full duration
+    // once the end is reached.
+    qint64 sourceTimeAt(qint64 position) const;
+};
+
+namespace soundloading {
+
+struct Limits {
+    double shortSoundSeconds = 10.0;  // up to this long a sound is decoded whole, once
+    double prerollSeconds = 0.25;     // the decoded beginning of a streamed sound
+};
+
+// Output frames at engineRate for sourceFrames at sourceRate, rounded to the nearest frame.
+qint64 engineFramesFor(qint64 sourceFrames, int sourceRate, int engineRate);
+
+// Probes the file, works out its exact length and decodes what is kept in memory. Never
+// decodes more than the short-sound limit, and never sizes a buffer from what a file declares.
+Status load(const QByteArray& nativePath, const FileIdentity& identity, int engineRate, const Limits& limits,
+            std::shared_ptr<SoundData>* out);
+
+}  // namespace soundloading
+
+// The sounds loaded so far, by file, while any movie uses them. Controlling thread only.
+class SoundCache final {
+public:
+    std::shared_ptr<SoundData> find(const QByteArray& nativePath, const FileIdentity& identity);
+    void insert(const std::shared_ptr<SoundData>& data);
+
+private:
+    QHash<QByteArray, std::weak_ptr<SoundData>> m_sounds;
+};

@@ -1,0 +1,460 @@
+#include "audio/SoundDecoder.h"
+
+#include "audio/AudioLog.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Containers that hold sound. Everything else FFmpeg can read (playlists, network and image
+// formats, video-only containers) is refused before its demuxer runs.
+constexpr const char* kFormatWhitelist = "wav,w64,aiff,flac,ogg,mp3,aac,mov,caf";
+
+// The decoders we let run: the formats users have, nothing that decodes pictures.
+constexpr const char* kCodecWhitelist =
+    "pcm_s8,pcm_u8,pcm_s16le,pcm_s16be,pcm_u16le,pcm_u16be,pcm_s24le,pcm_s24be,pcm_u24le,pcm_u24be,"
+    "pcm_s32le,pcm_s32be,pcm_u32le,pcm_u32be,pcm_s64le,pcm_s64be,pcm_f16le,pcm_f24le,pcm_f32le,"
+    "pcm_f32be,pcm_f64le,pcm_f64be,pcm_alaw,pcm_mulaw,pcm_s8_planar,pcm_s16le_planar,pcm_s16be_planar,"
+    "pcm_s24le_planar,pcm_s32le_planar,adpcm_ima_wav,adpcm_ms,adpcm_ima_qt,gsm,gsm_ms,flac,alac,"
+    "vorbis,libvorbis,opus,libopus,mp1,mp1float,mp2,mp2float,mp3,mp3float,aac,aac_fixed,aac_latm,"
+    "ac3,ac3_fixed,eac3";
+
+// One decoded frame may not expand to more output frames than this (about 22 s at 48 kHz).
+constexpr qint64 kMaxFrameOutput = qint64(1) << 20;
+// Decode errors: a file whose packets fail more often than they succeed is not a sound, and a
+// long unbroken run of failures ends a stream.
+constexpr qint64 kMinErrorsToFail = 16;
+constexpr qint64 kMaxErrorRun = 256;
+// A decoder that ends at most this many output frames before the stated length is padded to it.
+// The resampler's rounding costs a frame or two; a truncated file costs far more.
+constexpr qint64 kPadTolerance = 64;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 deadlineIn(double seconds)
+{
+    return nowNs() + qint64(seconds * 1e9);
+}
+
+Status statusForAvError(int err)
+{
+    if (err == AVERROR(ENOENT))
+        return status::kNotFound;
+    if (err == AVERROR(EACCES) || err == AVERROR(EPERM))
+        return status::kPermissionDenied;
+    if (err == AVERROR_EXIT)
+        return status::kSoundTimeout;
+    if (err == AVERROR(ENOMEM))
+        return status::kOutOfMemory;
+    return status::kBadSoundFile;
+}
+
+float sanitized(float x)
+{
+    // A float file can hold anything; keep every sample finite and bounded so that no sum of
+    // voices can overflow.
+    if (!std::isfinite(x))
+        return 0.0f;
+    return std::clamp(x, -8.0f, 8.0f);
+}
+
+}  // namespace
+
+Status identifyFile(const QByteArray& nativePath, FileIdentity* out)
+{
+    struct stat info;
+    if (::stat(nativePath.constData(), &info) != 0)
+        return status::fromErrno(errno);
+    if (!S_ISREG(info.st_mode))
+        return status::kBadSoundFile;
+    out->device = quint64(info.st_dev);
+    out->inode = quint64(info.st_ino);
+    out->size = qint64(info.st_size);
+    out->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return status::kOK;
+}
+
+SoundDecoder::SoundDecoder(int outputRate)
+    : m_outputRate(outputRate)
+{
+}
+
+SoundDecoder::~SoundDecoder()
+{
+    swr_free(&m_resampler);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+}
+
+void SoundDecoder::setDeadline(double secondsFromNow)
+{
+    m_deadlineNs = deadlineIn(secondsFromNow);
+}
+
+int SoundDecoder::interrupted(void* self)
+{
+    return nowNs() > static_cast<SoundDecoder*>(self)->m_deadlineNs ? 1 : 0;
+}
+
+Status SoundDecoder::open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out)
+{
+    initFfmpegOnce();
+    std::unique_ptr<SoundDecoder> decoder(new SoundDecoder(outputRate));
+    const Status err = decoder->openFile(nativePath);
+    if (err != status::kOK) {
+        qCDebug(lcAudio) << "cannot open sound" << nativePath << err;
+        return err;
+    }
+    *out = std::move(decoder);
+    return status::kOK;
+}
+
+Status SoundDecoder::openFile(const QByteArray& nativePath)
+{
+    m_deadlineNs = deadlineIn(soundlimits::kOpenDeadlineSeconds);
+    m_format = avformat_alloc_context();
+    if (m_format == nullptr)
+        return status::kOutOfMemory;
+    m_format->interrupt_callback.callback = &SoundDecoder::interrupted;
+    m_format->interrupt_callback.opaque = this;
+    m_format->protocol_whitelist = av_strdup("file");
+    m_format->format_whitelist = av_strdup(kFormatWhitelist);
+    m_format->codec_whitelist = av_strdup(kCodecWhitelist);
+    m_format->max_streams = 32;
+    m_format->max_analyze_duration = 2 * AV_TIME_BASE;
+    AVDictionary* options = nullptr;
+    // A movie file may name other files holding its samples; never follow such references.
+    av_dict_set(&options, "enable_drefs", "0", 0);
+    av_dict_set(&options, "use_absolute_path", "0", 0);
+    int ret = avformat_open_input(&m_format, nativePath.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (ret < 0)
+        return statusForAvError(ret);  // FFmpeg has freed the context
+    m_dataOffset = m_format->pb != nullptr ? avio_tell(m_format->pb) : 0;
+
+    // FFmpeg's choice of stream passes over audio whose rate or channels the header left open.
+    m_streamIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    for (unsigned i = 0; m_streamIndex < 0 && i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_streamIndex = int(i);
+    }
+    if (m_streamIndex < 0)
+        return status::kBadSoundFile;
+    const AVCodecParameters* par = m_format->streams[m_streamIndex]->codecpar;
+    if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) {
+        // The header does not say; FFmpeg reads a little of the stream to find out.
+        ret = avformat_find_stream_info(m_format, nullptr);
+        if (ret < 0)
+            return statusForAvError(ret);
+        m_streamIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (m_streamIndex < 0)
+            return status::kBadSoundFile;
+    }
+    for (unsigned i = 0; i < m_format->nb_streams; ++i)
+        m_format->streams[i]->discard = int(i) == m_streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    m_stream = m_format->streams[m_streamIndex];
+    par = m_stream->codecpar;
+    if (m_stream->time_base.num <= 0 || m_stream->time_base.den <= 0)
+        return status::kBadSoundFile;
+    if (par->ch_layout.nb_channels > soundlimits::kMaxChannels ||
+        (par->sample_rate != 0 && (par->sample_rate < soundlimits::kMinRate || par->sample_rate > soundlimits::kMaxRate)))
+        return status::kBadSoundFile;
+
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (codec == nullptr || av_match_list(codec->name, kCodecWhitelist, ',') <= 0)
+        return status::kBadSoundFile;
+    m_codec = avcodec_alloc_context3(codec);
+    if (m_codec == nullptr)
+        return status::kOutOfMemory;
+    if (avcodec_parameters_to_context(m_codec, par) < 0)
+        return status::kBadSoundFile;
+    m_codec->pkt_timebase = m_stream->time_base;
+    // One thread: decoding must give the same samples every time, and the engine already
+    // decodes several sounds side by side.
+    m_codec->thread_count = 1;
+    m_codec->codec_whitelist = av_strdup(kCodecWhitelist);
+    if (avcodec_open2(m_codec, codec, nullptr) < 0)
+        return status::kBadSoundFile;
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (m_packet == nullptr || m_frame == nullptr)
+        return status::kOutOfMemory;
+
+    while (available() == 0 && !m_eof)
+        pump();
+    if (available() == 0)
+        return m_failed && m_failure != status::kOK ? m_failure : status::kBadSoundFile;
+    if (m_failed)
+        return m_failure;
+    return status::kOK;
+}
+
+void SoundDecoder::fail(Status why)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_failure = why;
+    }
+    m_eof = true;
+    m_demuxDone = true;
+}
+
+bool SoundDecoder::atEnd() const
+{
+    if (m_length >= 0 && m_out >= m_length)
+        return true;
+    return m_eof && available() == 0;
+}
+
+void SoundDecoder::pump()
+{
+    if (m_demuxDone) {
+        m_eof = true;
+        return;
+    }
+    const int ret = av_read_frame(m_format, m_packet);
+    if (ret < 0) {
+        if (ret == AVERROR_EXIT) {
+            fail(status::kSoundTimeout);
+            return;
+        }
+        if (ret != AVERROR_EOF && !(m_format->pb != nullptr && avio_feof(m_format->pb))) {
+            // Unreadable from here on (an I/O error, or a container broken mid-file): the sound
+            // ends where its good data ends.
+            fail(statusForAvError(ret));
+            return;
+        }
+        avcodec_send_packet(m_codec, nullptr);
+        receiveFrames();
+        flushResampler();
+        m_demuxDone = true;
+        m_eof = true;
+        return;
+    }
+    if (m_packet->stream_index != m_streamIndex) {
+        av_packet_unref(m_packet);
+        return;
+    }
+    ++m_packets;
+    if (m_length >= 0) {
+        // The stated length is exact, and reading stops there. FFmpeg's own cut at the end
+        // (from the container's padding) is left out: for Ogg Vorbis it misses by up to a
+        // block, in either direction. Skips at the start stay FFmpeg's.
+        size_t size = 0;
+        uint8_t* skip = av_packet_get_side_data(m_packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+        if (skip != nullptr && size >= 8)
+            AV_WL32(skip + 4, 0);
+    }
+    int sent = avcodec_send_packet(m_codec, m_packet);
+    if (sent == AVERROR(EAGAIN)) {
+        receiveFrames();
+        sent = avcodec_send_packet(m_codec, m_packet);
+    }
+    av_packet_unref(m_packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        ++m_errors;
+        ++m_errorRun;
+    }
+    receiveFrames();
+    if ((m_errors >= kMinErrorsToFail && m_errors * 2 > m_packets) || m_errorRun >= kMaxErrorRun)
+        fail(status::kBadSoundFile);
+    else if (m_sourceRate > 0 && m_sourceFrames > soundlimits::kMaxSeconds * m_sourceRate)
+        fail(status::kBadSoundFile);
+}
+
+void SoundDecoder::receiveFrames()
+{
+    for (;;) {
+        const int ret = avcodec_receive_frame(m_codec, m_frame);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return;
+        if (ret < 0) {
+            ++m_errors;
+            ++m_errorRun;
+            return;
+        }
+        if (convert(m_frame)) {
+            m_errorRun = 0;
+        } else {
+            ++m_errors;
+            ++m_errorRun;
+        }
+        av_frame_unref(m_frame);
+    }
+}
+
+bool SoundDecoder::convert(const AVFrame* frame)
+{
+    const int samples = frame->nb_samples;
+    if (samples <= 0)
+        return true;
+    const int rate = frame->sample_rate;
+    const int channels = frame->ch_layout.nb_channels;
+    if (rate < soundlimits::kMinRate || rate > soundlimits::kMaxRate || channels < 1 ||
+        channels > soundlimits::kMaxChannels)
+        return false;
+    if (qint64(samples) * m_outputRate / rate > kMaxFrameOutput)
+        return false;
+    if (m_sourceRate == 0) {
+        m_sourceRate = rate;
+        m_sourceChannels = channels;
+    }
+    const quint64 mask = frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
+    if (m_resampler == nullptr || rate != m_resamplerRate || frame->format != m_resamplerFormat ||
+        channels != m_resamplerChannels || mask != m_resamplerLayoutMask) {
+        if (!configureResampler(frame))
+            return false;
+    }
+    const int capacity = swr_get_out_samples(m_resampler, samples);
+    if (capacity < 0)
+        return false;
+    float* to = reserveOutput(capacity);
+    auto* toBytes = reinterpret_cast<uint8_t*>(to);
+    const int got = swr_convert(m_resampler, &toBytes, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                                samples);
+    if (got < 0)
+        return false;
+    appendOutput(got);
+    m_sourceFrames += samples;
+    return true;
+}
+
+bool SoundDecoder::configureResampler(const AVFrame* frame)
+{
+    // A change of format mid-stream drops what the old resampler still held: a few frames at
+    // a point where the sound changes anyway.
+    swr_free(&m_resampler);
+    const int channels = frame->ch_layout.nb_channels;
+    AVChannelLayout in = {};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
+        av_channel_layout_copy(&in, &frame->ch_layout);
+    else
+        av_channel_layout_default(&in, channels);
+    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+    int ret = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_outputRate, &in,
+                                  AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    if (ret >= 0) {
+        if (channels == 1) {
+            // Mono plays at full level on both sides.
+            const double matrix[2] = {1.0, 1.0};
+            swr_set_matrix(m_resampler, matrix, 1);
+        } else if (channels > 2) {
+            // Mixed down with the usual coefficients, scaled so that the sum cannot exceed full scale.
+            av_opt_set_double(m_resampler, "rematrix_maxval", 1.0, 0);
+        }
+        ret = swr_init(m_resampler);
+    }
+    if (ret < 0 && channels > 2) {
+        // No standard layout for this many channels: every channel goes equally to both sides.
+        swr_free(&m_resampler);
+        ret = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_outputRate, &in,
+                                  AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        if (ret >= 0) {
+            std::vector<double> matrix(size_t(channels) * 2, 1.0 / channels);
+            swr_set_matrix(m_resampler, matrix.data(), channels);
+            ret = swr_init(m_resampler);
+        }
+    }
+    av_channel_layout_uninit(&in);
+    if (ret < 0) {
+        swr_free(&m_resampler);
+        return false;
+    }
+    m_resamplerRate = frame->sample_rate;
+    m_resamplerFormat = frame->format;
+    m_resamplerChannels = channels;
+    m_resamplerLayoutMask = frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
+    return true;
+}
+
+void SoundDecoder::flushResampler()
+{
+    if (m_resampler == nullptr)
+        return;
+    const int capacity = swr_get_out_samples(m_resampler, 0);
+    if (capacity <= 0)
+        return;
+    float* to = reserveOutput(capacity);
+    auto* toBytes = reinterpret_cast<uint8_t*>(to);
+    const int got = swr_convert(m_resampler, &toBytes, capacity, nullptr, 0);
+    if (got > 0)
+        appendOutput(got);
+}
+
+float* SoundDecoder::reserveOutput(qint64 frames)
+{
+    if (m_fifoStart > 0) {
+        const qint64 count = available();
+        std::memmove(m_fifo.data(), m_fifo.data() + m_fifoStart * 2, size_t(count) * 2 * sizeof(float));
+        m_fifoStart = 0;
+        m_fifoEnd = count;
+    }
+    const size_t needed = size_t(m_fifoEnd + frames) * 2;
+    if (m_fifo.size() < needed)
+        m_fifo.resize(needed);
+    return m_fifo.data() + m_fifoEnd * 2;
+}
+
+void SoundDecoder::appendOutput(qint64 frames)
+{
+    float* first = m_fifo.data() + m_fifoEnd * 2;
+    for (qint64 i = 0; i < frames * 2; ++i)
+        first[i] = sanitized(first[i]);
+    m_fifoEnd += frames;
+}
+
+qint64 SoundDecoder::read(float* out, qint64 frames)
+{
+    if (m_length >= 0)
+        frames = std::min(frames, std::max<qint64>(0, m_length - m_out));
+    qint64 done = 0;
+    while (done < frames) {
+        if (available() == 0) {
+            if (m_eof)
+                break;
+            pump();
+            continue;
+        }
+        const qint64 count = std::min(frames - done, available());
+        if (out != nullptr)
+            std::memcpy(out + done * 2, m_fifo.data() + m_fifoStart * 2, size_t(count) * 2 * sizeof(float));
+        m_fifoStart += count;
+        done += count;
+    }
+    m_out += done;
+    if (done < frames && !m_failed && m_length >= 0 && m_length - m_out <= kPadTolerance) {
+        const qint64 pad = frames - done;
+        if (out != nullptr)
+            std::fill(out + done * 2, out + (done + pad) * 2, 0.0f);
+        done += pad;
+        m_out += pad;
+    }
+    return done;
+}
+
+qint64 SoundDecoder::skip(qint64 frames)
+{
+    return read(nullptr, frames);
+}

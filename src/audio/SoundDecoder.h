@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Status.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwrContext;
+
+// Sound-file limits that no real file comes near; a file beyond them is refused.
+namespace soundlimits {
+inline constexpr int kMinRate = 1000;
+inline constexpr int kMaxRate = 768000;
+inline constexpr int kMaxChannels = 32;
+inline constexpr qint64 kMaxSeconds = 24 * 3600;
+inline constexpr double kOpenDeadlineSeconds = 5.0;   // opening, probing, measuring
+inline constexpr double kReadDeadlineSeconds = 5.0;   // each step of decoding afterwards
+}  // namespace soundlimits
+
+// The identity of a file as it was when a sound was loaded from it. Two loads may share their
+// decoded data only when these agree; a decoder reopening the file checks them too.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at path: -43 when nothing is there, -2048 when it is not a
+// regular file (a folder, a pipe or a device could never be a sound and might block a reader).
+Status identifyFile(const QByteArray& nativePath, FileIdentity* out);
+
+// Decodes one sound file with FFmpeg into stereo float frames at the engine's rate. Opening is
+// guarded: only the file protocol, only audio containers and audio decoders, a deadline on
+// every step, plausible channels and rate, a bounded share of undecodable packets. Used by one
+// thread at a time (whichever loads or streams the sound); never by the audio thread.
+class SoundDecoder final {
+public:
+    // Opens the file and decodes up to its first frame, which sets the source's rate and
+    // channel count. -43 when the file is missing, -2049 when the deadline passed, -2048 for
+    // anything that is not a playable sound.
+    static Status open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out);
+    ~SoundDecoder();
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+
+    int sourceRate() const { return m_sourceRate; }
+    int sourceChannels() const { return m_sourceChannels; }
+    int outputRate() const { return m_outputRate; }
+
+    // The container as FFmpeg read it, for working out the exact length.
+    const AVFormatContext* format() const { return m_format; }
+    const AVStream* stream() const { return m_stream; }
+    qint64 dataOffset() const { return m_dataOffset; }
+
+    // The number of output frames the whole sound has. Reading stops there; a decoder that ends
+    // a few frames short of it (resampler rounding) is padded with silence up to it, one that
+    // ends far short (a truncated file) ends where its data ends. -1: no limit.
+    void setOutputLength(qint64 frames) { m_length = frames; }
+    qint64 outputLength() const { return m_length; }
+
+    // Every FFmpeg call from now on gives up (the sound ends, failed with -2049) once this many
+    // seconds have passed. Opening sets the opening deadline; a streaming decoder sets a new
+    // one before each fill.
+    void setDeadline(double secondsFromNow);
+
+    // Up to `frames` output frames (interleaved stereo); fewer only at the end.
+    qint64 read(float* out, qint64 frames);
+    // Decodes and drops up to `frames` output frames; returns how many.
+    qint64 skip(qint64 frames);
+
+    qint64 framesRead() const { return m_out; }              // output frames handed out so far
+    qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced
+    bool atEnd() const;
+    bool failed() const { return m_failed; }  // ended by a read error, a deadline or bad data
+    Status failure() const { return m_failure; }
+    qint64 packets() const { return m_packets; }
+    qint64 decodeErrors() const { return m_errors; }
+
+private:
+    SoundDecoder(int outputRate);
+    Status openFile(const QByteArray& nativePath);
+    void pump();
+    void receiveFrames();
+    bool convert(const AVFrame* frame);
+    bool configureResampler(const AVFrame* frame);
+    void flushResampler();
+    void appendOutput(qint64 frames);
+    float* reserveOutput(qint64 frames);
+    void fail(Status why);
+    qint64 available() const { return m_fifoEnd - m_fifoStart; }
+    static int interrupted(void* self);
+
+    const int m_outputRate;
+    AVFormatContext* m_format = nullptr;
+    AVStream* m_stream = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    SwrContext* m_resampler = nullptr;
+    int m_resamplerRate = 0;
+    int m_resamplerFormat = -1;
+    int m_resamplerChannels = 0;
+    quint64 m_resamplerLayoutMask = 0;
+    int m_streamIndex = -1;
+    qint64 m_dataOffset = 0;
+    qint64 m_deadlineNs = 0;
+
+    int m_sourceRate = 0;
+    int m_sourceChannels = 0;
+    qint64 m_sourceFrames = 0;
+    qint64 m_packets = 0;
+    qint64 m_errors = 0;
+    qint64 m_errorRun = 0;
+    bool m_demuxDone = false;
+    bool m_eof = false;
+    bool m_failed = false;
+    Status m_failure = status::kOK;
+
+    std::vector<float> m_fifo;  // decoded, resampled frames not yet read
+    qint64 m_fifoStart = 0;
+    qint64 m_fifoEnd = 0;
+    qint64 m_length = -1;
+    qint64 m_out = 0;
+};

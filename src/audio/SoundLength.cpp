@@ -1,0 +1,500 @@
+#include "audio/SoundLength.h"
+
+#include "audio/SoundDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace soundlength {
+
+namespace {
+
+// Reads a file sequentially through a buffer, or at any offset; short reads at the end.
+class FileReader final {
+public:
+    explicit FileReader(const QByteArray& nativePath)
+        : m_fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~FileReader()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Up to `count` bytes at `offset` into `out`; how many were read.
+    qint64 readAt(qint64 offset, void* out, qint64 count)
+    {
+        qint64 done = 0;
+        auto* bytes = static_cast<char*>(out);
+        while (done < count) {
+            const ssize_t got = ::pread(m_fd, bytes + done, size_t(count - done), off_t(offset + done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    // A view of at least `count` bytes at `offset` (fewer only at the end of the file), valid
+    // until the next call. Reads ahead in large blocks for walks through the whole file.
+    const uchar* window(qint64 offset, qint64 count, qint64* available)
+    {
+        if (offset < m_bufferStart || offset + count > m_bufferStart + m_bufferSize) {
+            const qint64 size = std::max<qint64>(count, kBlock);
+            if (qint64(m_buffer.size()) < size)
+                m_buffer.resize(size_t(size));
+            m_bufferStart = offset;
+            m_bufferSize = readAt(offset, m_buffer.data(), size);
+        }
+        *available = m_bufferStart + m_bufferSize - offset;
+        return m_buffer.data() + (offset - m_bufferStart);
+    }
+
+private:
+    static constexpr qint64 kBlock = 256 * 1024;
+    int m_fd = -1;
+    std::vector<uchar> m_buffer;
+    qint64 m_bufferStart = 0;
+    qint64 m_bufferSize = 0;
+};
+
+quint32 be32(const uchar* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+qint64 be64(const uchar* p)
+{
+    return qint64((quint64(be32(p)) << 32) | quint64(be32(p + 4)));
+}
+
+// Bytes of the ID3v2 tags at the start of a file (there may be several in a row).
+qint64 id3v2Size(FileReader& file, qint64 fileSize)
+{
+    qint64 offset = 0;
+    for (int tags = 0; tags < 16 && offset + 10 <= fileSize; ++tags) {
+        uchar header[10];
+        if (file.readAt(offset, header, 10) != 10 || std::memcmp(header, "ID3", 3) != 0)
+            break;
+        if ((header[6] | header[7] | header[8] | header[9]) & 0x80)
+            break;
+        const qint64 size = (qint64(header[6]) << 21) | (qint64(header[7]) << 14) | (qint64(header[8]) << 7) | header[9];
+        offset += 10 + size + ((header[5] & 0x10) ? 10 : 0);
+    }
+    return offset;
+}
+
+// One MPEG audio frame header.
+struct MpegHeader {
+    int version = 0;  // 1 = MPEG-1, 2 = MPEG-2, 3 = MPEG-2.5
+    int layer = 0;
+    int sampleRate = 0;
+    int samplesPerFrame = 0;
+    int frameBytes = 0;
+    bool mono = false;
+};
+
+// The bits that stay the same from frame to frame of one stream: sync, version, layer and
+// rate. (The channel mode may differ: an encoder's info frame says stereo where the audio
+// frames say joint stereo.)
+constexpr quint32 kMpegSameMask = 0xFFFE0C00;
+
+bool parseMpegHeader(quint32 h, MpegHeader* out)
+{
+    if ((h & 0xFFE00000) != 0xFFE00000)
+        return false;
+    const int versionBits = int((h >> 19) & 3);
+    const int layerBits = int((h >> 17) & 3);
+    const int bitrateIndex = int((h >> 12) & 15);
+    const int rateIndex = int((h >> 10) & 3);
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return false;
+    if (bitrateIndex == 0)
+        return false;  // free format: the frame size is not in the header
+    static const int kBitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int kRates[3] = {44100, 48000, 32000};
+    const int version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 3;
+    const int layer = 4 - layerBits;
+    const bool lsf = version != 1;
+    const int bitrate = kBitrates[lsf ? 1 : 0][layer - 1][bitrateIndex] * 1000;
+    const int rate = kRates[rateIndex] >> (version - 1);
+    const int padding = int((h >> 9) & 1);
+    out->version = version;
+    out->layer = layer;
+    out->sampleRate = rate;
+    out->mono = ((h >> 6) & 3) == 3;
+    if (layer == 1) {
+        out->samplesPerFrame = 384;
+        out->frameBytes = (12 * bitrate / rate + padding) * 4;
+    } else if (layer == 2 || !lsf) {
+        out->samplesPerFrame = 1152;
+        out->frameBytes = 144 * bitrate / rate + padding;
+    } else {
+        out->samplesPerFrame = 576;
+        out->frameBytes = 72 * bitrate / rate + padding;
+    }
+    return out->frameBytes >= 4;
+}
+
+bool mpegHeaderAt(FileReader& file, qint64 offset, quint32* header, MpegHeader* parsed)
+{
+    qint64 available = 0;
+    const uchar* p = file.window(offset, 4, &available);
+    if (available < 4)
+        return false;
+    *header = be32(p);
+    return parseMpegHeader(*header, parsed);
+}
+
+// Where the MPEG audio stream starts: the first header, within 64 KiB of `from`, that is
+// followed by a second one of the same stream (one valid-looking header alone may be chance).
+qint64 findMpegStart(FileReader& file, qint64 from, qint64 fileSize)
+{
+    for (qint64 i = 0; i < 64 * 1024 && from + i + 4 <= fileSize; ++i) {
+        quint32 h;
+        MpegHeader parsed;
+        if (!mpegHeaderAt(file, from + i, &h, &parsed))
+            continue;
+        quint32 next;
+        MpegHeader nextParsed;
+        const qint64 nextAt = from + i + parsed.frameBytes;
+        if (nextAt == fileSize || (mpegHeaderAt(file, nextAt, &next, &nextParsed) && (next & kMpegSameMask) == (h & kMpegSameMask)))
+            return from + i;
+    }
+    return -1;
+}
+
+// Counts the whole frames of the stream from `start`, stepping over junk between frames as a
+// parser resynchronising would. -1 when the stream changes its kind or is free-format.
+qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 streamBits)
+{
+    qint64 frames = 0;
+    qint64 offset = start;
+    while (offset + 4 <= fileSize) {
+        quint32 h;
+        MpegHeader parsed;
+        if (mpegHeaderAt(file, offset, &h, &parsed) && (h & kMpegSameMask) == streamBits) {
+            if (offset + parsed.frameBytes > fileSize)
+                break;  // a cut-off last frame does not decode
+            ++frames;
+            offset += parsed.frameBytes;
+            continue;
+        }
+        const qint64 next = findMpegStart(file, offset + 1, fileSize);
+        if (next < 0)
+            break;
+        offset = next;
+    }
+    return frames;
+}
+
+}  // namespace
+
+MpegAudioLength mpegAudioFrames(const QByteArray& nativePath, qint64 fileSize)
+{
+    MpegAudioLength result;
+    FileReader file(nativePath);
+    if (!file.isOpen())
+        return result;
+    // FFmpeg looks for the info frame exactly where the tags end, and only then skips junk.
+    const qint64 first = id3v2Size(file, fileSize);
+    quint32 header = 0;
+    MpegHeader head;
+    const bool headerThere = mpegHeaderAt(file, first, &header, &head);
+
+    // The info frame of the first frame, read the way FFmpeg reads it, so that its gapless
+    // trimming is known: the encoder delay skipped at the start, the padding cut at the end.
+    qint64 infoFrames = 0;
+    qint64 infoBytes = 0;
+    qint64 startSkip = 0;
+    qint64 discardFrom = -1;
+    qint64 discardTo = -1;
+    if (headerThere && head.layer == 3) {
+        const qint64 spf = head.samplesPerFrame;
+        uchar tag[256] = {};
+        const qint64 got = file.readAt(first + 4, tag, sizeof tag);
+        static const int kInfoOffset[2][2] = {{32, 17}, {17, 9}};
+        const int at = kInfoOffset[head.version != 1 ? 1 : 0][head.mono ? 1 : 0];
+        if (got >= at + 8 && (std::memcmp(tag + at, "Xing", 4) == 0 || std::memcmp(tag + at, "Info", 4) == 0)) {
+            const quint32 flags = be32(tag + at + 4);
+            int p = at + 8;
+            if (flags & 1) {
+                infoFrames = be32(tag + p);
+                p += 4;
+            }
+            if (flags & 2) {
+                infoBytes = be32(tag + p);
+                p += 4;
+            }
+            // FFmpeg's check for a file that goes on past what its info frame describes.
+            const qint64 rest = fileSize - (first + 4);
+            if (rest > 0 && infoBytes > 0) {
+                const qint64 low = std::min(rest, infoBytes);
+                if (rest > infoBytes && rest - infoBytes > (low >> 4))
+                    infoFrames = 0;
+            }
+            if (flags & 4)
+                p += 100;
+            if (flags & 8)
+                p += 4;
+            if (p + 24 <= got) {
+                const uchar* encoder = tag + p;
+                const bool gapless = std::memcmp(encoder, "LAME", 4) == 0 || std::memcmp(encoder, "Lavf", 4) == 0 ||
+                                     std::memcmp(encoder, "Lavc", 4) == 0;
+                if (gapless) {
+                    const quint32 delays = (quint32(tag[p + 21]) << 16) | (quint32(tag[p + 22]) << 8) | tag[p + 23];
+                    const qint64 startPad = delays >> 12;
+                    const qint64 endPad = delays & 4095;
+                    startSkip = startPad + 528 + 1;
+                    if (infoFrames > 0) {
+                        discardFrom = infoFrames * spf - endPad + 528 + 1;
+                        discardTo = infoFrames * spf;
+                    }
+                }
+            }
+        }
+        if (got >= 32 + 18 && std::memcmp(tag + 32, "VBRI", 4) == 0 && tag[36] == 0 && tag[37] == 1) {
+            infoBytes = be32(tag + 42);
+            infoFrames = be32(tag + 46);
+        }
+    }
+    // FFmpeg steps over the info frame when it gave a count or a size; otherwise it is decoded
+    // as an ordinary (silent) frame.
+    const bool infoFrameSkipped = infoFrames > 0 || infoBytes > 0;
+    const qint64 audioStart = findMpegStart(file, infoFrameSkipped ? first + head.frameBytes : first, fileSize);
+    if (audioStart < 0 || !mpegHeaderAt(file, audioStart, &header, &head))
+        return result;
+    const qint64 spf = head.samplesPerFrame;
+
+    qint64 streamFrames = -1;
+    if (infoFrames > 0 && infoBytes > 0 && fileSize - first >= infoBytes) {
+        // The frame count of the info frame holds for a file that has at least the bytes the
+        // frame says; a shorter file lost frames at its end, and is walked.
+        streamFrames = infoFrames;
+        result.fromInfoFrame = true;
+    } else {
+        streamFrames = walkMpegFrames(file, audioStart, fileSize, header & kMpegSameMask);
+    }
+    if (streamFrames < 0)
+        return result;
+    const qint64 total = streamFrames * spf;
+    qint64 kept = std::max<qint64>(0, total - startSkip);
+    if (discardFrom >= 0) {
+        const qint64 from = std::max(startSkip, discardFrom);
+        const qint64 to = std::min(total, discardTo);
+        if (to > from)
+            kept -= to - from;
+    }
+    result.frames = kept;
+    return result;
+}
+
+qint64 adtsFrames(const QByteArray& nativePath, qint64 fileSize)
+{
+    FileReader file(nativePath);
+    if (!file.isOpen())
+        return -1;
+    auto headerAt = [&](qint64 offset, qint64* frameBytes, qint64* blocks) {
+        qint64 available = 0;
+        const uchar* p = file.window(offset, 7, &available);
+        if (available < 7 || p[0] != 0xFF || (p[1] & 0xF6) != 0xF0 || ((p[2] >> 2) & 0xF) > 12)
+            return false;
+        *frameBytes = (qint64(p[3] & 3) << 11) | (qint64(p[4]) << 3) | (p[5] >> 5);
+        *blocks = (p[6] & 3) + 1;
+        return *frameBytes >= ((p[1] & 1) ? 7 : 9);
+    };
+    qint64 offset = id3v2Size(file, fileSize);
+    qint64 samples = 0;
+    bool started = false;
+    while (offset + 7 <= fileSize) {
+        qint64 bytes = 0;
+        qint64 blocks = 0;
+        if (headerAt(offset, &bytes, &blocks)) {
+            if (offset + bytes > fileSize)
+                break;
+            samples += blocks * 1024;
+            offset += bytes;
+            started = true;
+            continue;
+        }
+        // Junk: find the next header that is followed by another one.
+        qint64 next = -1;
+        for (qint64 i = offset + 1; i + 7 <= fileSize && i < offset + 64 * 1024; ++i) {
+            qint64 b1, n1, b2, n2;
+            if (headerAt(i, &b1, &n1) && (i + b1 == fileSize || headerAt(i + b1, &b2, &n2))) {
+                next = i;
+                break;
+            }
+        }
+        if (next < 0)
+            break;
+        offset = next;
+    }
+    return started ? samples : -1;
+}
+
+qint64 cafValidFrames(const QByteArray& nativePath, qint64 fileSize)
+{
+    FileReader file(nativePath);
+    uchar header[8];
+    if (!file.isOpen() || file.readAt(0, header, 8) != 8 || std::memcmp(header, "caff", 4) != 0)
+        return -1;
+    qint64 framesPerPacket = 0;
+    qint64 dataStart = -1;
+    qint64 tableAt = -1;
+    qint64 tableSize = 0;
+    qint64 offset = 8;
+    for (int chunks = 0; chunks < 4096 && offset + 12 <= fileSize; ++chunks) {
+        uchar chunk[12];
+        if (file.readAt(offset, chunk, 12) != 12)
+            return -1;
+        const qint64 size = be64(chunk + 4);
+        if (std::memcmp(chunk, "desc", 4) == 0) {
+            uchar desc[32];
+            if (size < 32 || file.readAt(offset + 12, desc, 32) != 32)
+                return -1;
+            framesPerPacket = be32(desc + 20);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            dataStart = offset + 12 + 4;  // after the edit count
+        } else if (std::memcmp(chunk, "pakt", 4) == 0) {
+            tableAt = offset + 12;
+            tableSize = size;
+        }
+        if (size < 0 || size > fileSize)
+            break;  // only the data chunk may run to the end, and then it is the last chunk
+        offset += 12 + size;
+    }
+    uchar table[24];
+    if (tableAt < 0 || tableSize < 24 || file.readAt(tableAt, table, 24) != 24)
+        return -1;
+    const qint64 packets = be64(table);
+    const qint64 valid = be64(table + 8);
+    if (valid < 0 || packets <= 0 || framesPerPacket <= 0 || dataStart < 0)
+        return valid >= 0 ? valid : -1;
+    // Some writers state whole packets as valid frames; an ALAC frame that is shorter than
+    // the others says so in its own header, and that is what decoding gives. The last
+    // packet's place follows from the sizes in the table.
+    qint64 at = tableAt + 24;
+    const qint64 tableEnd = tableAt + tableSize;
+    qint64 lastStart = dataStart;
+    for (qint64 p = 0; p < packets - 1; ++p) {
+        qint64 packetBytes = 0;
+        for (int groups = 0;; ++groups) {
+            uchar byte;
+            if (groups > 8 || at >= tableEnd || file.readAt(at, &byte, 1) != 1)
+                return valid;
+            ++at;
+            packetBytes = (packetBytes << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        lastStart += packetBytes;
+    }
+    uchar frame[7];
+    if (lastStart + 7 > fileSize || file.readAt(lastStart, frame, 7) != 7)
+        return valid;
+    // Element (3 bits), instance tag (4), unused (12), has-size (1), shift (2), escape (1),
+    // then the frame's sample count (32) when has-size is set.
+    const quint64 bits = (quint64(be32(frame)) << 24) | (quint64(frame[4]) << 16) | (quint64(frame[5]) << 8) | frame[6];
+    const bool hasSize = (bits >> (56 - 20)) & 1;
+    if (!hasSize)
+        return std::min(valid, packets * framesPerPacket);
+    const qint64 lastFrames = qint64((bits >> (56 - 55)) & 0xFFFFFFFFu);
+    if (lastFrames <= 0 || lastFrames > framesPerPacket)
+        return valid;
+    return std::min(valid, (packets - 1) * framesPerPacket + lastFrames);
+}
+
+qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, qint64 fileSize)
+{
+    const AVFormatContext* format = decoder.format();
+    const AVStream* stream = decoder.stream();
+    const AVCodecParameters* par = stream->codecpar;
+    const QByteArray name(format->iformat->name);
+    const int rate = decoder.sourceRate();
+    const AVRational frameBase{1, rate};
+    auto framesOf = [&](qint64 units) { return av_rescale_q(units, stream->time_base, frameBase); };
+
+    const bool pcm = av_get_exact_bits_per_sample(par->codec_id) > 0 && par->block_align > 0;
+    if (pcm && (name == "wav" || name == "w64" || name == "aiff" || name == "caf")) {
+        // The data runs from where the header ended; a size field larger than the file is
+        // believed only as far as the file goes.
+        const qint64 held = std::max<qint64>(0, fileSize - decoder.dataOffset()) / par->block_align;
+        qint64 declared = -1;
+        if (stream->duration > 0)
+            declared = framesOf(stream->duration);
+        else if (stream->nb_frames > 0)
+            declared = stream->nb_frames;
+        return declared >= 0 ? std::min(declared, held) : held;
+    }
+    if (name == "mp3")
+        return mpegAudioFrames(nativePath, fileSize).frames;
+    if (name == "aac") {
+        const qint64 frames = adtsFrames(nativePath, fileSize);
+        // With spectral band replication the decoder runs at twice the header's rate.
+        if (frames < 0 || par->sample_rate <= 0)
+            return -1;
+        return av_rescale(frames, rate, par->sample_rate);
+    }
+    if (name == "flac" || name.startsWith("mov,"))
+        return stream->duration > 0 ? framesOf(stream->duration) : -1;
+    if (name == "ogg") {
+        if (stream->duration <= 0)
+            return -1;
+        qint64 frames = framesOf(stream->duration);
+        // Opus counts its pre-skip in the granule position; decoding drops it.
+        if (par->codec_id == AV_CODEC_ID_OPUS)
+            frames -= par->initial_padding;
+        return std::max<qint64>(0, frames);
+    }
+    if (name == "caf" && par->codec_id == AV_CODEC_ID_ALAC)
+        return cafValidFrames(nativePath, fileSize);
+    return -1;
+}
+
+Status countByDecoding(const QByteArray& nativePath, double deadlineSeconds, qint64* frames)
+{
+    std::unique_ptr<SoundDecoder> probe;
+    Status err = SoundDecoder::open(nativePath, 48000, &probe);
+    if (err != status::kOK)
+        return err;
+    // Decode at the source's own rate so that nothing is resampled just to be counted.
+    const int rate = probe->sourceRate();
+    probe.reset();
+    std::unique_ptr<SoundDecoder> decoder;
+    err = SoundDecoder::open(nativePath, rate, &decoder);
+    if (err != status::kOK)
+        return err;
+    decoder->setDeadline(deadlineSeconds);
+    std::vector<float> scratch(size_t(8192) * 2);
+    while (decoder->read(scratch.data(), 8192) == 8192) {
+    }
+    if (decoder->failed() && decoder->failure() == status::kSoundTimeout)
+        return status::kSoundTimeout;
+    *frames = decoder->sourceFramesDecoded();
+    return status::kOK;
+}
+
+}  // namespace soundlength

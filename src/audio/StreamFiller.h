@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class StreamSource;
+
+// The decoder threads of real-time playback: they keep every live stream's ring filled, the
+// emptiest first, decoding a bounded chunk at a time. They never touch the mixer.
+class StreamFiller final {
+public:
+    StreamFiller(int threads, long long chunkFrames);
+    ~StreamFiller();  // stops and joins the threads
+    StreamFiller(const StreamFiller&) = delete;
+    StreamFiller& operator=(const StreamFiller&) = delete;
+
+    // Controlling thread.
+    void add(std::shared_ptr<StreamSource> stream);
+    void remove(const StreamSource* stream);
+
+private:
+    void run();
+    std::shared_ptr<StreamSource> pickLocked();
+
+    const long long m_chunkFrames;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::shared_ptr<StreamSource>> m_streams;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};

@@ -1,0 +1,85 @@
+#include "audio/StreamSource.h"
+
+#include "audio/AudioLog.h"
+#include "audio/SoundData.h"
+#include "audio/SoundDecoder.h"
+
+#include <algorithm>
+
+StreamSource::StreamSource(std::shared_ptr<const SoundData> data, qint64 ringFrames)
+    : m_data(std::move(data))
+    , m_feed(ringFrames, m_data->source.decodedFrames)
+{
+}
+
+StreamSource::~StreamSource() = default;
+
+bool StreamSource::claim()
+{
+    bool expected = false;
+    return m_busy.compare_exchange_strong(expected, true, std::memory_order_acquire);
+}
+
+void StreamSource::release()
+{
+    m_busy.store(false, std::memory_order_release);
+}
+
+void StreamSource::finish()
+{
+    m_decoder.reset();
+    m_feed.endFrame.store(m_feed.startFrame + m_feed.ring.writeCount(), std::memory_order_relaxed);
+    m_feed.ended.store(true, std::memory_order_release);
+}
+
+bool StreamSource::open()
+{
+    m_opened = true;
+    // Only the file the sound was loaded from: a file replaced meanwhile would not fit what
+    // was decoded of it.
+    FileIdentity now;
+    if (identifyFile(m_data->nativePath, &now) != status::kOK || !(now == m_data->identity)) {
+        qCDebug(lcAudio) << "stream: file changed or gone" << m_data->nativePath;
+        return false;
+    }
+    if (SoundDecoder::open(m_data->nativePath, m_data->engineRate, &m_decoder) != status::kOK)
+        return false;
+    m_decoder->setOutputLength(m_data->source.length);
+    m_decoder->setDeadline(soundlimits::kOpenDeadlineSeconds);
+    // The same decoding as the one that made the beginning, so the frames join seamlessly.
+    return m_decoder->skip(m_feed.startFrame) == m_feed.startFrame;
+}
+
+qint64 StreamSource::fill(qint64 maxFrames)
+{
+    if (ended() || abandoned())
+        return 0;
+    if (!m_opened && !open()) {
+        finish();
+        return 0;
+    }
+    m_decoder->setDeadline(soundlimits::kReadDeadlineSeconds);
+    qint64 total = 0;
+    while (total < maxFrames) {
+        float* first;
+        float* second;
+        qint64 firstFrames;
+        qint64 secondFrames;
+        m_feed.ring.writeSpans(&first, &firstFrames, &second, &secondFrames);
+        if (firstFrames == 0)
+            break;
+        const qint64 want = std::min(firstFrames, maxFrames - total);
+        const qint64 got = m_decoder->read(first, want);
+        m_feed.ring.commitWrite(got);
+        total += got;
+        if (got < want) {
+            if (m_decoder->failed())
+                qCDebug(lcAudio) << "stream ended early" << m_data->nativePath << m_decoder->failure();
+            finish();
+            return total;
+        }
+    }
+    if (m_decoder->framesRead() >= m_data->source.length)
+        finish();
+    return total;
+}

@@ -1,0 +1,107 @@
+#include "audio/WavWriter.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void put16(QByteArray* out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out->append(b, 2);
+}
+
+void put32(QByteArray* out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out->append(b, 4);
+}
+
+Status statusForFile(const QFileDevice& file)
+{
+    switch (file.error()) {
+    case QFileDevice::NoError: return status::kOK;
+    case QFileDevice::PermissionsError: return status::kPermissionDenied;
+    case QFileDevice::ResourceError: return status::kDiskFull;
+    case QFileDevice::OpenError: return status::kNotFound;
+    default: return status::kIOError;
+    }
+}
+
+}  // namespace
+
+WavWriter::WavWriter(const QString& path, int sampleRate, Format format)
+    : m_file(path)
+    , m_rate(sampleRate)
+    , m_format(format)
+{
+}
+
+Status WavWriter::open()
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    return writeHeader(0);
+}
+
+Status WavWriter::writeHeader(qint64 frames)
+{
+    const quint16 bytesPerSample = m_format == Format::Float32 ? 4 : 2;
+    const quint64 dataBytes = quint64(frames) * 2 * bytesPerSample;
+    if (dataBytes > 0xFFFFFFFFull - 64)
+        return status::kParamError;  // beyond what a WAV file can describe
+    QByteArray header;
+    header.append("RIFF", 4);
+    put32(&header, quint32(36 + dataBytes));
+    header.append("WAVEfmt ", 8);
+    put32(&header, 16);
+    put16(&header, m_format == Format::Float32 ? 3 : 1);
+    put16(&header, 2);
+    put32(&header, quint32(m_rate));
+    put32(&header, quint32(m_rate) * 2 * bytesPerSample);
+    put16(&header, 2 * bytesPerSample);
+    put16(&header, bytesPerSample * 8);
+    header.append("data", 4);
+    put32(&header, quint32(dataBytes));
+    if (!m_file.seek(0) || m_file.write(header) != header.size())
+        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    return status::kOK;
+}
+
+Status WavWriter::write(const float* samples, qint64 frames)
+{
+    const qint64 count = frames * 2;
+    if (m_format == Format::Float32) {
+        m_buffer.resize(qsizetype(count * 4));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i)
+            qToLittleEndian(samples[i], to + i * 4);
+    } else {
+        m_buffer.resize(qsizetype(count * 2));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i) {
+            const float x = std::clamp(samples[i], -1.0f, 1.0f);
+            qToLittleEndian(qint16(std::lrint(x * 32767.0f)), to + i * 2);
+        }
+    }
+    if (m_file.write(m_buffer) != m_buffer.size())
+        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    m_frames += frames;
+    return status::kOK;
+}
+
+Status WavWriter::commit()
+{
+    const Status err = writeHeader(m_frames);
+    if (err != status::kOK) {
+        m_file.cancelWriting();
+        return err;
+    }
+    if (!m_file.commit())
+        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    return status::kOK;
+}
