@@ -11,12 +11,15 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace worldtest {
 
-bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double frequency, double amplitude)
+namespace {
+
+bool writeWav(const QString& path, int sampleRate, qint64 frames, const std::function<qint16(qint64)>& sample)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -34,9 +37,28 @@ bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double fre
     QByteArray samples(qsizetype(frames) * 2, Qt::Uninitialized);
     auto* p = reinterpret_cast<qint16*>(samples.data());
     for (qint64 i = 0; i < frames; ++i)
-        p[i] = qint16(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * double(i) / sampleRate)));
+        p[i] = sample(i);
     out.writeRawData(samples.constData(), int(samples.size()));
     return out.status() == QDataStream::Ok && file.flush();
+}
+
+}  // namespace
+
+bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double frequency, double amplitude)
+{
+    return writeWav(path, sampleRate, frames, [&](qint64 i) {
+        return qint16(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * double(i) / sampleRate)));
+    });
+}
+
+bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 seed, double amplitude)
+{
+    quint32 state = seed * 747796405u + 2891336453u;
+    return writeWav(path, sampleRate, frames, [&](qint64) {
+        state = state * 1664525u + 1013904223u;
+        const double unit = double(state >> 8) / double(1u << 24) * 2.0 - 1.0;
+        return qint16(std::lround(amplitude * 32767.0 * unit));
+    });
 }
 
 bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound)

@@ -507,9 +507,12 @@ void TestWorldPlayback::loopShorterThanCrossfade()
 void TestWorldPlayback::loopLayerHasNoGaps()
 {
     World world;
-    world.addLoopSound(aliasOf(sound("a.wav", 7.0)));
-    world.addLoopSound(aliasOf(sound("b.wav", 11.0)));
-    world.addLoopSound(aliasOf(sound("c.wav", 4.0)));
+    const double lengths[] = {7.0, 11.0, 4.0};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("noise%1.wav").arg(i));
+        QVERIFY(writeNoiseWav(path, kRate, qint64(lengths[i] * kRate), quint32(i + 1)));
+        QVERIFY(world.addLoopSound(aliasOf(path)));
+    }
     world.setLoopSoundsCrossFadeDuration(2);
     srandom(7);
     world.start();
@@ -526,9 +529,9 @@ void TestWorldPlayback::loopLayerHasNoGaps()
             sum += double(out[i]) * double(out[i]);
         quietest = qMin(quietest, std::sqrt(sum / double(window)));
     }
-    // A tone of amplitude 0.5 has an RMS of 0.35; the sum of the two fades never drops
-    // below one full voice.
-    QVERIFY2(quietest > 0.3, qPrintable(QString::number(quietest)));
+    // Noise of peak 0.5 has an RMS of 0.29; the power of the two fades together never drops
+    // below that of one full voice.
+    QVERIFY2(quietest > 0.25, qPrintable(QString::number(quietest)));
 }
 
 // Edits during playback

@@ -16,8 +16,8 @@ using namespace worldtest;
 namespace {
 
 constexpr int kRate = 4000;
-constexpr double kTick = 1.0 / 15.0;
-constexpr double kSlack = kTick + 1e-6;
+// Ticks are whole frames: rate / 15 rounded up is the longest a tick can be.
+constexpr double kSlack = double((kRate + 14) / 15) / kRate + 1e-6;
 
 struct Carrier {
     double lastFinish = -1.0;
@@ -266,6 +266,7 @@ void TestWorldSoak::sixHours()
             QFAIL(qPrintable(QStringLiteral("tick %1: %2").arg(tick).arg(capture.text())));
     }
     QCOMPARE(capture.text(), QString());
+    qInfo("checked %d plays", checkedPlays);
     QVERIFY2(checkedPlays > 1000, qPrintable(QString::number(checkedPlays)));
 }
 
