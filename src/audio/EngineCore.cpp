@@ -332,7 +332,13 @@ Status EngineCore::renderOffline(float* out, qint64 frames)
 {
     if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
         return status::kParamError;
+    // Every call made before this render takes effect at its first frame, however many there
+    // were: offline the mixer runs on this thread, so it can take them all now.
     flushOverflow();
+    while (!m_overflow.empty()) {
+        m_mixer->applyCommands();
+        flushOverflow();
+    }
     qint64 done = 0;
     while (done < frames) {
         const qint64 block = std::min(kOfflineBlock, frames - done);
