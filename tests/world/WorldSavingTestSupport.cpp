@@ -113,8 +113,9 @@ QString fileDigest(const FileAlias& alias)
 
 }  // namespace
 
-QStringList contentOf(World& world)
+QStringList contentOf(World& world, bool withFiles)
 {
+    auto digest = [withFiles](const FileAlias& alias) { return withFiles ? fileDigest(alias) : QStringLiteral("-"); };
     QStringList lines;
     lines << QStringLiteral("name %1").arg(text(world.getName()));
     lines << QStringLiteral("author %1").arg(text(world.getAuthor()));
@@ -128,7 +129,7 @@ QStringList contentOf(World& world)
     for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
         const quint32 id = world.getIndLoopSoundID(i);
         lines << QStringLiteral("loop %1 %2 %3").arg(text(world.getLoopSoundFilename(id)))
-                     .arg(world.getLoopSoundVolume(id), 0, 'g', 17).arg(fileDigest(world.getLoopSound(id)));
+                     .arg(world.getLoopSoundVolume(id), 0, 'g', 17).arg(digest(world.getLoopSound(id)));
     }
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = world.getIndEnvironmentSoundID(i);
@@ -139,16 +140,17 @@ QStringList contentOf(World& world)
                      .arg(world.getEnvironmentSoundMinInterval(id))
                      .arg(world.getEnvironmentSoundMaxInterval(id))
                      .arg(world.getGroupIndex(world.getEnvironmentSoundGroupID(id)))
-                     .arg(fileDigest(world.getEnvironmentSound(id)));
+                     .arg(digest(world.getEnvironmentSound(id)));
     }
-    lines << QStringLiteral("picture %1 %2").arg(text(world.copyPictureDisplayFilename()))
-                 .arg(world.getPictureFileAlias().isNull() ? QStringLiteral("-") : fileDigest(world.getPictureFileAlias()));
+    if (withFiles)
+        lines << QStringLiteral("picture %1 %2").arg(text(world.copyPictureDisplayFilename()))
+                     .arg(world.getPictureFileAlias().isNull() ? QStringLiteral("-") : fileDigest(world.getPictureFileAlias()));
     return lines;
 }
 
-QStringList stateOf(World& world)
+QStringList stateOf(World& world, bool withFiles)
 {
-    QStringList lines = contentOf(world);
+    QStringList lines = contentOf(world, withFiles);
     for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
         lines << QStringLiteral("loop alias ") + QString::fromLatin1(world.getLoopSound(world.getIndLoopSoundID(i)).bytes().toHex());
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)

@@ -33,9 +33,10 @@ QStringList tempItemsIn(const QString& folder);
 
 // What a World holds, without where its files are: texts, cross-fade, groups, sounds with their
 // settings and file names (and the bytes of each sound's file), picture name and bytes.
-QStringList contentOf(World& world);
+// Without withFiles, the files behind the aliases are not looked at.
+QStringList contentOf(World& world, bool withFiles = true);
 // contentOf plus every alias's bytes, the package alias and the modified flag.
-QStringList stateOf(World& world);
+QStringList stateOf(World& world, bool withFiles = true);
 
 bool writePlist(const QString& path, const PlistValue& root);
 PlistDictionary readPlist(const QString& path);

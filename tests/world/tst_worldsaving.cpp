@@ -1,0 +1,591 @@
+// Saving: Save and Save As, the temporary package, replacing what stands under the name, the
+// default names, and a save that fails at any one of its file operations.
+
+#include "WorldSavingTestSupport.h"
+#include "WorldTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+#include "prefs/Preferences.h"
+#include "world/MoreFilesX.h"
+#include "world/SoundPreviewControl.h"
+#include "world/World.h"
+#include "world/WorldSaving.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+using namespace savetest;
+
+namespace {
+
+constexpr int kRate = 8000;
+const QString kTarget = QStringLiteral("Target.vellisca");
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
+}
+
+class CountingPreview final : public SoundPreviewControl {
+public:
+    void killSound() override { ++kills; }
+    int kills = 0;
+};
+
+// A small world: one loop sound, a group with one sound, a lone sound, a picture.
+bool buildSmallWorld(World& world, const QString& sources, const QString& name)
+{
+    if (!QDir().mkpath(sources))
+        return false;
+    for (const auto& [file, frequency] : {std::pair{"loop.wav", 300.0}, {"bird.wav", 500.0}, {"wind.wav", 700.0}}) {
+        const QString path = sources + QLatin1Char('/') + QLatin1String(file);
+        if (!QFile::exists(path) && !writeSound(path, 0.1, frequency))
+            return false;
+    }
+    if (!QFile::exists(sources + QStringLiteral("/picture.png")) && !writePicture(sources + QStringLiteral("/picture.png")))
+        return false;
+    world.setName(name);
+    const quint32 group = world.addGroup(QStringLiteral("Birds"));
+    const quint32 loop = world.addLoopSound(aliasOf(sources + QStringLiteral("/loop.wav")));
+    const quint32 bird = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/bird.wav")));
+    const quint32 wind = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/wind.wav")));
+    if (!group || !loop || !bird || !wind)
+        return false;
+    world.setLoopSoundVolume(loop, 0.7);
+    world.setEnvironmentSoundGroupID(bird, group);
+    world.setEnvironmentSoundMaxVolume(wind, 0.4);
+    world.setPictureFileAlias(aliasOf(sources + QStringLiteral("/picture.png")));
+    return !world.getPictureFileAlias().isNull();
+}
+
+// How a save attempt may end.
+enum class Outcome { FailedClean, Succeeded, Recovered };
+
+}  // namespace
+
+class TestWorldSaving final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveAsToANewNameWritesThePackageDirectly();
+    void replaceExisting_data();
+    void replaceExisting();
+    void saveTheCurrentPackageWhilePlaying();
+    void saveWhileStoppedStaysStopped();
+    void saveWithoutAPackage();
+    void failedSaveLeavesPlaybackStopped();
+    void copiesAreIndependentOfTheirSources();
+    void temporaryPackageName();
+    void defaultSaveAsName_data();
+    void defaultSaveAsName();
+    void successfulSaveRegistersTheWorld();
+
+    void everyFileOperationMayFail_data();
+    void everyFileOperationMayFail();
+
+private:
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    // Builds the situation of one save in `root`: the world to be saved, and under kTarget what
+    // the save replaces. Kinds: "new" (nothing there), "other" (another world's package),
+    // "plain" (a plain file), "current" (the package the world was loaded from; the world has
+    // been edited since).
+    bool setUpSave(const QString& root, const QString& kind, World& world);
+    Status runSave(const QString& root, const QString& kind, World& world);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorldSaving::initTestCase()
+{
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+}
+
+void TestWorldSaving::init()
+{
+    // Saves sync every file they write; in memory a sync costs nothing, so the many saves here
+    // stay fast. The calls are the same on every file system.
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    m_dir = memory.isDir() && memory.isWritable()
+        ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_worldsaving-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    setFileOperationFaultHook(nullptr);
+    gSoundPreviewControl = nullptr;
+    gPrefs = nullptr;
+}
+
+void TestWorldSaving::cleanup()
+{
+    setFileOperationFaultHook(nullptr);
+    gSoundPreviewControl = nullptr;
+    gPrefs = nullptr;
+}
+
+bool TestWorldSaving::setUpSave(const QString& root, const QString& kind, World& world)
+{
+    const QString sources = root + QStringLiteral("/sources");
+    const QString target = root + QLatin1Char('/') + kTarget;
+    if (!QDir().mkpath(root))
+        return false;
+    if (kind == QLatin1String("other")) {
+        World old;
+        if (!buildSmallWorld(old, root + QStringLiteral("/old sources"), QStringLiteral("Old")))
+            return false;
+        if (!writeSound(root + QStringLiteral("/old sources/extra.wav"), 0.1, 900))
+            return false;
+        old.addLoopSound(aliasOf(root + QStringLiteral("/old sources/extra.wav")));
+        if (old.doSaveAs(refOf(root), kTarget) != status::kOK || !writeFile(target + QStringLiteral("/stray file"), "x"))
+            return false;
+    } else if (kind == QLatin1String("plain")) {
+        if (!writeFile(target, "a plain file under the package's name"))
+            return false;
+    }
+    if (!buildSmallWorld(world, sources, QStringLiteral("New")))
+        return false;
+    if (kind == QLatin1String("current")) {
+        if (world.doSaveAs(refOf(root), kTarget) != status::kOK)
+            return false;
+        // Edits since it was loaded: texts, a volume, a new sound, a removed one.
+        world.setName(QStringLiteral("Edited"));
+        world.setLoopSoundVolume(world.getIndLoopSoundID(0), 0.3);
+        if (!writeSound(sources + QStringLiteral("/rain.wav"), 0.1, 1100) ||
+            !world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/rain.wav"))))
+            return false;
+        world.removeEnvironmentSound(world.getIndEnvironmentSoundID(1));
+    }
+    return true;
+}
+
+Status TestWorldSaving::runSave(const QString& root, const QString& kind, World& world)
+{
+    return kind == QLatin1String("current") ? world.doSave() : world.doSaveAs(refOf(root), kTarget);
+}
+
+void TestWorldSaving::saveAsToANewNameWritesThePackageDirectly()
+{
+    World world;
+    QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Fresh")));
+    const QStringList content = contentOf(world);
+    QStringList operations;
+    QStringList seenDuringSave;
+    setFileOperationFaultHook([&](const char* operation) {
+        operations.append(QString::fromLatin1(operation));
+        if (qstrcmp(operation, fileop::kSync) == 0)
+            seenDuringSave += tempItemsIn(m_dir->path());
+        return status::kOK;
+    });
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fresh.vellisca")), status::kOK);
+    setFileOperationFaultHook(nullptr);
+    QVERIFY2(seenDuringSave.isEmpty(), qPrintable(seenDuringSave.join(QLatin1Char(','))));
+    QVERIFY(!operations.contains(QLatin1String(fileop::kExchange)));
+    QVERIFY(!operations.contains(QLatin1String(fileop::kRename)));
+    QVERIFY(!operations.contains(QLatin1String(fileop::kDelete)));
+    QCOMPARE(contentOf(world), content);
+    FileRef package;
+    QCOMPARE(world.getPackageAlias().resolve(&package), status::kOK);
+    QCOMPARE(package.path(), path(QStringLiteral("Fresh.vellisca")));
+    QVERIFY(!world.getModified());
+    QVERIFY(lastSaveRecoveryPath().isNull());
+}
+
+void TestWorldSaving::replaceExisting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fallback");  // the file system cannot exchange two items
+    for (const bool fallback : {false, true}) {
+        const char* how = fallback ? "moving" : "exchange";
+        QTest::addRow("other package, %s", how) << "other" << fallback;
+        QTest::addRow("plain file, %s", how) << "plain" << fallback;
+        QTest::addRow("current package, %s", how) << "current" << fallback;
+    }
+}
+
+void TestWorldSaving::replaceExisting()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fallback);
+    const QString root = m_dir->path();
+    const QString target = path(kTarget);
+
+    // What the world written to a new name looks like: the expected result.
+    World reference;
+    QVERIFY(setUpSave(path(QStringLiteral("reference")), kind, reference));
+    QCOMPARE(reference.doSaveAs(refOf(path(QStringLiteral("reference"))), QStringLiteral("Expected.vellisca")),
+             status::kOK);
+    const auto expected = treeOf(path(QStringLiteral("reference/Expected.vellisca")));
+
+    World world;
+    QVERIFY(setUpSave(root, kind, world));
+    const QStringList content = contentOf(world);
+    const ino_t oldFolder = inodeOf(target);
+    if (fallback)
+        setFileOperationFaultHook([](const char* operation) {
+            return qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+        });
+    QCOMPARE(runSave(root, kind, world), status::kOK);
+    setFileOperationFaultHook(nullptr);
+
+    QCOMPARE(treeOf(target), expected);
+    QVERIFY2(tempItemsIn(root).isEmpty(), qPrintable(tempItemsIn(root).join(QLatin1Char(','))));
+    QVERIFY(lastSaveRecoveryPath().isNull());
+    QCOMPARE(contentOf(world), content);
+    QVERIFY(!world.getModified());
+    FileRef package;
+    QCOMPARE(world.getPackageAlias().resolve(&package), status::kOK);
+    QCOMPARE(package.path(), target);
+    FileRef sound;
+    QCOMPARE(world.getLoopSound(world.getIndLoopSoundID(0)).resolve(&sound), status::kOK);
+    QVERIFY(sound.path().startsWith(target + QLatin1Char('/')));
+    // Moving keeps the folder; the atomic exchange puts another folder in its place.
+    if (kind != QLatin1String("plain"))
+        QCOMPARE(inodeOf(target) == oldFolder, fallback);
+}
+
+void TestWorldSaving::saveTheCurrentPackageWhilePlaying()
+{
+    worldtest::VirtualPlayback playback(kRate);
+    World world;
+    QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
+    CountingPreview preview;
+    gSoundPreviewControl = &preview;
+    world.start();
+    playback.ticks(world, 20);
+    world.setAuthor(QStringLiteral("Written while playing"));
+    const QStringList content = contentOf(world);
+
+    worldtest::StderrCapture capture;
+    QCOMPARE(world.doSave(), status::kOK);
+    QCOMPARE(preview.kills, 1);
+    QVERIFY(world.isPlaying());
+    QVERIFY(!world.getModified());
+    QCOMPARE(contentOf(world), content);
+    QCOMPARE(readPlist(path(kTarget + QStringLiteral("/data.plist"))).value(QLatin1String(World::AUTHOR_KEY)).toString(),
+             QStringLiteral("Written while playing"));
+
+    // The loop chain starts over: its first sound now, without fading in.
+    int startingNow = 0;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        FileRef file;
+        const FileAlias alias = slot.isLoopSound ? world.getLoopSound(slot.itemID) : world.getEnvironmentSound(slot.itemID);
+        QCOMPARE(alias.resolve(&file), status::kOK);
+        QVERIFY2(file.path().startsWith(path(kTarget) + QLatin1Char('/')), qPrintable(file.path()));
+        if (slot.isLoopSound && slot.scheduledTime == playback.now()) {
+            QVERIFY(slot.skipFadeIn);
+            ++startingNow;
+        }
+    }
+    QCOMPARE(startingNow, 1);
+    playback.ticks(world, 30);
+    QVERIFY2(!capture.text().contains(QLatin1String("***")), qPrintable(capture.text()));
+    QVERIFY(tempItemsIn(m_dir->path()).isEmpty());
+
+    // Save As onto the current package while it plays takes the same way.
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
+    QCOMPARE(preview.kills, 2);
+    QVERIFY(world.isPlaying());
+    world.stop();
+}
+
+void TestWorldSaving::saveWhileStoppedStaysStopped()
+{
+    World world;
+    QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
+    QCOMPARE(world.doSave(), status::kOK);
+    QVERIFY(!world.isPlaying());
+    // Every sound has a loaded movie (the start and stop of the save may have loaded a second
+    // one for the loop chain), none scheduled or playing.
+    QSet<quint32> withMovie;
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        QVERIFY(!(world.getMovieSlot(i).scheduledTime > 0.0));
+        QCOMPARE(world.getMovieSlot(i).movie->rate(), 0);
+        withMovie.insert(world.getMovieSlot(i).itemID);
+    }
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
+        QVERIFY(withMovie.contains(world.getIndLoopSoundID(i)));
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)
+        QVERIFY(withMovie.contains(world.getIndEnvironmentSoundID(i)));
+}
+
+void TestWorldSaving::saveWithoutAPackage()
+{
+    World world;
+    QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Unsaved")));
+    const QStringList before = stateOf(world);
+    const auto tree = treeOf(m_dir->path());
+    CountingPreview preview;
+    gSoundPreviewControl = &preview;
+    QCOMPARE(world.doSave(), status::kNotFound);
+    QCOMPARE(stateOf(world), before);
+    QCOMPARE(treeOf(m_dir->path()), tree);
+    QCOMPARE(preview.kills, 0);
+
+    // A package that has gone since: the alias no longer resolves.
+    QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Gone.vellisca")) == status::kOK);
+    QVERIFY(QDir(path(QStringLiteral("Gone.vellisca"))).removeRecursively());
+    QCOMPARE(world.doSave(), status::kNotFound);
+}
+
+void TestWorldSaving::failedSaveLeavesPlaybackStopped()
+{
+    worldtest::VirtualPlayback playback(kRate);
+    World world;
+    QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
+    world.start();
+    playback.ticks(world, 5);
+    const QStringList before = stateOf(world);
+    const auto tree = treeOf(path(kTarget));
+    setFileOperationFaultHook([](const char* operation) {
+        return qstrcmp(operation, fileop::kWriteFork) == 0 ? status::kDiskFull : status::kOK;
+    });
+    QCOMPARE(world.doSave(), status::kDiskFull);
+    setFileOperationFaultHook(nullptr);
+    QVERIFY(!world.isPlaying());
+    QCOMPARE(world.getNumMovies(), 0);
+    QVERIFY(world.getModified());
+    QCOMPARE(stateOf(world), before);
+    QCOMPARE(treeOf(path(kTarget)), tree);
+    QVERIFY(tempItemsIn(m_dir->path()).isEmpty());
+    // The next start loads the movies again and plays on from the old package's files.
+    world.start();
+    QVERIFY(world.isPlaying());
+    QVERIFY(world.getNumMovies() >= world.getNumLoopSounds());
+    world.stop();
+}
+
+void TestWorldSaving::copiesAreIndependentOfTheirSources()
+{
+    World world;
+    QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Copies")));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("One.vellisca")), status::kOK);
+    QVERIFY(inodeOf(path(QStringLiteral("One.vellisca/Loop Sounds/loop.wav"))) != inodeOf(path(QStringLiteral("sources/loop.wav"))));
+    // Save As elsewhere copies out of the current package too: the two packages share nothing.
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Two.vellisca")), status::kOK);
+    QVERIFY(inodeOf(path(QStringLiteral("Two.vellisca/Loop Sounds/loop.wav"))) !=
+            inodeOf(path(QStringLiteral("One.vellisca/Loop Sounds/loop.wav"))));
+    const QByteArray original = readFile(path(QStringLiteral("Two.vellisca/Loop Sounds/loop.wav")));
+    QVERIFY(writeFile(path(QStringLiteral("One.vellisca/Loop Sounds/loop.wav")), "changed in place"));
+    QCOMPARE(readFile(path(QStringLiteral("Two.vellisca/Loop Sounds/loop.wav"))), original);
+}
+
+void TestWorldSaving::temporaryPackageName()
+{
+    World world;
+    QVERIFY(setUpSave(m_dir->path(), QStringLiteral("other"), world));
+    const long seed = 4242;
+    srandom(seed);
+    const long first = random();
+    const long second = random();
+    const long third = random();
+    const QString taken = QStringLiteral("temp %1.vellisca").arg(first);
+    const QString takenWorking = QStringLiteral("temp %1.vellisca.partial").arg(second);
+    QVERIFY(QDir().mkdir(path(taken)));
+    QVERIFY(writeFile(path(takenWorking), "someone else's"));
+
+    QStringList seenAtExchange;
+    setFileOperationFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileop::kExchange) == 0)
+            seenAtExchange = tempItemsIn(m_dir->path());
+        return status::kOK;
+    });
+    srandom(seed);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
+    setFileOperationFaultHook(nullptr);
+
+    const QString used = QStringLiteral("temp %1.vellisca").arg(third);
+    seenAtExchange.sort();
+    QStringList expectedSeen{taken, takenWorking, used};
+    expectedSeen.sort();
+    QCOMPARE(seenAtExchange, expectedSeen);
+    QVERIFY(QRegularExpression(QStringLiteral("^temp [0-9]+\\.vellisca$")).match(used).hasMatch());
+    // What was there before is left alone; the save's own items are gone.
+    QStringList left = tempItemsIn(m_dir->path());
+    left.sort();
+    QStringList expectedLeft{taken, takenWorking};
+    expectedLeft.sort();
+    QCOMPARE(left, expectedLeft);
+    QCOMPARE(readFile(path(takenWorking)), QByteArray("someone else's"));
+}
+
+void TestWorldSaving::defaultSaveAsName_data()
+{
+    QTest::addColumn<QString>("package");  // empty: none; "gone": saved, then deleted
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("withExtension");
+    QTest::addColumn<QString>("withoutExtension");
+    QTest::newRow("no package, no name") << "" << QString() << "Untitled World.vellisca" << "Untitled World";
+    QTest::newRow("no package, empty name") << "" << "" << "Untitled World.vellisca" << "Untitled World";
+    QTest::newRow("no package, a name") << "" << "Rain" << "Rain.vellisca" << "Rain";
+    QTest::newRow("a package") << "Forest.vellisca" << "Rain" << "Forest.vellisca" << "Forest";
+    QTest::newRow("a package without the extension") << "Forest" << "Rain" << "Forest" << "Forest";
+    QTest::newRow("a package that has gone") << "gone" << "Rain" << "Rain.vellisca" << "Rain";
+}
+
+void TestWorldSaving::defaultSaveAsName()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, name);
+    QFETCH(QString, withExtension);
+    QFETCH(QString, withoutExtension);
+    World world;
+    if (!package.isEmpty()) {
+        const QString saved = package == QLatin1String("gone") ? QStringLiteral("Gone.vellisca") : package;
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), saved), status::kOK);
+        if (package == QLatin1String("gone"))
+            QVERIFY(QDir(path(saved)).removeRecursively());
+    }
+    world.setName(name);
+    QCOMPARE(world.copyDefaultSaveAsFilename(true), withExtension);
+    QCOMPARE(world.copyDefaultSaveAsFilename(false), withoutExtension);
+}
+
+void TestWorldSaving::successfulSaveRegistersTheWorld()
+{
+    Preferences prefs(path(QStringLiteral("preferences.plist")));
+    gPrefs = &prefs;
+    World world;
+    QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
+    QCOMPARE(prefs.getNumKnownWorlds(), 1);
+    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("New"));
+    QCOMPARE(world.doSave(), status::kOK);
+    // The same package, now another folder under the same name: still one entry, renamed.
+    QCOMPARE(prefs.getNumKnownWorlds(), 1);
+    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("Edited"));
+    QVERIFY(prefs.isAKnownWorld(refOf(path(kTarget))));
+    gPrefs = nullptr;
+}
+
+void TestWorldSaving::everyFileOperationMayFail_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fallback");
+    for (const bool fallback : {false, true}) {
+        const char* how = fallback ? "moving" : "exchange";
+        QTest::addRow("save the current package, %s", how) << "current" << fallback;
+        QTest::addRow("save as over another package, %s", how) << "other" << fallback;
+        QTest::addRow("save as over a plain file, %s", how) << "plain" << fallback;
+    }
+    QTest::addRow("save as to a new name") << "new" << false;
+}
+
+void TestWorldSaving::everyFileOperationMayFail()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fallback);
+
+    // A save without faults: the operations it performs and the package it writes.
+    QStringList operations;
+    QMap<QString, QByteArray> written;
+    {
+        const QString root = path(QStringLiteral("dry run"));
+        QVERIFY(QDir().mkpath(root));
+        World world;
+        QVERIFY(setUpSave(root, kind, world));
+        setFileOperationFaultHook([&](const char* operation) {
+            operations.append(QString::fromLatin1(operation));
+            return fallback && qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+        });
+        QCOMPARE(runSave(root, kind, world), status::kOK);
+        setFileOperationFaultHook(nullptr);
+        written = treeOf(root + QLatin1Char('/') + kTarget);
+    }
+    QVERIFY(operations.size() > 10);
+
+    // Where the save stands after each operation: before the switch a failure leaves all as it
+    // was; after it the save is complete. Moving in (the fallback) has a stretch between: once
+    // something of the old item is deleted and until the new one is in, a failure keeps the
+    // new package whole under its temporary name and says so.
+    const qsizetype exchange = operations.indexOf(QLatin1String(fileop::kExchange));
+    qsizetype movedIn = -1;
+    for (qsizetype i = exchange + 1; fallback && exchange >= 0 && i < operations.size(); ++i) {
+        if (operations[i] == QLatin1String(fileop::kMove) || operations[i] == QLatin1String(fileop::kRename))
+            movedIn = i;
+    }
+    auto expectedOutcome = [&](qsizetype failing) {
+        if (operations[failing] == QLatin1String(fileop::kLink))
+            return Outcome::Succeeded;  // the file is copied instead
+        if (exchange < 0 || failing <= exchange)
+            return Outcome::FailedClean;
+        if (!fallback || failing > movedIn)
+            return Outcome::Succeeded;
+        const bool deleted = operations.mid(exchange + 1, failing - exchange - 1).contains(QLatin1String(fileop::kDelete));
+        return deleted ? Outcome::Recovered : Outcome::FailedClean;
+    };
+
+    for (qsizetype failing = 0; failing < operations.size(); ++failing) {
+        const QString root = path(QStringLiteral("run %1").arg(failing));
+        QVERIFY(QDir().mkpath(root));
+        const QString target = root + QLatin1Char('/') + kTarget;
+        World world;
+        QVERIFY(setUpSave(root, kind, world));
+        const QStringList before = stateOf(world);
+        const QStringList beforeWithoutFiles = stateOf(world, false);
+        const QStringList content = contentOf(world);
+        const auto oldTarget = treeOf(target);
+        const bool oldTargetExists = QFileInfo::exists(target);
+        const QByteArray oldPlainFile = kind == QLatin1String("plain") ? readFile(target) : QByteArray();
+        const auto sources = treeOf(root + QStringLiteral("/sources"));
+
+        qsizetype count = 0;
+        setFileOperationFaultHook([&](const char* operation) {
+            if (count++ == failing)
+                return status::kIOError;
+            return fallback && qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+        });
+        const Status err = runSave(root, kind, world);
+        setFileOperationFaultHook(nullptr);
+
+        const QString where = QStringLiteral("%1 failing at operation %2 (%3), status %4")
+                                  .arg(QLatin1String(QTest::currentDataTag())).arg(failing).arg(operations[failing]).arg(err);
+        const QStringList temps = tempItemsIn(root);
+        QCOMPARE(treeOf(root + QStringLiteral("/sources")), sources);
+        switch (expectedOutcome(failing)) {
+        case Outcome::FailedClean:
+            QVERIFY2(err != status::kOK, qPrintable(where));
+            QVERIFY2(treeOf(target) == oldTarget && QFileInfo::exists(target) == oldTargetExists, qPrintable(where));
+            if (kind == QLatin1String("plain"))
+                QVERIFY2(readFile(target) == oldPlainFile, qPrintable(where));
+            QVERIFY2(stateOf(world) == before, qPrintable(where));
+            QVERIFY2(temps.isEmpty(), qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
+            QVERIFY2(lastSaveRecoveryPath().isNull(), qPrintable(where));
+            if (kind == QLatin1String("current"))
+                QVERIFY2(!world.isPlaying() && world.getNumMovies() == 0, qPrintable(where));
+            break;
+        case Outcome::Succeeded:
+            QVERIFY2(err == status::kOK, qPrintable(where));
+            QVERIFY2(treeOf(target) == written, qPrintable(where));
+            QVERIFY2(contentOf(world) == content && !world.getModified(), qPrintable(where));
+            QVERIFY2(temps.isEmpty(), qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
+            break;
+        case Outcome::Recovered: {
+            QVERIFY2(err != status::kOK, qPrintable(where));
+            const QString recovery = lastSaveRecoveryPath();
+            QVERIFY2(!recovery.isNull() && temps == QStringList{QFileInfo(recovery).fileName()},
+                     qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
+            QVERIFY2(QFileInfo(recovery).fileName().endsWith(QLatin1String(".vellisca")), qPrintable(where));
+            QVERIFY2(treeOf(recovery) == written, qPrintable(where));
+            // The old package is partly gone, the world in memory is as it was.
+            QVERIFY2(stateOf(world, false) == beforeWithoutFiles, qPrintable(where));
+            break;
+        }
+        }
+        QVERIFY(QDir(root).removeRecursively());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWorldSaving)
+#include "tst_worldsaving.moc"
