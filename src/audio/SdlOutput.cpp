@@ -7,8 +7,19 @@
 
 #include <cstring>
 
+namespace {
+
+// SDL's own messages (driver notes, warnings) go to our log rather than the terminal.
+void logFromSdl(void*, int, SDL_LogPriority, const char* message)
+{
+    qCDebug(lcAudio, "SDL: %s", message);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, QString* why)
 {
+    SDL_LogSetOutputFunction(logFromSdl, nullptr);
     // Signals belong to the application, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vellisca");

@@ -1,0 +1,220 @@
+// Real-time output: the engine chosen lazily, SDL2 devices (the dummy and disk drivers stand in
+// for a sound card), and the null output that keeps time when no device opens.
+
+#include "AudioTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// Polls moviesTask() until the movie is done, for at most `timeoutMs`.
+bool waitUntilDone(SoundMovie& movie, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        moviesTask();
+        if (movie.isDone())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+class DriverOverride final {
+public:
+    explicit DriverOverride(const QByteArray& driver)
+        : m_previous(qgetenv("SDL_AUDIODRIVER"))
+        , m_had(qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
+    {
+        qputenv("SDL_AUDIODRIVER", driver);
+    }
+    ~DriverOverride()
+    {
+        AudioEngine::shutdown();
+        if (m_had)
+            qputenv("SDL_AUDIODRIVER", m_previous);
+        else
+            qunsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+}  // namespace
+
+class TestAudioOutput final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstMovieChoosesRealTime();
+    void deviceKeepsTime();
+    void deviceReceivesTheSamples();
+    void noDeviceFallsBackToNullOutput();
+    void noOutputHandlerIsCalledOnce();
+    void shutdownWithMoviesAlive();
+};
+
+void TestAudioOutput::firstMovieChoosesRealTime()
+{
+    DriverOverride driver("dummy");
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::None);
+    QCOMPARE(AudioEngine::sampleRate(), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeWav16(path, kRate, 2, sine16(4800, 2, kRate)));
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::Device);
+    QVERIFY(AudioEngine::sampleRate() > 0);
+    QVERIFY2(AudioEngine::outputDescription().contains(QLatin1String("dummy")), qPrintable(AudioEngine::outputDescription()));
+    QVERIFY(!AudioEngine::takeNoOutputNotice());
+}
+
+void TestAudioOutput::deviceKeepsTime()
+{
+    DriverOverride driver("dummy");
+    QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::Device);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeWav16(path, 44100, 1, sine16(13230, 1, 44100)));
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    movie->start();
+    QCOMPARE(movie->rate(), SoundMovie::kNormalRate);
+    QVERIFY(waitUntilDone(*movie, 10000));
+    QCOMPARE(movie->currentTime(), movie->duration());
+    QCOMPARE(movie->rate(), 0);
+}
+
+void TestAudioOutput::deviceReceivesTheSamples()
+{
+    // SDL's disk driver writes what the device would play into a file.
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("device.raw"));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(raw));
+    {
+        DriverOverride driver("disk");
+        AudioLimits limits;
+        limits.shortSoundSeconds = 0.5;  // streamed, from decoder threads
+        limits.prerollSeconds = 1.0;     // generous: a loaded machine must not underrun here
+        QCOMPARE(AudioEngine::useRealtimeOutput(limits), status::kOK);
+        if (AudioEngine::output() != AudioEngine::Output::Device || AudioEngine::sampleRate() != kRate)
+            QSKIP("SDL's disk driver is not available at 48 kHz");
+        // A level under the tone, so that the first played frame is not zero.
+        QVector<float> samples = sine16(2 * kRate, 2, kRate, 0.3);
+        for (float& s : samples)
+            s += 0.25f;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(writeWav16(path, kRate, 2, samples));
+        std::unique_ptr<SoundMovie> movie;
+        QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+        movie->start();
+        QVERIFY(waitUntilDone(*movie, 20000));
+        QCOMPARE(AudioEngine::stats().underruns, quint64(0));
+        QTest::qWait(100);
+        AudioEngine::shutdown();
+
+        QFile file(raw);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVector<float> played(bytes.size() / 4);
+        std::memcpy(played.data(), bytes.constData(), size_t(played.size()) * 4);
+        qsizetype first = 0;
+        while (first < played.size() && played[first] == 0.0f)
+            ++first;
+        QVERIFY(first % 2 == 0);
+        QVERIFY(played.size() - first >= samples.size());
+        QCOMPARE(played.mid(first, samples.size()), samples);
+    }
+    qunsetenv("SDL_DISKAUDIOFILE");
+}
+
+void TestAudioOutput::noDeviceFallsBackToNullOutput()
+{
+    DriverOverride driver("no-such-driver");
+    QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::NullDevice);
+    QCOMPARE(AudioEngine::sampleRate(), kRate);
+    QVERIFY(AudioEngine::takeNoOutputNotice());
+    QVERIFY(!AudioEngine::takeNoOutputNotice());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    const qint64 frames = kRate * 2 / 5;
+    QVERIFY(writeWav16(path, kRate, 2, sine16(frames, 2, kRate)));
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    QElapsedTimer timer;
+    timer.start();
+    movie->start();
+    QVERIFY(waitUntilDone(*movie, 10000));
+    // At the pace of a device, not as fast as the processor can mix.
+    QVERIFY2(timer.elapsed() >= 200, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(movie->currentTime(), frames);
+}
+
+void TestAudioOutput::noOutputHandlerIsCalledOnce()
+{
+    int notices = 0;
+    AudioEngine::setNoOutputHandler([&notices] { ++notices; });
+    {
+        DriverOverride driver("no-such-driver");
+        QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
+        for (int i = 0; i < 5; ++i)
+            moviesTask();
+        QCOMPARE(notices, 1);
+        QVERIFY(!AudioEngine::takeNoOutputNotice());
+    }
+    {
+        DriverOverride driver("dummy");
+        QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
+        moviesTask();
+        QCOMPARE(notices, 1);
+    }
+    AudioEngine::setNoOutputHandler(nullptr);
+}
+
+void TestAudioOutput::shutdownWithMoviesAlive()
+{
+    DriverOverride driver("dummy");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeWav16(path, kRate, 2, sine16(kRate, 2, kRate)));
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    movie->start();
+    AudioEngine::shutdown();
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::None);
+    // The movie outlives its engine: inert, harmless.
+    movie->setVolume(10);
+    movie->stop();
+    movie->goToBeginning();
+    movie->start();
+    moviesTask();
+    QCOMPARE(movie->volume(), qint16(10));
+    movie.reset();
+    // A new engine for what comes next.
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    movie->start();
+    QCOMPARE(renderUntilDone(*movie, 2 * kRate, 1000), qint64(kRate));
+}
+
+QTEST_GUILESS_MAIN(TestAudioOutput)
+#include "tst_audiooutput.moc"
