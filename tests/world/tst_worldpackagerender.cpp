@@ -1,0 +1,408 @@
+// vellisca-render: a world package rendered to a WAV file in virtual time.
+
+#include "WorldSavingTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "world/World.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace savetest;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+struct WavInfo {
+    bool valid = false;
+    quint16 format = 0;
+    quint16 channels = 0;
+    quint32 rate = 0;
+    quint16 bits = 0;
+    qint64 frames = 0;
+    double peak = 0.0;
+};
+
+WavInfo readWav(const QString& path)
+{
+    WavInfo info;
+    const QByteArray bytes = readFile(path);
+    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt ")
+        return info;
+    const char* p = bytes.constData();
+    info.format = qFromLittleEndian<quint16>(p + 20);
+    info.channels = qFromLittleEndian<quint16>(p + 22);
+    info.rate = qFromLittleEndian<quint32>(p + 24);
+    info.bits = qFromLittleEndian<quint16>(p + 34);
+    const quint32 dataBytes = qFromLittleEndian<quint32>(p + 40);
+    if (bytes.mid(36, 4) != "data" || qint64(dataBytes) != bytes.size() - 44 || info.channels == 0 || info.bits == 0)
+        return info;
+    info.frames = qint64(dataBytes) / (info.channels * info.bits / 8);
+    if (info.format == 3 && info.bits == 32) {
+        for (qint64 i = 44; i + 4 <= bytes.size(); i += 4) {
+            float sample;
+            std::memcpy(&sample, p + i, 4);
+            info.peak = std::max(info.peak, double(std::fabs(sample)));
+        }
+    }
+    info.valid = true;
+    return info;
+}
+
+}  // namespace
+
+class TestWorldPackageRender final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void help();
+    void badArguments_data();
+    void badArguments();
+    void failures_data();
+    void failures();
+    void rendersTheRequestedLength_data();
+    void rendersTheRequestedLength();
+    void sameSeedSameFile();
+    void eventsDescribeEveryPlay();
+    void neverTouchesThePreferences();
+    void progressOnlyOnATerminal();
+
+private:
+    Run render(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+
+    QTemporaryDir m_worlds;
+    QString m_package;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorldPackageRender::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(VELLISCA_RENDER)).isExecutable(), VELLISCA_RENDER);
+    QVERIFY(m_worlds.isValid());
+    QCOMPARE(AudioEngine::useOfflineOutput(8000), status::kOK);
+    const QString sources = m_worlds.filePath(QStringLiteral("sources"));
+    QVERIFY(QDir().mkpath(sources));
+    QVERIFY(writeSound(sources + QStringLiteral("/wind.wav"), 2.0, 200));
+    QVERIFY(writeSound(sources + QStringLiteral("/sea.wav"), 2.5, 250));
+    QVERIFY(writeSound(sources + QStringLiteral("/bird.wav"), 0.3, 900));
+    QVERIFY(writeSound(sources + QStringLiteral("/crow.wav"), 0.3, 700));
+    QVERIFY(writeSound(sources + QStringLiteral("/drip.wav"), 0.2, 1200));
+
+    World world;
+    world.setName(QStringLiteral("Render Me"));
+    world.setLoopSoundsCrossFadeDuration(1);
+    const quint32 birds = world.addGroup(QStringLiteral("Birds"));
+    world.setGroupMinInterval(birds, 1);
+    world.setGroupMaxInterval(birds, 2);
+    const quint32 wind = world.addLoopSound(aliasOf(sources + QStringLiteral("/wind.wav")));
+    const quint32 sea = world.addLoopSound(aliasOf(sources + QStringLiteral("/sea.wav")));
+    const quint32 bird = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/bird.wav")));
+    const quint32 crow = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/crow.wav")));
+    const quint32 drip = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/drip.wav")));
+    QVERIFY(wind && sea && bird && crow && drip);
+    world.setLoopSoundVolume(wind, 0.5);
+    world.setLoopSoundVolume(sea, 0.75);
+    world.setEnvironmentSoundGroupID(bird, birds);
+    world.setEnvironmentSoundGroupID(crow, birds);
+    world.setEnvironmentSoundMinInterval(drip, 1);
+    world.setEnvironmentSoundMaxInterval(drip, 3);
+    world.setEnvironmentSoundMinVolume(drip, 0.2);
+    world.setEnvironmentSoundMaxVolume(drip, 0.6);
+    QCOMPARE(world.doSaveAs(refOf(m_worlds.path()), QStringLiteral("Render.vellisca")), status::kOK);
+    m_package = m_worlds.filePath(QStringLiteral("Render.vellisca"));
+}
+
+void TestWorldPackageRender::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+}
+
+Run TestWorldPackageRender::render(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VELLISCA_RENDER), arguments);
+    Run run;
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished(kWaitMs);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+void TestWorldPackageRender::help()
+{
+    const Run run = render({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    for (const char* text : {"WORLD.vellisca", "-o", "--duration", "--seed", "--rate", "--events"})
+        QVERIFY2(run.out.contains(text), run.out.constData());
+}
+
+void TestWorldPackageRender::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // "PKG" stands for the package, "OUT" for the output
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << QStringList{} << "expected one world package";
+    QTest::newRow("two packages") << QStringList{"PKG", "PKG", "-o", "OUT"} << "expected one world package";
+    QTest::newRow("no output") << QStringList{"PKG"} << "no output file";
+    QTest::newRow("output without a value") << QStringList{"PKG", "-o"} << "Missing value";
+    QTest::newRow("unknown option") << QStringList{"PKG", "-o", "OUT", "--loud"} << "Unknown option";
+    for (const char* bad : {"0", "-3", "abc", "nan", "inf", "1e9", ""})
+        QTest::addRow("duration %s", bad) << QStringList{"PKG", "-o", "OUT", "--duration", bad} << "--duration";
+    for (const char* bad : {"999", "800000", "44.1k", "-8000"})
+        QTest::addRow("rate %s", bad) << QStringList{"PKG", "-o", "OUT", "--rate", bad} << "--rate";
+    for (const char* bad : {"-1", "x", "99999999999"})
+        QTest::addRow("seed %s", bad) << QStringList{"PKG", "-o", "OUT", "--seed", bad} << "--seed";
+}
+
+void TestWorldPackageRender::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QStringLiteral("PKG"), m_package);
+    arguments.replaceInStrings(QStringLiteral("OUT"), path(QStringLiteral("out.wav")));
+    const Run run = render(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    QVERIFY(!QFile::exists(path(QStringLiteral("out.wav"))));
+}
+
+void TestWorldPackageRender::failures_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such package") << "missing" << "no such file or folder";
+    QTest::newRow("a folder that is not a package") << "plainFolder" << "not a world package";
+    QTest::newRow("a plain file") << "plainFile" << "not a world package";
+    QTest::newRow("a package without data.plist") << "noData" << "(status -43)";
+    QTest::newRow("data.plist not a property list") << "garbage" << "(status -1)";
+    QTest::newRow("output in a missing folder") << "outputFolderMissing" << "cannot write";
+    QTest::newRow("output is a folder") << "outputIsFolder" << "cannot write";
+    QTest::newRow("events in a missing folder") << "eventsFolderMissing" << "cannot write";
+}
+
+void TestWorldPackageRender::failures()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    QString package = m_package;
+    QString output = path(QStringLiteral("out.wav"));
+    QStringList extra;
+    if (situation == QLatin1String("missing")) {
+        package = path(QStringLiteral("Missing.vellisca"));
+    } else if (situation == QLatin1String("plainFolder")) {
+        package = path(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(package));
+        QVERIFY(QFile::copy(m_package + QStringLiteral("/data.plist"), package + QStringLiteral("/data.plist")));
+    } else if (situation == QLatin1String("plainFile")) {
+        package = path(QStringLiteral("file.vellisca"));
+        QVERIFY(writeFile(package, "not a folder"));
+    } else if (situation == QLatin1String("noData")) {
+        package = path(QStringLiteral("Empty.vellisca"));
+        QVERIFY(QDir().mkpath(package));
+    } else if (situation == QLatin1String("garbage")) {
+        package = path(QStringLiteral("Garbage.vellisca"));
+        QVERIFY(QDir().mkpath(package));
+        QVERIFY(writeFile(package + QStringLiteral("/data.plist"), "garbage"));
+    } else if (situation == QLatin1String("outputFolderMissing")) {
+        output = path(QStringLiteral("no such folder/out.wav"));
+    } else if (situation == QLatin1String("outputIsFolder")) {
+        output = path(QStringLiteral("a folder"));
+        QVERIFY(QDir().mkpath(output));
+    } else if (situation == QLatin1String("eventsFolderMissing")) {
+        extra << QStringLiteral("--events") << path(QStringLiteral("no such folder/events.jsonl"));
+    }
+    const Run run = render(QStringList{package, QStringLiteral("-o"), output, QStringLiteral("--duration"),
+                                       QStringLiteral("1"), QStringLiteral("--rate"), QStringLiteral("8000")} +
+                           extra);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    QVERIFY(!QFileInfo(path(QStringLiteral("out.wav"))).exists());
+}
+
+void TestWorldPackageRender::rendersTheRequestedLength_data()
+{
+    QTest::addColumn<QString>("duration");  // empty: the default
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<qint64>("frames");
+    QTest::newRow("10 s at 8000 Hz") << "10" << 8000 << qint64(80000);
+    QTest::newRow("half a second") << "0.5" << 8000 << qint64(4000);
+    QTest::newRow("a tick does not divide it") << "1.01" << 11025 << qint64(11135);
+    QTest::newRow("default 60 s") << "" << 8000 << qint64(480000);
+}
+
+void TestWorldPackageRender::rendersTheRequestedLength()
+{
+    QFETCH(QString, duration);
+    QFETCH(int, rate);
+    QFETCH(qint64, frames);
+    QStringList arguments{m_package, QStringLiteral("-o"), path(QStringLiteral("out.wav")), QStringLiteral("--rate"),
+                          QString::number(rate)};
+    if (!duration.isEmpty())
+        arguments << QStringLiteral("--duration") << duration;
+    const Run run = render(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const WavInfo wav = readWav(path(QStringLiteral("out.wav")));
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.format, quint16(3));
+    QCOMPARE(wav.channels, quint16(2));
+    QCOMPARE(wav.bits, quint16(32));
+    QCOMPARE(wav.rate, quint32(rate));
+    QCOMPARE(wav.frames, frames);
+    QVERIFY2(wav.peak > 0.01, qPrintable(QString::number(wav.peak)));
+    QVERIFY(wav.peak <= 1.0);
+}
+
+void TestWorldPackageRender::sameSeedSameFile()
+{
+    auto renderWithSeed = [this](const QString& seed, const QString& name) {
+        const Run run = render({m_package, QStringLiteral("-o"), path(name), QStringLiteral("--rate"),
+                                QStringLiteral("8000"), QStringLiteral("--duration"), QStringLiteral("12"),
+                                QStringLiteral("--seed"), seed});
+        return run.exitCode == 0 ? readFile(path(name)) : QByteArray();
+    };
+    const QByteArray first = renderWithSeed(QStringLiteral("7"), QStringLiteral("a.wav"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(renderWithSeed(QStringLiteral("7"), QStringLiteral("b.wav")), first);
+    QVERIFY(renderWithSeed(QStringLiteral("8"), QStringLiteral("c.wav")) != first);
+    // The default seed is a fixed one.
+    const Run run = render({m_package, QStringLiteral("-o"), path(QStringLiteral("d.wav")), QStringLiteral("--rate"),
+                            QStringLiteral("8000"), QStringLiteral("--duration"), QStringLiteral("12")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(renderWithSeed(QStringLiteral("1"), QStringLiteral("e.wav")), readFile(path(QStringLiteral("d.wav"))));
+}
+
+void TestWorldPackageRender::eventsDescribeEveryPlay()
+{
+    const double seconds = 20.0;
+    // The package may also be named by its data.plist, as file managers do.
+    const Run run = render({m_package + QStringLiteral("/data.plist"), QStringLiteral("-o"), path(QStringLiteral("out.wav")),
+                            QStringLiteral("--rate"), QStringLiteral("8000"), QStringLiteral("--duration"),
+                            QString::number(seconds), QStringLiteral("--events"), path(QStringLiteral("events.jsonl"))});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QList<QByteArray> lines = readFile(path(QStringLiteral("events.jsonl"))).split('\n');
+    QVERIFY(lines.size() > 3);
+    QVERIFY(lines.last().isEmpty());  // every line ends in a newline
+
+    double previous = -1.0;
+    int loops = 0, birds = 0, drips = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), line.constData());
+        const QJsonObject event = document.object();
+        QCOMPARE(event.keys(), (QStringList{QStringLiteral("file"), QStringLiteral("group"), QStringLiteral("kind"),
+                                            QStringLiteral("time"), QStringLiteral("volume")}));
+        QVERIFY2(line.startsWith("{\"time\": "), line.constData());
+        const double time = event.value(QStringLiteral("time")).toDouble(-1.0);
+        QVERIFY2(time >= previous && time < seconds, line.constData());
+        // Plays start on ticks, every 1/15 s as near as whole frames come.
+        QVERIFY2(std::fabs(time * 8000.0 - std::round(time * 8000.0)) < 1e-6, line.constData());
+        QVERIFY2(std::fabs(time - std::round(time * 15.0) / 15.0) < 1.0 / 8000.0, line.constData());
+        previous = time;
+        const QString kind = event.value(QStringLiteral("kind")).toString();
+        const QString file = event.value(QStringLiteral("file")).toString();
+        const double volume = event.value(QStringLiteral("volume")).toDouble(-1.0);
+        if (kind == QLatin1String("loop")) {
+            ++loops;
+            QVERIFY(event.value(QStringLiteral("group")).isNull());
+            QVERIFY2((file == QLatin1String("wind.wav") && volume == 0.5) || (file == QLatin1String("sea.wav") && volume == 0.75),
+                     line.constData());
+            if (i == 0)
+                QCOMPARE(time, 0.0);
+        } else {
+            QCOMPARE(kind, QStringLiteral("environment"));
+            if (file == QLatin1String("drip.wav")) {
+                ++drips;
+                QVERIFY(event.value(QStringLiteral("group")).isNull());
+                QVERIFY2(volume >= 0.2 && volume <= 0.6, line.constData());
+            } else {
+                ++birds;
+                QVERIFY2(file == QLatin1String("bird.wav") || file == QLatin1String("crow.wav"), line.constData());
+                QCOMPARE(event.value(QStringLiteral("group")).toString(), QStringLiteral("Birds"));
+                QCOMPARE(volume, 1.0);
+            }
+        }
+    }
+    // 2 to 2.5 s loops with a 1 s cross-fade; a group every 1 to 2 s after each play; a drip
+    // every 1 to 3 s.
+    QVERIFY2(loops >= 8 && loops <= 21, qPrintable(QString::number(loops)));
+    QVERIFY2(birds >= 6, qPrintable(QString::number(birds)));
+    QVERIFY2(drips >= 4, qPrintable(QString::number(drips)));
+}
+
+void TestWorldPackageRender::neverTouchesThePreferences()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+    const Run run = render({m_package, QStringLiteral("-o"), path(QStringLiteral("out.wav")), QStringLiteral("--rate"),
+                            QStringLiteral("8000"), QStringLiteral("--duration"), QStringLiteral("2")},
+                           environment);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(QDir(path(QStringLiteral("home"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("config"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("data"))));
+    QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    QCOMPARE(entries, (QStringList{QStringLiteral("home"), QStringLiteral("out.wav")}));
+}
+
+void TestWorldPackageRender::progressOnlyOnATerminal()
+{
+    const QStringList arguments{m_package, QStringLiteral("-o"), path(QStringLiteral("out.wav")), QStringLiteral("--rate"),
+                                QStringLiteral("8000"), QStringLiteral("--duration"), QStringLiteral("3")};
+    const Run quiet = render(arguments);
+    QCOMPARE(quiet.exitCode, 0);
+    QVERIFY2(quiet.err.isEmpty(), quiet.err.constData());
+
+    // Under a pseudo-terminal (script from util-linux) the bar is drawn and ends at 100 %.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("no script(1) to give the tool a terminal");
+    QStringList quoted;
+    for (const QString& a : QStringList{QStringLiteral(VELLISCA_RENDER)} + arguments)
+        quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+    QProcess process;
+    process.start(script, {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"), quoted.join(QLatin1Char(' ')),
+                           QStringLiteral("/dev/null")});
+    QVERIFY(process.waitForFinished(kWaitMs));
+    const QByteArray terminal = process.readAllStandardOutput();
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(terminal.contains("100%"), terminal.constData());
+    QVERIFY2(terminal.contains("3.0 / 3.0 s"), terminal.constData());
+}
+
+QTEST_GUILESS_MAIN(TestWorldPackageRender)
+#include "tst_worldpackagerender.moc"
