@@ -302,12 +302,12 @@ Status FSOpenFork(const FileRef& file, int permission, int* forkRefNum)
     if (!forkRefNum)
         return status::kParamError;
     *forkRefNum = -1;
-    if (!file.isValid() || (permission != fsRdPerm && permission != fsWrPerm))
+    if (!file.isValid() || (permission != kForkReadPermission && permission != kForkWritePermission))
         return status::kParamError;
     if (const Status err = fault(fileop::kOpenFork); err != status::kOK)
         return err;
     // Not blocking: a FIFO put where a file should be must not hang the open.
-    const int flags = (permission == fsWrPerm ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int flags = (permission == kForkWritePermission ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     Fd fd(::open(file.nativePath().constData(), flags));
     if (fd.get() < 0)
         return errnoStatus(errno);
@@ -409,7 +409,7 @@ Status FSCopyFork(int sourceForkRefNum, int destinationForkRefNum, void* buffer,
         err = FSSetForkPosition(destinationForkRefNum, 0);
     if (err != status::kOK)
         return err;
-    // The data passes once; it need not stay in the page cache.
+    // The data passes once, front to back: let the kernel read ahead.
     ::posix_fadvise(sourceForkRefNum, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         qint64 got = 0;
@@ -434,11 +434,11 @@ Status myCopyFileDataForkAndType(const FileRef& source, const FileRef& destinati
     if (err != status::kOK)
         return err;
     int sourceFork = -1;
-    err = FSOpenFork(source, fsRdPerm, &sourceFork);
+    err = FSOpenFork(source, kForkReadPermission, &sourceFork);
     if (err != status::kOK)
         return err;
     int destinationFork = -1;
-    err = FSOpenFork(destination, fsWrPerm, &destinationFork);
+    err = FSOpenFork(destination, kForkWritePermission, &destinationFork);
     if (err == status::kOK) {
         void* buffer = std::malloc(kCopyBufferSize);
         err = buffer ? FSCopyFork(sourceFork, destinationFork, buffer, kCopyBufferSize) : status::kOutOfMemory;

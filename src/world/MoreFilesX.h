@@ -51,8 +51,8 @@ Status FSCreateDirectoryUnicode(const FileRef& parent, const QString& name, File
 Status FSCreateFileUnicode(const FileRef& parent, const QString& name, FileRef* out);
 
 // Forks: a fork is an open file descriptor of a regular file.
-inline constexpr int fsRdPerm = 1;
-inline constexpr int fsWrPerm = 2;
+inline constexpr int kForkReadPermission = 1;
+inline constexpr int kForkWritePermission = 2;
 Status FSOpenFork(const FileRef& file, int permission, int* forkRefNum);
 void FSCloseFork(int forkRefNum);
 Status FSGetForkSize(int forkRefNum, qint64* size);

@@ -356,7 +356,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
     if (err != status::kOK)
         return err;
     int fork = -1;
-    err = FSOpenFork(dataFile, fsWrPerm, &fork);
+    err = FSOpenFork(dataFile, kForkWritePermission, &fork);
     if (err != status::kOK)
         return err;
     err = FSWriteFork(fork, text.constData(), text.size());

@@ -463,11 +463,11 @@ void TestPreferences::reopeningUnderANewName()
     const FileAlias a = makeWorld(*m_dir, QStringLiteral("a.vellisca"));
     const FileAlias b = makeWorld(*m_dir, QStringLiteral("b.vellisca"));
     Preferences prefs(m_prefsPath);
-    prefs.updateKnownWorlds(a, QStringLiteral("Apple"));
+    prefs.updateKnownWorlds(a, QStringLiteral("Avocado"));
     prefs.updateKnownWorlds(b, QStringLiteral("Banana"));
     RecordingMenu menu;
     prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
-    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Apple"), QStringLiteral("Banana")}));
+    QCOMPARE(menu.texts(), (QStringList{QStringLiteral("Avocado"), QStringLiteral("Banana")}));
 
     prefs.updateKnownWorlds(a, QStringLiteral("Zucchini"));
     QVERIFY(prefs.getKnownWorldsNeedSorting());

@@ -231,8 +231,8 @@ void TestWorldSavingHelpers::copyFork()
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), data));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), QByteArray(oldDestinationSize, 'x')));
     int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), fsRdPerm, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), fsWrPerm, &out), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
     std::vector<char> buffer(kCopyBufferSize);
     const Status err = FSCopyFork(in, out, buffer.data(), buffer.size());
     FSCloseFork(in);
@@ -246,8 +246,8 @@ void TestWorldSavingHelpers::copyForkNeedsABuffer()
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), "abc"));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), "old"));
     int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), fsRdPerm, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), fsWrPerm, &out), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
     char buffer[16];
     QCOMPARE(FSCopyFork(in, out, nullptr, sizeof buffer), status::kParamError);
     QCOMPARE(FSCopyFork(in, out, buffer, 0), status::kParamError);
@@ -275,8 +275,8 @@ void TestWorldSavingHelpers::copyForkReadsInPiecesOfTheBuffer()
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), data));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), QByteArray()));
     int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), fsRdPerm, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), fsWrPerm, &out), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
     std::vector<char> buffer{};
     buffer.resize(size_t(bufferSize));
     Status err;
@@ -541,8 +541,8 @@ void TestWorldSavingHelpers::everyOperationAsksTheHook()
     const FileRef b = ref(m_root + QStringLiteral("/b"));
     const FileRef file = ref(m_root + QStringLiteral("/a/file"));
     int source = -1, destination = -1;
-    QCOMPARE(FSOpenFork(file, fsRdPerm, &source), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/b/old")), fsWrPerm, &destination), status::kOK);
+    QCOMPARE(FSOpenFork(file, kForkReadPermission, &source), status::kOK);
+    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/b/old")), kForkWritePermission, &destination), status::kOK);
 
     Status err = status::kOK;
     FileRef out;
@@ -558,7 +558,7 @@ void TestWorldSavingHelpers::everyOperationAsksTheHook()
         else if (op == fileop::kCreateFile)
             err = FSCreateFileUnicode(b, QStringLiteral("new"), &out);
         else if (op == fileop::kOpenFork)
-            err = FSOpenFork(file, fsWrPerm, &fork);
+            err = FSOpenFork(file, kForkWritePermission, &fork);
         else if (op == fileop::kSetForkSize)
             err = FSCopyFork(source, destination, buffer, sizeof buffer);
         else if (op == fileop::kReadFork)
