@@ -246,6 +246,14 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
         ++voice.underruns;
         m_underruns.fetch_add(1, std::memory_order_relaxed);
     }
+    // The next block's frames, fetched into the cache now: each voice reads its own stretch of
+    // memory, and without this every block of every voice starts with cache misses.
+    if (voice.playing && voice.position < source.decodedFrames) {
+        const char* next = reinterpret_cast<const char*>(source.frames + voice.position * 2);
+        const qint64 bytes = std::min(frames, source.decodedFrames - voice.position) * qint64(2 * sizeof(float));
+        for (qint64 offset = 0; offset < bytes; offset += 64)
+            __builtin_prefetch(next + offset);
+    }
     // Done as soon as the last frame has been played, not a block later.
     if (voice.playing) {
         qint64 end = source.length;

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QFile>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,6 +78,46 @@ float sanitized(float x)
     if (!std::isfinite(x))
         return 0.0f;
     return std::clamp(x, -8.0f, 8.0f);
+}
+
+// The demuxer for a file whose first bytes say plainly what it is, so that FFmpeg does not
+// run every one of its probes over it; null leaves the choice to FFmpeg (among the whitelisted
+// containers).
+const AVInputFormat* containerByMagic(const QByteArray& nativePath)
+{
+    QFile file(QFile::decodeName(nativePath));
+    unsigned char head[16] = {};
+    if (!file.open(QIODevice::ReadOnly) || file.read(reinterpret_cast<char*>(head), sizeof head) < qint64(sizeof head))
+        return nullptr;
+    auto is = [&](int at, const char* magic) { return std::memcmp(head + at, magic, std::strlen(magic)) == 0; };
+    if (is(0, "ID3") && (head[6] | head[7] | head[8] | head[9]) < 0x80) {
+        // Tags before the stream (MP3, but also ADTS and FLAC carry them): look behind them.
+        const qint64 tags = 10 + ((qint64(head[6]) << 21) | (qint64(head[7]) << 14) | (qint64(head[8]) << 7) | head[9]) +
+                            ((head[5] & 0x10) ? 10 : 0);
+        if (!file.seek(tags) || file.read(reinterpret_cast<char*>(head), sizeof head) < qint64(sizeof head))
+            return nullptr;
+        if (is(0, "fLaC"))
+            return av_find_input_format("flac");
+        if (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0)
+            return av_find_input_format("mp3");
+        return nullptr;
+    }
+    const char* name = nullptr;
+    if (is(0, "RIFF") && is(8, "WAVE"))
+        name = "wav";
+    else if (is(0, "FORM") && (is(8, "AIFF") || is(8, "AIFC")))
+        name = "aiff";
+    else if (is(0, "fLaC"))
+        name = "flac";
+    else if (is(0, "OggS"))
+        name = "ogg";
+    else if (is(0, "caff"))
+        name = "caf";
+    else if (is(4, "ftyp"))
+        name = "mov";
+    else if (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0)
+        name = "mp3";  // an MPEG audio frame header (layer bits set; ADTS has them clear)
+    return name != nullptr ? av_find_input_format(name) : nullptr;
 }
 
 }  // namespace
@@ -148,7 +190,7 @@ Status SoundDecoder::openFile(const QByteArray& nativePath)
     // A movie file may name other files holding its samples; never follow such references.
     av_dict_set(&options, "enable_drefs", "0", 0);
     av_dict_set(&options, "use_absolute_path", "0", 0);
-    int ret = avformat_open_input(&m_format, nativePath.constData(), nullptr, &options);
+    int ret = avformat_open_input(&m_format, nativePath.constData(), containerByMagic(nativePath), &options);
     av_dict_free(&options);
     if (ret < 0)
         return statusForAvError(ret);  // FFmpeg has freed the context
@@ -163,8 +205,10 @@ Status SoundDecoder::openFile(const QByteArray& nativePath)
     if (m_streamIndex < 0)
         return status::kBadSoundFile;
     const AVCodecParameters* par = m_format->streams[m_streamIndex]->codecpar;
-    if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) {
-        // The header does not say; FFmpeg reads a little of the stream to find out.
+    if (par->codec_id == AV_CODEC_ID_NONE) {
+        // The header does not say; FFmpeg reads a little of the stream to find out. (A rate
+        // or channel count left open is fine: the decoder finds them in the stream, and each
+        // decoded frame is checked.)
         ret = avformat_find_stream_info(m_format, nullptr);
         if (ret < 0)
             return statusForAvError(ret);
@@ -197,6 +241,10 @@ Status SoundDecoder::openFile(const QByteArray& nativePath)
     m_codec->codec_whitelist = av_strdup(kCodecWhitelist);
     if (avcodec_open2(m_codec, codec, nullptr) < 0)
         return status::kBadSoundFile;
+    // The container and codec are known now. What FFmpeg still probes while reading (whether
+    // a WAV's samples are another codec in disguise) needs one packet: without this limit it
+    // reads and probes up to 5 MB of every WAV before handing out its first packet.
+    m_format->probesize = 4096;
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
     if (m_packet == nullptr || m_frame == nullptr)

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the benchmark programs share: their inputs (made by bench/run), clocks, memory figures
+// and the one output format, "name: value unit".
+
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// The folder bench/run fills with inputs ($VELLISCA_BENCH_INPUTS); exits when it is not set.
+QString inputsFolder();
+// The sorted files of one kind of input ("mp3", "wav"), at least `count` of them (exits if not).
+QStringList inputs(const QString& kind, int count);
+
+double wallSeconds();
+double threadCpuSeconds();
+double residentMegabytes();
+double peakResidentMegabytes();
+
+// Prints one figure line.
+void figure(const char* name, double value, const char* unit);
+
+// Runs a program to its end; false when it could not run or failed.
+bool runProgram(const QString& program, const QStringList& arguments);
+
+}  // namespace bench

@@ -1,0 +1,61 @@
+// rss_100_movies_mb: resident memory of a process with 100 loaded five-minute movies (100
+// different files), ten of them playing, in real-time playback (SDL's dummy device stands in
+// for a sound card, so that no hardware is needed). Also the peak, and the process before
+// anything was loaded.
+
+#include "BenchSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList files = bench::inputs(QStringLiteral("mp3"), 100);
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    AudioEngine::useRealtimeOutput();
+    const double baseline = bench::residentMegabytes();
+
+    std::vector<std::unique_ptr<SoundMovie>> movies;
+    for (const QString& file : files) {
+        std::unique_ptr<SoundMovie> movie;
+        if (SoundMovie::createFromPath(file, &movie) != status::kOK) {
+            std::fprintf(stderr, "bench_audio_memory: cannot load %s\n", qPrintable(file));
+            return 1;
+        }
+        movies.push_back(std::move(movie));
+    }
+    for (int i = 0; i < 10; ++i)
+        movies[size_t(i)]->start();
+    // Five seconds of playback at the tick's pace, volumes moving.
+    for (int tick = 0; tick < 75; ++tick) {
+        std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 15));
+        moviesTask();
+        for (int i = 0; i < 10; ++i)
+            movies[size_t(i)]->setVolume(qint16(200 + tick % 50));
+    }
+    int playing = 0;
+    for (const auto& movie : movies)
+        playing += movie->rate() != 0 ? 1 : 0;
+    if (playing != 10) {
+        std::fprintf(stderr, "bench_audio_memory: %d movies playing instead of 10\n", playing);
+        return 1;
+    }
+    bench::figure("rss_100_movies_mb", bench::residentMegabytes(), "MB");
+    bench::figure("rss_100_movies_peak_mb", bench::peakResidentMegabytes(), "MB");
+    bench::figure("rss_before_movies_mb", baseline, "MB");
+    std::fprintf(stderr, "bench_audio_memory: %s, %llu underruns\n", qPrintable(AudioEngine::outputDescription()),
+                 (unsigned long long)AudioEngine::stats().underruns);
+    movies.clear();
+    AudioEngine::shutdown();
+    return 0;
+}

@@ -1,0 +1,121 @@
+// mix_cpu_per_voice_1, _10, _100: CPU seconds the mixer spends per second of audio, per playing
+// voice, with 1, 10 and 100 voices. Sounds are held in memory (nothing is decoded while
+// measuring), voices start at different times so that each reads its own part of memory, and
+// every voice's volume changes fifteen times a second, as the playback tick does it.
+
+#include "BenchSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 512;  // a typical device block
+constexpr double kMeasuredSeconds = 4.0;
+
+bool writeNoise(const QString& path, qint64 frames, quint32 seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(frames * 4);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(kRate) << quint32(kRate * 4) << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    quint32 x = seed;
+    for (qint64 i = 0; i < frames * 2; ++i) {
+        x = x * 1664525u + 1013904223u;
+        out << qint16(int(x >> 16) % 160 - 80);  // quiet: a hundred of them stay below full scale
+    }
+    return out.status() == QDataStream::Ok;
+}
+
+double measure(const QStringList& files, int voices)
+{
+    std::vector<std::unique_ptr<SoundMovie>> movies;
+    for (int i = 0; i < voices; ++i) {
+        std::unique_ptr<SoundMovie> movie;
+        if (SoundMovie::createFromPath(files[i % files.size()], &movie) != status::kOK) {
+            std::fprintf(stderr, "bench_audio_mix: cannot load %s\n", qPrintable(files[i % files.size()]));
+            std::exit(1);
+        }
+        movies.push_back(std::move(movie));
+    }
+    std::vector<float> block(size_t(kBlock) * 2);
+    // Staggered starts, not measured.
+    const qint64 stagger = std::max<qint64>(kBlock, qint64(4.0 * kRate / voices) / kBlock * kBlock);
+    for (auto& movie : movies) {
+        movie->setVolume(200);
+        movie->start();
+        for (qint64 done = 0; done < stagger && voices > 1; done += kBlock)
+            AudioEngine::renderOffline(block.data(), kBlock);
+    }
+    const qint64 blocks = qint64(kMeasuredSeconds * kRate) / kBlock;
+    const qint64 blocksPerTick = kRate / 15 / kBlock;
+    // The clock is read around the whole run: reading a thread's CPU clock is a system call,
+    // dearer than mixing a block for one voice. Posting the volume changes is in it, a few
+    // nanoseconds each.
+    const double before = bench::threadCpuSeconds();
+    for (qint64 b = 0; b < blocks; ++b) {
+        if (b % blocksPerTick == 0) {
+            const qint16 volume = (b / blocksPerTick) % 2 == 0 ? 180 : 200;
+            for (auto& movie : movies)
+                movie->setVolume(volume);
+        }
+        AudioEngine::renderOffline(block.data(), kBlock);
+    }
+    const double cpu = bench::threadCpuSeconds() - before;
+    moviesTask();
+    for (auto& movie : movies) {
+        if (movie->isDone() || movie->rate() == 0) {
+            std::fprintf(stderr, "bench_audio_mix: a voice stopped before the end of the measurement\n");
+            std::exit(1);
+        }
+    }
+    return cpu / (double(blocks * kBlock) / kRate) / voices;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 20; ++i) {
+        const QString path = dir.filePath(QStringLiteral("noise%1.wav").arg(i));
+        // 9.5 s: held whole in memory (the short-sound limit is 10 s).
+        if (!writeNoise(path, qint64(9.5 * kRate), quint32(i + 1))) {
+            std::fprintf(stderr, "bench_audio_mix: cannot write inputs\n");
+            return 1;
+        }
+        files << path;
+    }
+    AudioEngine::useOfflineOutput(kRate);
+    for (int voices : {1, 10, 100}) {
+        double best = 1e9;
+        // The least of five runs: other processes only ever add to a run's time.
+        for (int run = 0; run < 5; ++run)
+            best = std::min(best, measure(files, voices));
+        const QByteArray name = "mix_cpu_per_voice_" + QByteArray::number(voices);
+        bench::figure(name.constData(), best, "s/s");
+    }
+    return 0;
+}

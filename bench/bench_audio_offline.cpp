@@ -1,0 +1,106 @@
+// offline_mix_vs_ffmpeg_amix, offline_mix_vs_sox: wall time of our offline render of 20 MP3
+// files mixed for 60 s into a 16-bit WAV file (opening them included), divided by that of
+// `ffmpeg -filter_complex amix` on one thread and of `sox -m`, on the same inputs, in the same
+// run, alternating, median of three each. Also the three times themselves.
+
+#include "BenchSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;  // the inputs' rate: nobody resamples
+constexpr int kSeconds = 60;
+
+double ours(const QStringList& files, const QString& target)
+{
+    const double start = bench::wallSeconds();
+    AudioEngine::shutdown();
+    AudioEngine::useOfflineOutput(kRate);
+    std::vector<std::unique_ptr<SoundMovie>> movies;
+    for (const QString& file : files) {
+        std::unique_ptr<SoundMovie> movie;
+        if (SoundMovie::createFromPath(file, &movie) != status::kOK) {
+            std::fprintf(stderr, "bench_audio_offline: cannot load %s\n", qPrintable(file));
+            std::exit(1);
+        }
+        movie->setVolume(256 / 20);
+        movie->start();
+        movies.push_back(std::move(movie));
+    }
+    if (AudioEngine::renderOfflineToWav(target, qint64(kSeconds) * kRate, AudioEngine::WavFormat::Int16) != status::kOK) {
+        std::fprintf(stderr, "bench_audio_offline: render failed\n");
+        std::exit(1);
+    }
+    movies.clear();
+    return bench::wallSeconds() - start;
+}
+
+double timed(const QString& program, const QStringList& arguments)
+{
+    const double start = bench::wallSeconds();
+    if (!bench::runProgram(program, arguments)) {
+        std::fprintf(stderr, "bench_audio_offline: %s failed\n", qPrintable(program));
+        std::exit(1);
+    }
+    return bench::wallSeconds() - start;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList files = bench::inputs(QStringLiteral("mp3"), 20);
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (ffmpeg.isEmpty() || sox.isEmpty()) {
+        std::fprintf(stderr, "bench_audio_offline: needs ffmpeg and sox\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    QStringList ffmpegArgs{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                           QStringLiteral("-filter_complex_threads"), QStringLiteral("1")};
+    for (const QString& file : files)
+        ffmpegArgs << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-i") << file;
+    ffmpegArgs << QStringLiteral("-filter_complex")
+               << QStringLiteral("amix=inputs=%1:duration=longest").arg(files.size()) << QStringLiteral("-t")
+               << QString::number(kSeconds) << QStringLiteral("-threads") << QStringLiteral("1")
+               << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << dir.filePath(QStringLiteral("ffmpeg.wav"));
+    QStringList soxArgs{QStringLiteral("-q"), QStringLiteral("-m")};
+    soxArgs << files << QStringLiteral("-b") << QStringLiteral("16") << dir.filePath(QStringLiteral("sox.wav"))
+            << QStringLiteral("trim") << QStringLiteral("0") << QString::number(kSeconds);
+
+    std::vector<double> our, theirs, soxs;
+    for (int run = 0; run < 3; ++run) {
+        our.push_back(ours(files, dir.filePath(QStringLiteral("ours.wav"))));
+        theirs.push_back(timed(ffmpeg, ffmpegArgs));
+        soxs.push_back(timed(sox, soxArgs));
+    }
+    const double a = median(our);
+    const double b = median(theirs);
+    const double c = median(soxs);
+    bench::figure("offline_mix_vs_ffmpeg_amix", a / b, "x");
+    bench::figure("offline_mix_vs_sox", a / c, "x");
+    bench::figure("offline_mix_20x60s_s", a, "s");
+    bench::figure("ffmpeg_amix_20x60s_s", b, "s");
+    bench::figure("sox_mix_20x60s_s", c, "s");
+    AudioEngine::shutdown();
+    return 0;
+}
