@@ -93,4 +93,22 @@ void softLimit(float* samples, qint64 count)
         samples[i] = bend(samples[i]);
 }
 
+void sanitize(float* samples, qint64 count)
+{
+    qint64 i = 0;
+#if defined(__SSE2__)
+    const __m128 high = _mm_set1_ps(kLargestSample);
+    const __m128 low = _mm_set1_ps(-kLargestSample);
+    for (; i + 4 <= count; i += 4) {
+        __m128 x = _mm_loadu_ps(samples + i);
+        x = _mm_and_ps(x, _mm_cmpord_ps(x, x));  // NaN to 0
+        _mm_storeu_ps(samples + i, _mm_max_ps(_mm_min_ps(x, high), low));
+    }
+#endif
+    for (; i < count; ++i) {
+        const float x = samples[i];
+        samples[i] = x != x ? 0.0f : x > kLargestSample ? kLargestSample : x < -kLargestSample ? -kLargestSample : x;
+    }
+}
+
 }  // namespace mixkernels

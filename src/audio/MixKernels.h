@@ -28,4 +28,9 @@ VELLISCA_NONBLOCKING inline float rampGain(float from, float delta, float invSte
 inline constexpr float kKnee = 0.9f;
 VELLISCA_NONBLOCKING void softLimit(float* samples, qint64 count);
 
+// Makes decoded samples safe to mix: NaN becomes 0, everything else is held within +-8 (a float
+// file can hold anything, and no sum of voices may overflow). Runs on decoder threads.
+inline constexpr float kLargestSample = 8.0f;
+void sanitize(float* samples, qint64 count);
+
 }  // namespace mixkernels

@@ -1,6 +1,7 @@
 #include "audio/SoundDecoder.h"
 
 #include "audio/AudioLog.h"
+#include "audio/MixKernels.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -71,14 +72,6 @@ Status statusForAvError(int err)
     return status::kBadSoundFile;
 }
 
-float sanitized(float x)
-{
-    // A float file can hold anything; keep every sample finite and bounded so that no sum of
-    // voices can overflow.
-    if (!std::isfinite(x))
-        return 0.0f;
-    return std::clamp(x, -8.0f, 8.0f);
-}
 
 // The demuxer for a file whose first bytes say plainly what it is, so that FFmpeg does not
 // run every one of its probes over it; null leaves the choice to FFmpeg (among the whitelisted
@@ -467,9 +460,7 @@ float* SoundDecoder::reserveOutput(qint64 frames)
 
 void SoundDecoder::appendOutput(qint64 frames)
 {
-    float* first = m_fifo.data() + m_fifoEnd * 2;
-    for (qint64 i = 0; i < frames * 2; ++i)
-        first[i] = sanitized(first[i]);
+    mixkernels::sanitize(m_fifo.data() + m_fifoEnd * 2, frames * 2);
     m_fifoEnd += frames;
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace audiotest;
 
@@ -136,6 +137,7 @@ private slots:
     void unreadableFile();
     void statedLengthsAreNotBelieved_data();
     void statedLengthsAreNotBelieved();
+    void samplesThatAreNotNumbers();
     void fileGoneBeforeItsStreamOpens();
     void fileReplacedBeforeItsStreamOpens();
     void fileTruncatedWhileStreaming();
@@ -384,6 +386,27 @@ void TestBadSoundFiles::statedLengthsAreNotBelieved()
     QCOMPARE(renderUntilDone(*movie, 100000, 100), (frames + 99) / 100 * 100);
     QVERIFY(movie->isDone());
     QCOMPARE(movie->currentTime(), frames);
+}
+
+void TestBadSoundFiles::samplesThatAreNotNumbers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("float.wav"));
+    QVector<float> samples = sine(4800, 2, kRate, 0.4);
+    for (qsizetype i = 0; i < samples.size(); i += 7)
+        samples[i] = std::numeric_limits<float>::quiet_NaN();
+    for (qsizetype i = 3; i < samples.size(); i += 11)
+        samples[i] = i % 2 ? std::numeric_limits<float>::infinity() : -1e38f;
+    QVERIFY(writeWavFloat(path, kRate, 2, samples));
+    Status err = status::kOK;
+    std::unique_ptr<SoundMovie> movie = movieOf(path, &err);
+    QCOMPARE(err, status::kOK);
+    movie->start();
+    const QVector<float> out = render(4800);
+    for (float s : out)
+        QVERIFY2(std::isfinite(s) && std::fabs(s) < 1.0f, qPrintable(QString::number(s)));
+    moviesTask();
+    QVERIFY(movie->isDone());
 }
 
 void TestBadSoundFiles::fileGoneBeforeItsStreamOpens()

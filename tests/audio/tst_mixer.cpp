@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,7 @@ private slots:
     void kernelsMatchPlainLoops_data();
     void kernelsMatchPlainLoops();
     void limiter();
+    void sanitize();
     void rampDoesNotDependOnBlocks();
     void streamUnderrunPlaysSilenceAndStaysInStep();
     void streamThatEndsEarlyEndsTheVoice();
@@ -123,6 +125,20 @@ void TestMixer::limiter()
     for (size_t i = 1; i + 2 < samples.size(); ++i) {
         QVERIFY(limited[i] >= limited[i - 1]);
         QVERIFY(limited[i] - limited[i - 1] <= samples[i] - samples[i - 1] + 1e-6f);
+    }
+}
+
+void TestMixer::sanitize()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int offset = 0; offset < 4; ++offset) {
+        std::vector<float> samples{0.5f, -0.25f, nan, inf, -inf, 1e30f, -1e30f, 7.5f, -8.5f, 0.0f, -nan, 3.0f, 1e-30f};
+        const std::vector<float> expected{0.5f, -0.25f, 0.0f, 8.0f, -8.0f, 8.0f, -8.0f, 7.5f, -8.0f, 0.0f, 0.0f, 3.0f, 1e-30f};
+        samples.insert(samples.begin(), size_t(offset), 0.125f);
+        mixkernels::sanitize(samples.data(), qint64(samples.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(samples[size_t(offset) + i], expected[i]);
     }
 }
 

@@ -80,6 +80,8 @@ private slots:
     void durations();
     void outputEqualsDecodedSamples_data();
     void outputEqualsDecodedSamples();
+    void channelsAreMixedDown_data();
+    void channelsAreMixedDown();
 
 private:
     QTemporaryDir m_fixtures;
@@ -293,6 +295,58 @@ void TestSoundFormats::outputEqualsDecodedSamples()
     if (difference > tolerance)
         keepActual(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')), played, kEngineRate);
     QVERIFY2(difference >= 0.0 && difference <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(difference)));
+}
+
+void TestSoundFormats::channelsAreMixedDown_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("loud");  // the one channel that carries the signal
+    QTest::addColumn<int>("side");  // -1: left only, 1: right only, 0: both equally
+    QTest::newRow("mono") << 1 << 0 << 0;
+    QTest::newRow("5.1, front left") << 6 << 0 << -1;
+    QTest::newRow("5.1, front right") << 6 << 1 << 1;
+    QTest::newRow("5.1, centre") << 6 << 2 << 0;
+    QTest::newRow("5.1, back left") << 6 << 4 << -1;
+    // Four channels without a channel mask are FFmpeg's 4.0: the fourth is back centre.
+    QTest::newRow("4.0, back centre") << 4 << 3 << 0;
+    QTest::newRow("12 channels, no standard layout") << 12 << 7 << 0;
+}
+
+void TestSoundFormats::channelsAreMixedDown()
+{
+    QFETCH(int, channels);
+    QFETCH(int, loud);
+    QFETCH(int, side);
+    QTemporaryDir dir;
+    const qint64 frames = 4800;
+    QVector<float> samples(qsizetype(frames * channels), 0.0f);
+    for (qint64 i = 0; i < frames; ++i)
+        samples[qsizetype(i * channels + loud)] = 0.5f;
+    const QString path = dir.filePath(QStringLiteral("channels.wav"));
+    QVERIFY(writeWav16(path, kEngineRate, channels, samples));
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    QCOMPARE(movie->duration(), frames);
+    movie->start();
+    QVector<float> out(qsizetype(frames * 2));
+    QCOMPARE(AudioEngine::renderOffline(out.data(), frames), status::kOK);
+    const float left = out[200];
+    const float right = out[201];
+    QVERIFY2(left <= 0.5f && right <= 0.5f, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    if (side < 0) {
+        QVERIFY(left > 0.1f);
+        QCOMPARE(right, 0.0f);
+    } else if (side > 0) {
+        QCOMPARE(left, 0.0f);
+        QVERIFY(right > 0.1f);
+    } else {
+        QVERIFY(left > 0.01f);
+        QCOMPARE(left, right);
+    }
+    // Mono at full level on both sides.
+    if (channels == 1)
+        QCOMPARE(left, 0.5f);
 }
 
 QTEST_GUILESS_MAIN(TestSoundFormats)
