@@ -8,11 +8,11 @@
 #include "platform/LocalizedStrings.h"
 #include "world/AliasList.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -568,8 +568,15 @@ void World::setPictureFileAlias(const FileAlias& alias)
     if (!copy.isNull()) {
         FileRef ref;
         int fd = -1;
+        // Non-blocking, and regular files only: a pipe or a device named as a picture must not
+        // hang the editor.
         if (copy.resolve(&ref) == status::kOK)
-            fd = ::open(QFile::encodeName(ref.path()).constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(ref.nativePath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat info {};
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
         if (fd >= 0) {
             pictureForkRef = fd;
             pictureFileAlias = std::move(copy);

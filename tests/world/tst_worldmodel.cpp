@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <limits>
 
 using namespace worldtest;
@@ -550,6 +551,12 @@ void TestWorldModel::picture()
     world.setPictureFileAlias(aliasOf(bad));
     QVERIFY(!world.getPictureFileAlias().isNull());
     QVERIFY(world.getPicture().isNull());
+    QVERIFY(world.getPictureFileAlias().isNull());
+
+    // A pipe named like a picture is no picture, and choosing it does not hang.
+    const QString fifo = m_dir->filePath(QStringLiteral("pipe.png"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    world.setPictureFileAlias(aliasOf(fifo));
     QVERIFY(world.getPictureFileAlias().isNull());
 
     // A picture that does not resolve leaves the world without one.
