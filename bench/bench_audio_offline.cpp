@@ -1,7 +1,8 @@
 // offline_mix_vs_ffmpeg_amix, offline_mix_vs_sox: wall time of our offline render of 20 MP3
 // files mixed for 60 s into a 16-bit WAV file (opening them included), divided by that of
 // `ffmpeg -filter_complex amix` on one thread and of `sox -m`, on the same inputs, in the same
-// run, alternating, median of three each. Also the three times themselves.
+// run, alternating, median of three each. Also the three times themselves, and the processor
+// time of our render (its streams are decoded side by side on helper threads).
 
 #include "BenchSupport.h"
 
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +25,18 @@ namespace {
 constexpr int kRate = 44100;  // the inputs' rate: nobody resamples
 constexpr int kSeconds = 60;
 
+double gOurCpu = 0.0;  // processor time of our last render, all its threads
+
+double processCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 double ours(const QStringList& files, const QString& target)
 {
+    const double cpuStart = processCpuSeconds();
     const double start = bench::wallSeconds();
     AudioEngine::shutdown();
     AudioEngine::useOfflineOutput(kRate);
@@ -43,6 +56,7 @@ double ours(const QStringList& files, const QString& target)
         std::exit(1);
     }
     movies.clear();
+    gOurCpu = processCpuSeconds() - cpuStart;
     return bench::wallSeconds() - start;
 }
 
@@ -99,6 +113,8 @@ int main(int argc, char** argv)
     bench::figure("offline_mix_vs_ffmpeg_amix", a / b, "x");
     bench::figure("offline_mix_vs_sox", a / c, "x");
     bench::figure("offline_mix_20x60s_s", a, "s");
+    // Offline, streams decode side by side on helper threads; this is the work in all of them.
+    bench::figure("offline_mix_20x60s_cpu_s", gOurCpu, "s");
     bench::figure("ffmpeg_amix_20x60s_s", b, "s");
     bench::figure("sox_mix_20x60s_s", c, "s");
     AudioEngine::shutdown();

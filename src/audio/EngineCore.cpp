@@ -2,6 +2,7 @@
 
 #include "audio/AudioLog.h"
 #include "audio/NullOutput.h"
+#include "audio/OfflineFiller.h"
 #include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamSource.h"
@@ -130,6 +131,7 @@ void EngineCore::shutdown()
     // The output first: once it is gone no audio thread reads anything below.
     m_output.reset();
     m_filler.reset();
+    m_offlineFiller.reset();
     m_overflow.clear();
 }
 
@@ -321,10 +323,18 @@ void EngineCore::setNoOutputHandler(std::function<void()> handler)
 
 void EngineCore::fillOfflineStreams(qint64 frames)
 {
+    std::vector<StreamSource*> due;
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (stream->ended() || stream->abandoned() || stream->buffered() >= frames)
-            continue;
-        stream->fill(stream->room());
+        if (!stream->ended() && !stream->abandoned() && stream->buffered() < frames)
+            due.push_back(stream.get());
+    }
+    if (due.size() == 1) {
+        due.front()->fill(due.front()->room());
+    } else if (due.size() > 1) {
+        // Several streams decode side by side; the mixer waits for all of them.
+        if (m_offlineFiller == nullptr)
+            m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 7));
+        m_offlineFiller->fillAll(due);
     }
 }
 

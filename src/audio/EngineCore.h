@@ -12,6 +12,7 @@
 #include <vector>
 
 class AudioOutput;
+class OfflineFiller;
 class StreamFiller;
 class StreamSource;
 
@@ -93,7 +94,8 @@ private:
     QString m_outputDescription;
     std::unique_ptr<Mixer> m_mixer;
     std::unique_ptr<AudioOutput> m_output;
-    std::unique_ptr<StreamFiller> m_filler;
+    std::unique_ptr<StreamFiller> m_filler;       // real-time decoder threads
+    std::unique_ptr<OfflineFiller> m_offlineFiller;  // offline helpers, made when first needed
     bool m_stopped = false;
 
     std::vector<Slot> m_slots;
