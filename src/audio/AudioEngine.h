@@ -11,6 +11,7 @@
 struct AudioLimits {
     double shortSoundSeconds = 10.0;  // sounds up to this long are decoded whole, once
     double prerollSeconds = 0.25;     // longer ones keep this much of their beginning decoded
+    double openDeadlineSeconds = 5.0; // opening a file gives up after this (-2049)
     bool operator==(const AudioLimits&) const = default;
 };
 

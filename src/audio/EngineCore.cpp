@@ -108,7 +108,8 @@ Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
 
 Status EngineCore::startOffline(int sampleRate, const AudioEngine::Limits& limits)
 {
-    if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0)
+    if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0 ||
+        limits.openDeadlineSeconds < 0.0)
         return status::kParamError;
     std::shared_ptr<EngineCore>& running = holder().engine;
     if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
@@ -146,6 +147,7 @@ Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundD
         soundloading::Limits limits;
         limits.shortSoundSeconds = m_limits.shortSoundSeconds;
         limits.prerollSeconds = m_limits.prerollSeconds;
+        limits.openDeadlineSeconds = m_limits.openDeadlineSeconds;
         err = soundloading::load(nativePath, identity, m_rate, limits, &data);
         if (err != status::kOK)
             return err;

@@ -69,7 +69,7 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
 {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<SoundDecoder> decoder;
-    Status err = SoundDecoder::open(nativePath, engineRate, &decoder);
+    Status err = SoundDecoder::open(nativePath, engineRate, &decoder, limits.openDeadlineSeconds);
     if (err != status::kOK)
         return err;
     const int rate = decoder->sourceRate();
@@ -113,7 +113,7 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         if (got <= shortLimit) {
             sourceFrames = decoder->sourceFramesDecoded();
         } else {
-            const double remaining = std::max(0.5, soundlimits::kOpenDeadlineSeconds - secondsSince(started));
+            const double remaining = std::max(0.0, limits.openDeadlineSeconds - secondsSince(started));
             err = soundlength::countByDecoding(nativePath, remaining, &sourceFrames);
             if (err != status::kOK)
                 return err;

@@ -35,6 +35,7 @@ namespace soundloading {
 struct Limits {
     double shortSoundSeconds = 10.0;  // up to this long a sound is decoded whole, once
     double prerollSeconds = 0.25;     // the decoded beginning of a streamed sound
+    double openDeadlineSeconds = soundlimits::kOpenDeadlineSeconds;  // for all of loading
 };
 
 // Output frames at engineRate for sourceFrames at sourceRate, rounded to the nearest frame.

@@ -153,11 +153,16 @@ int SoundDecoder::interrupted(void* self)
     return nowNs() > static_cast<SoundDecoder*>(self)->m_deadlineNs ? 1 : 0;
 }
 
-Status SoundDecoder::open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out)
+Status SoundDecoder::open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out,
+                          double deadlineSeconds)
 {
     initFfmpegOnce();
     std::unique_ptr<SoundDecoder> decoder(new SoundDecoder(outputRate));
-    const Status err = decoder->openFile(nativePath);
+    Status err = decoder->openFile(nativePath, deadlineSeconds);
+    // Whatever FFmpeg made of being interrupted (it does not always say so), a failure past
+    // the deadline is the deadline's.
+    if (err != status::kOK && err != status::kNotFound && nowNs() > decoder->m_deadlineNs)
+        err = status::kSoundTimeout;
     if (err != status::kOK) {
         qCDebug(lcAudio) << "cannot open sound" << nativePath << err;
         return err;
@@ -166,9 +171,9 @@ Status SoundDecoder::open(const QByteArray& nativePath, int outputRate, std::uni
     return status::kOK;
 }
 
-Status SoundDecoder::openFile(const QByteArray& nativePath)
+Status SoundDecoder::openFile(const QByteArray& nativePath, double deadlineSeconds)
 {
-    m_deadlineNs = deadlineIn(soundlimits::kOpenDeadlineSeconds);
+    m_deadlineNs = deadlineIn(deadlineSeconds);
     m_format = avformat_alloc_context();
     if (m_format == nullptr)
         return status::kOutOfMemory;
@@ -277,7 +282,7 @@ void SoundDecoder::pump()
     }
     const int ret = av_read_frame(m_format, m_packet);
     if (ret < 0) {
-        if (ret == AVERROR_EXIT) {
+        if (ret == AVERROR_EXIT || nowNs() > m_deadlineNs) {
             fail(status::kSoundTimeout);
             return;
         }

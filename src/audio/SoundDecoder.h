@@ -48,7 +48,8 @@ public:
     // Opens the file and decodes up to its first frame, which sets the source's rate and
     // channel count. -43 when the file is missing, -2049 when the deadline passed, -2048 for
     // anything that is not a playable sound.
-    static Status open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out);
+    static Status open(const QByteArray& nativePath, int outputRate, std::unique_ptr<SoundDecoder>* out,
+                       double deadlineSeconds = soundlimits::kOpenDeadlineSeconds);
     ~SoundDecoder();
     SoundDecoder(const SoundDecoder&) = delete;
     SoundDecoder& operator=(const SoundDecoder&) = delete;
@@ -88,7 +89,7 @@ public:
 
 private:
     SoundDecoder(int outputRate);
-    Status openFile(const QByteArray& nativePath);
+    Status openFile(const QByteArray& nativePath, double deadlineSeconds);
     void pump();
     void receiveFrames();
     bool convert(const AVFrame* frame);

@@ -477,14 +477,14 @@ qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, q
 Status countByDecoding(const QByteArray& nativePath, double deadlineSeconds, qint64* frames)
 {
     std::unique_ptr<SoundDecoder> probe;
-    Status err = SoundDecoder::open(nativePath, 48000, &probe);
+    Status err = SoundDecoder::open(nativePath, 48000, &probe, deadlineSeconds);
     if (err != status::kOK)
         return err;
     // Decode at the source's own rate so that nothing is resampled just to be counted.
     const int rate = probe->sourceRate();
     probe.reset();
     std::unique_ptr<SoundDecoder> decoder;
-    err = SoundDecoder::open(nativePath, rate, &decoder);
+    err = SoundDecoder::open(nativePath, rate, &decoder, deadlineSeconds);
     if (err != status::kOK)
         return err;
     decoder->setDeadline(deadlineSeconds);

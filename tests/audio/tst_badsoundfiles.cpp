@@ -135,6 +135,7 @@ private slots:
     void refused_data();
     void refused();
     void unreadableFile();
+    void openingTakesTooLong();
     void statedLengthsAreNotBelieved_data();
     void statedLengthsAreNotBelieved();
     void samplesThatAreNotNumbers();
@@ -179,6 +180,9 @@ void TestBadSoundFiles::refused_data()
     QTest::newRow("ogg claiming ten days") << "ogg-huge" << int(status::kBadSoundFile);
     QTest::newRow("m4a with a billion-entry sample table") << "m4a-huge-table" << 0;
     QTest::newRow("m4a without its index") << "m4a-cut" << 0;
+    // Containers that name other files or places are not sound containers here.
+    QTest::newRow("playlist") << "playlist" << int(status::kBadSoundFile);
+    QTest::newRow("concatenation script") << "concat" << int(status::kBadSoundFile);
 }
 
 void TestBadSoundFiles::refused()
@@ -208,6 +212,11 @@ void TestBadSoundFiles::refused()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     } else if (kind == QLatin1String("text")) {
         QVERIFY(writeBytes(path, QByteArray("This is not a sound.\n").repeated(100)));
+    } else if (kind == QLatin1String("playlist")) {
+        QVERIFY(writeBytes(path, QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/a.mp3\n"
+                                            "#EXT-X-ENDLIST\n")));
+    } else if (kind == QLatin1String("concat")) {
+        QVERIFY(writeBytes(path, QByteArray("ffconcat version 1.0\nfile '") + QFile::encodeName(source) + "'\n"));
     } else if (kind == QLatin1String("random")) {
         QByteArray bytes(64 * 1024, Qt::Uninitialized);
         quint32 x = 12345;
@@ -328,6 +337,22 @@ void TestBadSoundFiles::unreadableFile()
     Status err = status::kOK;
     QVERIFY(movieOf(path, &err) == nullptr);
     QCOMPARE(err, status::kPermissionDenied);
+}
+
+void TestBadSoundFiles::openingTakesTooLong()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeWav16(path, kRate, 2, sine16(4800, 2, kRate)));
+    AudioLimits limits;
+    limits.openDeadlineSeconds = 0.0;  // every open is past its deadline at once
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
+    Status err = status::kOK;
+    QVERIFY(movieOf(path, &err) == nullptr);
+    QCOMPARE(err, status::kSoundTimeout);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QVERIFY(movieOf(path, &err) != nullptr);
+    QCOMPARE(err, status::kOK);
 }
 
 void TestBadSoundFiles::statedLengthsAreNotBelieved_data()
