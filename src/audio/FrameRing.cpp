@@ -7,7 +7,9 @@ FrameRing::FrameRing(qint64 capacityFrames)
     qint64 size = 16;
     while (size < capacityFrames)
         size *= 2;
-    m_frames = std::make_unique<float[]>(size_t(size) * 2);
+    // Not cleared: only frames that were written are ever read, and leaving the pages
+    // untouched here lets the decoder thread, not the controlling one, take their first faults.
+    m_frames.reset(new float[size_t(size) * 2]);
     m_mask = size - 1;
 }
 
