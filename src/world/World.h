@@ -199,6 +199,7 @@ private:
     void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
     PlayingState takePlayingState(quint32 itemID) const;
     void handOverGroupSchedule(quint32 groupID, double pendingTime);
+    void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
     qint16 movieVolumeTarget(double gain) const;
 
     double volume = 1.0;

@@ -404,6 +404,13 @@ void World::handOverGroupSchedule(quint32 groupID, double pendingTime)
     const quint32 soundID = getRandomEnvironmentSoundInGroup(groupID);
     if (soundID == 0)
         return;
+    scheduleGroupPlay(g, soundID, pendingTime, currentEventTime());
+}
+
+// The group's next play, by the sound picked for it: at the pending time when there is one,
+// else after a fresh interval of the group from now; at a volume drawn from the sound's range.
+void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now)
+{
     const qint32 entry = getUnscheduledMovie(false, soundID);
     if (entry < 0)
         return;
@@ -411,8 +418,8 @@ void World::handOverGroupSchedule(quint32 groupID, double pendingTime)
         movies[size_t(entry)].scheduledTime = pendingTime;
         setEntryVolumeFromSound(entry, soundID);
     } else {
-        scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID,
-                                 currentEventTime());
+        scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(groupRow)], groupMaxIntervals[size_t(groupRow)],
+                                 soundID, now);
     }
 }
 
@@ -527,16 +534,6 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
         if (environmentSoundSettings[size_t(i)].groupID == groupID)
             ++members;
     }
-    if (members != 1)
-        return;
-    const qint32 entry = getUnscheduledMovie(false, soundID);
-    if (entry < 0)
-        return;
-    if (pendingTime > 0.0) {
-        movies[size_t(entry)].scheduledTime = pendingTime;
-        setEntryVolumeFromSound(entry, soundID);
-    } else {
-        const qint32 g = getGroupIndex(groupID);
-        scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID, now);
-    }
+    if (members == 1)
+        scheduleGroupPlay(getGroupIndex(groupID), soundID, pendingTime, now);
 }
