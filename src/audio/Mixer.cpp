@@ -115,7 +115,8 @@ void Mixer::apply(const MixCommand& command)
         voice.playing = false;
         break;
     case MixCommand::Play:
-        if (voice.active)
+        // At its end a voice stays done and silent until it is rewound.
+        if (voice.active && !voice.done)
             voice.playing = true;
         break;
     case MixCommand::Stop:

@@ -250,6 +250,17 @@ void TestMixer::streamThatEndsEarlyEndsTheVoice()
     QVERIFY(report.done);
     QVERIFY(!report.playing);
     QCOMPARE(report.position, qint64(150));
+    // Played again at its end, it stays done; rewound, it plays its beginning.
+    mixer.post(command(MixCommand::Play, 4));
+    mixer.applyCommands();
+    QVERIFY(!mixer.report(0).playing);
+    QVERIFY(mixer.report(0).done);
+    mixer.post(command(MixCommand::Rewind, 5));
+    mixer.post(command(MixCommand::Play, 6));
+    const std::vector<float> again = renderMixer(mixer, 50);
+    QVERIFY(std::equal(again.begin(), again.end(), all.begin()));
+    QVERIFY(mixer.report(0).playing);
+    QVERIFY(!mixer.report(0).done);
 }
 
 void TestMixer::reportsAreWholeWhileRendering()
