@@ -7,6 +7,9 @@
 #include "audio/SoundMovie.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,60 +72,25 @@ QString makeFixture(const QTemporaryDir& dir, const Recipe& recipe, int rate, in
     return made ? target : QString();
 }
 
-}  // namespace
-
-class TestSoundFormats final : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void durations_data();
-    void durations();
-    void outputEqualsDecodedSamples_data();
-    void outputEqualsDecodedSamples();
-    void channelsAreMixedDown_data();
-    void channelsAreMixedDown();
-
-private:
-    QTemporaryDir m_fixtures;
+struct DurationRow {
+    const char* name;
+    const char* tool;
+    QStringList args;
+    const char* suffix;
+    int rate;
+    int channels;
+    qint64 frames;
+    bool exact;
 };
 
-void TestSoundFormats::initTestCase()
+QVector<DurationRow> durationRows()
 {
-    if (ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed (scripts/install-deps.sh installs it)");
-    QVERIFY(m_fixtures.isValid());
-}
-
-void TestSoundFormats::durations_data()
-{
-    QTest::addColumn<QString>("tool");
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<int>("channels");
-    QTest::addColumn<qint64>("frames");
-    // The frames the file holds: the generated count where the format states it exactly,
-    // -1 where it does not, in which case what the ffmpeg tool decodes is the truth.
-    QTest::addColumn<qint64>("expected");
-    QTest::addColumn<bool>("streamed");
-
-    struct Row {
-        const char* name;
-        const char* tool;
-        QStringList args;
-        const char* suffix;
-        int rate;
-        int channels;
-        qint64 frames;
-        bool exact;
-    };
     const QStringList mp3Cbr{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
                              QStringLiteral("128k")};
     const QStringList mp3Vbr{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
                              QStringLiteral("4")};
     const QStringList noHeader{QStringLiteral("-write_xing"), QStringLiteral("0")};
-    const QVector<Row> rows{
+    return {
         {"wav 44.1 kHz mono 16-bit", "", {}, "wav", 44100, 1, kFrames, true},
         {"wav 48 kHz stereo float", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")}, "wav", 48000, 2, kFrames, true},
         {"wav 22.05 kHz stereo", "", {}, "wav", 22050, 2, kFrames, true},
@@ -152,8 +120,125 @@ void TestSoundFormats::durations_data()
         {"caf pcm", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, "caf", 48000, 2, kFrames, true},
         {"caf alac", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "caf", 44100, 2, kFrames, true},
     };
+}
+
+struct OutputRow {
+    const char* name;
+    const char* tool;
+    QStringList args;
+    const char* suffix;
+    int rate;
+    int channels;
+    bool lossless;
+    double tolerance;
+};
+
+QVector<OutputRow> outputRows()
+{
+    return {
+        {"wav 16-bit stereo", "", {}, "wav", 48000, 2, true, 0.0},
+        {"wav 16-bit mono", "", {}, "wav", 48000, 1, true, 0.0},
+        {"flac", "ffmpeg", {}, "flac", 48000, 2, true, 0.0},
+        {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, true, 0.0},
+        {"mp3", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, "mp3", 48000, 2, false, 1e-6},
+        {"ogg vorbis", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, "ogg", 48000, 2, false, 1e-6},
+        // Resampled on the way in, as the ffmpeg tool resamples: the same resampler.
+        {"wav 44.1 kHz resampled", "", {}, "wav", 44100, 2, false, 1e-5},
+    };
+}
+
+struct Fixture {
+    Recipe recipe;
+    int rate;
+    int channels;
+    qint64 frames;
+};
+
+// Makes all ffmpeg fixtures of one source in one run of the tool (each run costs a fifth of a
+// second just to start), then the rest one by one. makeFixture finds them made.
+bool prepareFixtures(const QTemporaryDir& dir, const QVector<Fixture>& fixtures, QString* error)
+{
+    QMap<QString, QStringList> runs;  // source -> arguments
+    QSet<QString> targets;
+    for (const Fixture& f : fixtures) {
+        if (f.recipe.tool != QLatin1String("ffmpeg"))
+            continue;
+        const QString key = QStringLiteral("%1-%2-%3-%4-%5")
+                                .arg(f.recipe.tool, f.recipe.args.join(QLatin1Char('_')).remove(QLatin1Char(':')))
+                                .arg(f.rate)
+                                .arg(f.channels)
+                                .arg(f.frames);
+        const QString source = dir.filePath(QStringLiteral("batch-%1-%2-%3.wav").arg(f.rate).arg(f.channels).arg(f.frames));
+        if (!QFileInfo::exists(source) && !writeWav16(source, f.rate, f.channels, sine16(f.frames, f.channels, f.rate))) {
+            *error = QStringLiteral("cannot write a source");
+            return false;
+        }
+        const QString target = dir.filePath(key + QLatin1Char('.') + f.recipe.suffix);
+        if (!targets.contains(target))
+            runs[source] += f.recipe.args + QStringList{target};
+        targets.insert(target);
+    }
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
+        if (!ffmpeg(QStringList{QStringLiteral("-i"), it.key()} + it.value(), error))
+            return false;
+    }
+    for (const Fixture& f : fixtures) {
+        if (makeFixture(dir, f.recipe, f.rate, f.channels, f.frames, error).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class TestSoundFormats final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void durations_data();
+    void durations();
+    void outputEqualsDecodedSamples_data();
+    void outputEqualsDecodedSamples();
+    void channelsAreMixedDown_data();
+    void channelsAreMixedDown();
+
+private:
+    QTemporaryDir m_fixtures;
+};
+
+void TestSoundFormats::initTestCase()
+{
+    if (ffmpegPath().isEmpty())
+        QSKIP("ffmpeg is not installed (scripts/install-deps.sh installs it)");
+    QVERIFY(m_fixtures.isValid());
+    QVector<Fixture> fixtures;
+    for (const DurationRow& row : durationRows()) {
+        if (QLatin1String(row.tool) != QLatin1String("sox") || !soxPath().isEmpty())
+            fixtures.append({Recipe{QString::fromLatin1(row.tool), row.args, QString::fromLatin1(row.suffix)}, row.rate, row.channels, row.frames});
+    }
+    for (const OutputRow& row : outputRows())
+        fixtures.append({Recipe{QString::fromLatin1(row.tool), row.args, QString::fromLatin1(row.suffix)}, row.rate, row.channels, kFrames});
+    QString error;
+    QVERIFY2(prepareFixtures(m_fixtures, fixtures, &error), qPrintable(error));
+}
+
+void TestSoundFormats::durations_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<qint64>("frames");
+    // The frames the file holds: the generated count where the format states it exactly,
+    // -1 where it does not, in which case what the ffmpeg tool decodes is the truth.
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<bool>("streamed");
+
+    const QVector<DurationRow> rows = durationRows();
     for (bool streamed : {false, true}) {
-        for (const Row& row : rows) {
+        for (const DurationRow& row : rows) {
             QTest::addRow("%s, %s", row.name, streamed ? "streamed" : "in memory")
                 << QString::fromLatin1(row.tool) << row.args << QString::fromLatin1(row.suffix) << row.rate << row.channels
                 << row.frames << (row.exact ? row.frames : qint64(-1)) << streamed;
@@ -178,7 +263,11 @@ void TestSoundFormats::durations()
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, frames, &error);
     QVERIFY2(!path.isEmpty(), qPrintable(error));
     if (expected < 0) {
-        expected = framesDecodedByFfmpeg(path, &error);
+        // The rows in memory and streamed share the fixture, and so its decode.
+        static QHash<QString, qint64> decoded;
+        if (!decoded.contains(path))
+            decoded.insert(path, framesDecodedByFfmpeg(path, &error));
+        expected = decoded.value(path);
         QVERIFY2(expected > 0, qPrintable(error));
     }
 
@@ -217,28 +306,9 @@ void TestSoundFormats::outputEqualsDecodedSamples_data()
     QTest::addColumn<double>("tolerance");
     QTest::addColumn<bool>("streamed");
 
-    struct Row {
-        const char* name;
-        const char* tool;
-        QStringList args;
-        const char* suffix;
-        int rate;
-        int channels;
-        bool lossless;
-        double tolerance;
-    };
-    const QVector<Row> rows{
-        {"wav 16-bit stereo", "", {}, "wav", 48000, 2, true, 0.0},
-        {"wav 16-bit mono", "", {}, "wav", 48000, 1, true, 0.0},
-        {"flac", "ffmpeg", {}, "flac", 48000, 2, true, 0.0},
-        {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, true, 0.0},
-        {"mp3", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, "mp3", 48000, 2, false, 1e-6},
-        {"ogg vorbis", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, "ogg", 48000, 2, false, 1e-6},
-        // Resampled on the way in, as the ffmpeg tool resamples: the same resampler.
-        {"wav 44.1 kHz resampled", "", {}, "wav", 44100, 2, false, 1e-5},
-    };
+    const QVector<OutputRow> rows = outputRows();
     for (bool streamed : {false, true}) {
-        for (const Row& row : rows) {
+        for (const OutputRow& row : rows) {
             QTest::addRow("%s, %s", row.name, streamed ? "streamed" : "in memory")
                 << QString::fromLatin1(row.tool) << row.args << QString::fromLatin1(row.suffix) << row.rate << row.channels
                 << row.lossless << row.tolerance << streamed;
@@ -274,7 +344,12 @@ void TestSoundFormats::outputEqualsDecodedSamples()
             expected.append(written[qsizetype(i * channels + channels - 1)]);
         }
     } else {
-        QVERIFY2(decodeWithFfmpeg(path, &expected, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
+        static QHash<QString, QVector<float>> decoded;
+        if (!decoded.contains(path)) {
+            QVERIFY2(decodeWithFfmpeg(path, &expected, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
+            decoded.insert(path, expected);
+        }
+        expected = decoded.value(path);
         // The ffmpeg tool may end a block early or late for Ogg Vorbis (its cut at the end
         // misses); the frames it has must be ours.
         QVERIFY(expected.size() >= (length - 2048) * 2);
