@@ -39,10 +39,11 @@ public:
     // in a process that chose no output chooses this. kOK also for the null output.
     static Status useRealtimeOutput(const Limits& limits = Limits());
 
-    // Offline output at `sampleRate` (1000 to 768000 Hz): no device and no thread that could
-    // change what is rendered; streamed sounds are decoded on the caller's thread before each
-    // block that needs them. The same files and the same calls give the same samples, bit for
-    // bit. A second call with the same rate and limits keeps the running offline engine.
+    // Offline output at `sampleRate` (1000 to 768000 Hz): no device, and nothing that runs
+    // alongside can change what is rendered: streamed sounds are decoded before each block that
+    // needs them (several side by side on helper threads, the render waiting for all). The
+    // same files and the same calls give the same samples, bit for bit. A second call with the
+    // same rate and limits keeps the running offline engine.
     static Status useOfflineOutput(int sampleRate, const Limits& limits = Limits());
 
     // Stops the output and the engine's threads. Movies still alive fall silent and stay
