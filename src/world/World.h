@@ -11,6 +11,7 @@
 
 class EventLoopTimer;
 class FileRef;
+class PlistValue;
 class SoundMovie;
 
 // One environment sound's parameters.
@@ -179,6 +180,7 @@ private:
     void closePictureFork();
 
     Status savePackageContents(const FileRef& directory);
+    quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.

@@ -187,18 +187,9 @@ Status World::loadFromPackage(const FileRef& package)
                 // A full table refuses every further add; don't look for their files.
                 if (numLoopSounds >= MAX_LOOP_SOUNDS)
                     break;
-                if (!element.isDictionary())
-                    continue;
-                const PlistValue fileName = element.value(key(SOUND_FILENAME_KEY));
-                FileRef file;
-                FileAlias alias;
-                if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
-                    continue;
-                const quint32 soundID = addLoopSound(alias);
-                alias.dispose();
+                const quint32 soundID = addStoredSound(folder, element, true);
                 if (soundID == 0)
                     continue;
-                loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
                 double soundVolume = 0.0;
                 if (getDouble(element.value(key(LOOP_SOUND_VOLUME_KEY)), &soundVolume))
                     setLoopSoundVolume(soundID, soundVolume);
@@ -214,18 +205,9 @@ Status World::loadFromPackage(const FileRef& package)
             for (const PlistValue& element : sounds.toArray()) {
                 if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
                     break;
-                if (!element.isDictionary())
-                    continue;
-                const PlistValue fileName = element.value(key(SOUND_FILENAME_KEY));
-                FileRef file;
-                FileAlias alias;
-                if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
-                    continue;
-                const quint32 soundID = addEnvironmentSound(alias);
-                alias.dispose();
+                const quint32 soundID = addStoredSound(folder, element, false);
                 if (soundID == 0)
                     continue;
-                environmentSoundFilenames[size_t(getEnvironmentSoundIndex(soundID))] = fileName.toString();
 
                 double v = 0.0;
                 if (getDouble(element.value(key(ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)), &v)) {
@@ -253,6 +235,28 @@ Status World::loadFromPackage(const FileRef& package)
 
     modified = false;
     return pending;
+}
+
+// The sound a stored element names, added to its table with the stored "File Name" as its
+// cached name; 0 when the element is not a dictionary naming a file of the folder, or the add
+// fails.
+quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound)
+{
+    if (!element.isDictionary())
+        return 0;
+    const PlistValue fileName = element.value(key(SOUND_FILENAME_KEY));
+    FileRef file;
+    FileAlias alias;
+    if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
+        return 0;
+    const quint32 soundID = isLoopSound ? addLoopSound(alias) : addEnvironmentSound(alias);
+    if (soundID == 0)
+        return 0;
+    if (isLoopSound)
+        loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
+    else
+        environmentSoundFilenames[size_t(getEnvironmentSoundIndex(soundID))] = fileName.toString();
+    return soundID;
 }
 
 Status World::savePackageContents(const FileRef& directory)
