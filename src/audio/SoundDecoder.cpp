@@ -402,6 +402,10 @@ bool SoundDecoder::configureResampler(const AVFrame* frame)
     int ret = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_outputRate, &in,
                                   AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     if (ret >= 0) {
+        // Resample in float whatever the source's format: the vectorised float filter is
+        // several times faster than the integer one picked for 16-bit sources, and the
+        // output is float anyway.
+        av_opt_set_sample_fmt(m_resampler, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
         if (channels == 1) {
             // Mono plays at full level on both sides.
             const double matrix[2] = {1.0, 1.0};
