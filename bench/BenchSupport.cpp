@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,6 +89,29 @@ bool runProgram(const QString& program, const QStringList& arguments)
     if (!process.waitForStarted(10000) || !process.waitForFinished(600000))
         return false;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool writeSawtoothWav(const QString& path, int rate, int channels, int frames, int step, int amplitude)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const quint32 frameBytes = quint32(channels * 2);
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + quint32(frames) * frameBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate) * frameBytes
+        << quint16(frameBytes) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(frames) * frameBytes;
+    for (int i = 0; i < frames; ++i) {
+        const qint16 v = qint16((qint64(i) * step) % (2 * amplitude) - amplitude);
+        for (int c = 0; c < channels; ++c)
+            out << v;
+    }
+    return out.status() == QDataStream::Ok;
 }
 
 }  // namespace bench

@@ -18,6 +18,10 @@ double threadCpuSeconds();
 double residentMegabytes();
 double peakResidentMegabytes();
 
+// A 16-bit WAV file of a sawtooth: sample i is (i x step) mod 2 x amplitude, minus amplitude,
+// the same on every channel.
+bool writeSawtoothWav(const QString& path, int rate, int channels, int frames, int step, int amplitude);
+
 // Prints one figure line.
 void figure(const char* name, double value, const char* unit);
 

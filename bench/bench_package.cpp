@@ -20,7 +20,6 @@
 #include "world/World.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,41 +32,12 @@ namespace {
 
 constexpr int kRuns = 5;
 
-FileAlias aliasOf(const QString& path)
-{
-    FileRef ref;
-    FileAlias alias;
-    if (FileRef::fromPath(path, &ref) == status::kOK)
-        FileAlias::make(ref, &alias);
-    return alias;
-}
 
 FileRef refOf(const QString& path)
 {
     FileRef ref;
     FileRef::fromPath(path, &ref);
     return ref;
-}
-
-// 44.1 kHz stereo 16-bit.
-bool writeWav(const QString& path, int frames, int step)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 4);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(44100 * 4) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 4);
-    for (int i = 0; i < frames; ++i) {
-        const qint16 v = qint16((i * step) % 4000 - 2000);
-        out << v << v;
-    }
-    return out.status() == QDataStream::Ok;
 }
 
 // Lets the engine free what disposed movies held.
@@ -103,7 +73,7 @@ int main(int argc, char** argv)
     QStringList environment;
     for (int i = 0; i < 50; ++i) {
         environment << sources + QStringLiteral("/sound %1.wav").arg(i);
-        if (!writeWav(environment.last(), 44100 * (1 + i % 4), 7 + i))
+        if (!bench::writeSawtoothWav(environment.last(), 44100, 2, 44100 * (1 + i % 4), 7 + i, 2000))
             return fail("could not write the environment sounds");
     }
 
@@ -112,8 +82,8 @@ int main(int argc, char** argv)
     {
         World world;
         for (int i = 0; i < 50; ++i) {
-            world.addLoopSound(aliasOf(loops[i]));
-            world.addEnvironmentSound(aliasOf(environment[i]));
+            world.addLoopSound(FileAlias::ofPath(loops[i]));
+            world.addEnvironmentSound(FileAlias::ofPath(environment[i]));
         }
         if (world.getNumLoopSounds() != 50 || world.getNumEnvironmentSounds() != 50)
             return fail("not every sound could be added");

@@ -2,6 +2,8 @@
 // 50 environment sounds, 50 loop sounds), the schedule check included. Audio rendering is not
 // part of the figure.
 
+#include "BenchSupport.h"
+
 #include "audio/AudioEngine.h"
 #include "platform/EventClock.h"
 #include "platform/FileAlias.h"
@@ -9,44 +11,11 @@
 #include "world/World.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-bool writeWav(const QString& path, int rate, int frames)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        out << qint16((i * 37) % 2000 - 1000);
-    return true;
-}
-
-FileAlias aliasOf(const QString& path)
-{
-    FileRef ref;
-    FileAlias alias;
-    if (FileRef::fromPath(path, &ref) == status::kOK)
-        FileAlias::make(ref, &alias);
-    return alias;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,11 +31,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < 50; ++i) {
         const QString loop = dir.filePath(QStringLiteral("loop%1.wav").arg(i));
         const QString env = dir.filePath(QStringLiteral("env%1.wav").arg(i));
-        writeWav(loop, rate, rate * 30);
-        writeWav(env, rate, rate * 2);
-        world.addLoopSound(aliasOf(loop));
+        bench::writeSawtoothWav(loop, rate, 1, rate * 30, 37, 1000);
+        bench::writeSawtoothWav(env, rate, 1, rate * 2, 37, 1000);
+        world.addLoopSound(FileAlias::ofPath(loop));
         const quint32 group = world.addGroup(QString());
-        const quint32 sound = world.addEnvironmentSound(aliasOf(env));
+        const quint32 sound = world.addEnvironmentSound(FileAlias::ofPath(env));
         world.setEnvironmentSoundGroupID(sound, group);
     }
     if (world.getNumMovies() != World::MAX_MOVIES || world.getNumGroups() != 50) {

@@ -237,6 +237,15 @@ Status findRenamed(const QByteArray& folderPath, const Identity& stored, FileRef
 
 FileAlias::FileAlias() = default;
 
+FileAlias FileAlias::ofPath(const QString& path)
+{
+    FileRef ref;
+    FileAlias alias;
+    if (FileRef::fromPath(path, &ref) == status::kOK)
+        make(ref, &alias);
+    return alias;
+}
+
 Status FileAlias::make(const FileRef& ref, FileAlias* out)
 {
     if (!out)

@@ -29,6 +29,8 @@ public:
 
     // A new alias of an existing item.
     static Status make(const FileRef& ref, FileAlias* out);
+    // An alias of the item at a path (FileRef::fromPath's rules); none when nothing is there.
+    static FileAlias ofPath(const QString& path);
 
     // Wraps stored bytes as a record, unchecked.
     static FileAlias fromBytes(const QByteArray& bytes);

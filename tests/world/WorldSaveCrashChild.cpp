@@ -14,19 +14,6 @@
 
 #include <cstdio>
 
-namespace {
-
-FileAlias aliasOf(const QString& path)
-{
-    FileRef ref;
-    FileAlias alias;
-    if (FileRef::fromPath(path, &ref) == status::kOK)
-        FileAlias::make(ref, &alias);
-    return alias;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -45,7 +32,7 @@ int main(int argc, char** argv)
     world.setName(QStringLiteral("New World"));
     world.setDescription(QStringLiteral("written by the save that may be cut short"));
     world.setLoopSoundVolume(world.getIndLoopSoundID(0), 0.375);
-    if (!world.addLoopSound(aliasOf(args[2] + QStringLiteral("/big.wav"))))
+    if (!world.addLoopSound(FileAlias::ofPath(args[2] + QStringLiteral("/big.wav"))))
         return 5;
     world.removeEnvironmentSound(world.getIndEnvironmentSoundID(0));
     std::printf("ready\n");

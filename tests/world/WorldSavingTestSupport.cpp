@@ -62,13 +62,6 @@ FileRef refOf(const QString& path)
     return ref;
 }
 
-FileAlias aliasOf(const QString& path)
-{
-    FileAlias alias;
-    FileAlias::make(refOf(path), &alias);
-    return alias;
-}
-
 QMap<QString, QByteArray> treeOf(const QString& path)
 {
     QMap<QString, QByteArray> tree;

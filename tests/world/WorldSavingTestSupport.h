@@ -23,7 +23,10 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 FileRef refOf(const QString& path);
-FileAlias aliasOf(const QString& path);
+inline FileAlias aliasOf(const QString& path)
+{
+    return FileAlias::ofPath(path);
+}
 
 // Every item below `path` by relative path: a file's bytes, "<folder>" for a folder, "-> target"
 // for a symbolic link.

@@ -93,15 +93,6 @@ bool writeSimplePackage(const QString& packagePath, const QString& loopSound, co
     return file.open(QIODevice::WriteOnly) && file.write(plist.toUtf8()) > 0;
 }
 
-FileAlias aliasOf(const QString& path)
-{
-    FileRef ref;
-    FileAlias alias;
-    if (FileRef::fromPath(path, &ref) == status::kOK)
-        FileAlias::make(ref, &alias);
-    return alias;
-}
-
 VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
     : m_rate(sampleRate)
     , m_start(startTime)

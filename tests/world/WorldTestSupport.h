@@ -31,7 +31,10 @@ bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 s
 bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound);
 
 // An alias of the item at path (an empty alias when there is none).
-FileAlias aliasOf(const QString& path);
+inline FileAlias aliasOf(const QString& path)
+{
+    return FileAlias::ofPath(path);
+}
 
 // Virtual time: the offline engine renders exactly the frames of each step, the manual clock
 // moves by exactly that time, then the World's tick runs. Times are exact multiples of
