@@ -48,7 +48,6 @@ public:
 
     int sampleRate() const { return m_rate; }
     double now() const { return m_clock.now(); }
-    double elapsed() const { return double(m_framesRendered) / double(m_rate); }
 
     // Renders `seconds` of audio (rounded to whole frames), moves the clock, no tick.
     void render(double seconds);

@@ -441,7 +441,6 @@ void TestWorldPlayback::groupIntervalsTenToTen()
     }
     world.start();
     double lastFinish = m_playback->now();  // start counts as the previous finish
-    double pendingSince = -1.0;
     bool wasPlaying = false;
     int plays = 0;
     for (int tick = 0; tick < 15 * 200; ++tick) {
@@ -458,7 +457,6 @@ void TestWorldPlayback::groupIntervalsTenToTen()
         if (playing == 0 && wasPlaying)
             lastFinish = m_playback->now();
         wasPlaying = playing == 1;
-        Q_UNUSED(pendingSince);
     }
     QVERIFY(plays >= 14);
 }
