@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
 #include "platform/Status.h"
 
 #include <QImage>
@@ -233,7 +234,7 @@ private:
     qint32 numEnvironmentSounds = 0;
 
     FileAlias pictureFileAlias;
-    int pictureForkRef = -1;  // the picture file, held open for reading while it is set
+    fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
 
     std::array<MovieSlot, MAX_MOVIES> movies;

@@ -3,15 +3,11 @@
 #include "world/World.h"
 
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "prefs/Preferences.h"
 #include "world/MoreFilesX.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,55 +16,16 @@ QString key(const char* k)
     return QString::fromLatin1(k);
 }
 
-bool sameIdentity(const struct stat& st, const FileRef& ref)
-{
-    return quint64(st.st_dev) == ref.device() && quint64(st.st_ino) == ref.inode();
-}
-
 // The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
-// and nothing larger than the property-list reader would accept. A link, a folder or anything
-// else that is not a regular file fails with its own status, not the one of a missing file.
-Status readDataFile(const FileRef& file, QByteArray* bytes)
+// and nothing larger than the property-list reader would accept.
+Status readDataFile(const FileRef& package, QByteArray* bytes)
 {
-    const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? status::kNotAFile : status::fromErrno(errno);
-    struct stat st;
-    Status err = status::kOK;
-    const qsizetype limit = PlistLimits().maxBytes;
-    if (::fstat(fd, &st) != 0)
-        err = status::fromErrno(errno);
-    else if (!sameIdentity(st, file))
-        err = status::kNotFound;
-    else if (!S_ISREG(st.st_mode))
-        err = status::kNotAFile;
-    else if (st.st_size > limit)
-        err = status::kNotPropertyList;  // the reader refuses it anyway; don't read it
-    if (err == status::kOK) {
-        bytes->resize(qsizetype(st.st_size));
-        qsizetype filled = 0;
-        // The size can change while we read; what is there at the end of the read is what counts.
-        for (;;) {
-            if (filled == bytes->size()) {
-                if (bytes->size() > limit)
-                    break;
-                bytes->resize(qMin(limit + 1, bytes->size() + 65536));
-            }
-            const ssize_t n = ::read(fd, bytes->data() + filled, size_t(bytes->size() - filled));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = status::fromErrno(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            filled += n;
-        }
-        bytes->resize(filled);
-    }
-    ::close(fd);
-    return err;
+    fileio::File file;
+    Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
+    if (err == status::kOK)
+        err = fileio::readAll(file, PlistLimits().maxBytes, bytes);
+    // The reader refuses it anyway; it is not read.
+    return err == status::kFileTooLarge ? status::kNotPropertyList : err;
 }
 
 // A stored name names a regular file in the folder: the child-name rule keeps it inside, and a
@@ -77,10 +34,9 @@ bool findStoredFile(const FileRef& folder, const PlistValue& storedName, FileRef
 {
     if (!storedName.isString())
         return false;
-    if (FSMakeFSRefCFString(folder, storedName.toString(), kTextEncodingUnknown, out) != status::kOK)
+    if (FSMakeFSRefCFString(folder, storedName.toString(), out) != status::kOK)
         return false;
-    struct stat st;
-    return ::lstat(out->nativePath().constData(), &st) == 0 && sameIdentity(st, *out) && S_ISREG(st.st_mode);
+    return fileio::isRegularFile(*out);
 }
 
 bool getInt32(const PlistValue& value, qint32* out)
@@ -107,7 +63,7 @@ Status copyIntoPackage(const FileRef& source, const FileRef& destination, const 
 {
     if (replacedPackage.isValid() && isInside(source, replacedPackage)) {
         FileRef linked;
-        const Status err = linkFileIntoDirectory(source, destination, &linked);
+        const Status err = fileio::link(source, destination, &linked);
         if (err == status::kOK || err == status::kDuplicateName)
             return err;
         // Links are not possible here (another volume, a file system without them): copy.
@@ -126,19 +82,8 @@ Status World::loadFromPackage(const FileRef& package)
     }
     resetToInitialState();
 
-    FileRef dataFile;
-    Status err = FSMakeFSRefCFString(package, QLatin1String(DATA_FILE_NAME), kTextEncodingUnknown, &dataFile);
-    if (err == status::kNotFound) {
-        // A link there is refused as a child; say so rather than "not found".
-        struct stat st;
-        if (::lstat((package.nativePath() + '/' + DATA_FILE_NAME).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            err = status::kNotAFile;
-    }
-    if (err != status::kOK)
-        return err;
     QByteArray bytes;
-    err = readDataFile(dataFile, &bytes);
-    if (err != status::kOK)
+    if (const Status err = readDataFile(package, &bytes); err != status::kOK)
         return err;
     PlistValue root;
     if (readPropertyList(bytes, &root) != status::kOK)
@@ -186,8 +131,7 @@ Status World::loadFromPackage(const FileRef& package)
     Status pending = status::kOK;
     if (const PlistValue loops = root.value(key(LOOP_SOUNDS_ARRAY_KEY)); loops.isArray()) {
         FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), kTextEncodingUnknown,
-                                      &folder);
+        pending = FSMakeFSRefCFString(package, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &folder);
         if (pending == status::kOK) {
             for (const PlistValue& element : loops.toArray()) {
                 // A full table refuses every further add; don't look for their files.
@@ -205,8 +149,7 @@ Status World::loadFromPackage(const FileRef& package)
 
     if (const PlistValue sounds = root.value(key(ENVIRONMENT_SOUNDS_ARRAY_KEY)); sounds.isArray()) {
         FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
-                                      kTextEncodingUnknown, &folder);
+        pending = FSMakeFSRefCFString(package, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME), &folder);
         if (pending == status::kOK) {
             for (const PlistValue& element : sounds.toArray()) {
                 if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
@@ -309,7 +252,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
 
     FileRef loopFolder;
     if (err == status::kOK)
-        err = FSCreateDirectoryUnicode(directory, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &loopFolder);
+        err = fileio::createDirectory(directory, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &loopFolder);
     PlistArray loops;
     for (qint32 i = 0; i < numLoopSounds && err == status::kOK; ++i) {
         FileRef sound;
@@ -329,7 +272,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
 
     FileRef environmentFolder;
     if (err == status::kOK)
-        err = FSCreateDirectoryUnicode(directory, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
+        err = fileio::createDirectory(directory, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
                                        &environmentFolder);
     PlistArray sounds;
     for (qint32 i = 0; i < numEnvironmentSounds && err == status::kOK; ++i) {
@@ -362,14 +305,12 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
     if (text.isEmpty())
         return status::kParamError;
     FileRef dataFile;
-    err = FSCreateFileUnicode(directory, QLatin1String(DATA_FILE_NAME), &dataFile);
+    err = fileio::createFile(directory, QLatin1String(DATA_FILE_NAME), &dataFile);
     if (err != status::kOK)
         return err;
-    int fork = -1;
-    err = FSOpenFork(dataFile, kForkWritePermission, &fork);
+    fileio::File file;
+    err = fileio::open(dataFile, fileio::Access::Write, &file);
     if (err != status::kOK)
         return err;
-    err = FSWriteFork(fork, text.constData(), text.size());
-    FSCloseFork(fork);
-    return err;
+    return fileio::write(file, text.constData(), text.size());
 }

@@ -131,13 +131,13 @@ void TestWorldPackage::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gPrefs = nullptr;
 }
 
 void TestWorldPackage::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gPrefs = nullptr;
 }
 
@@ -257,14 +257,14 @@ void TestWorldPackage::itemsAreCreatedInOrder()
     World world;
     QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
     QStringList created;
-    setFileOperationFaultHook([&created](const char* operation) {
-        if (qstrcmp(operation, fileop::kCreateDirectory) == 0 || qstrcmp(operation, fileop::kCreateFile) == 0)
+    fileio::setFaultHook([&created](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kCreateDirectory) == 0 || qstrcmp(operation, fileio::op::kCreateFile) == 0)
             created.append(QString::fromLatin1(operation));
         return status::kOK;
     });
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Order.vellisca")), status::kOK);
-    setFileOperationFaultHook(nullptr);
-    const QString dir = QLatin1String(fileop::kCreateDirectory), file = QLatin1String(fileop::kCreateFile);
+    fileio::setFaultHook(nullptr);
+    const QString dir = QLatin1String(fileio::op::kCreateDirectory), file = QLatin1String(fileio::op::kCreateFile);
     // The package, the picture, "Loop Sounds" and its three files, "Environment Sounds" and its
     // four, data.plist.
     QCOMPARE(created, (QStringList{dir, file, dir, file, file, file, dir, file, file, file, file, file}));
