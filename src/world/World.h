@@ -55,6 +55,10 @@ public:
     // The world package and the keys of its data.plist.
     static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
     static constexpr char DATA_FILE_NAME[] = "data.plist";
+    // The largest data.plist read or written. Its tables hold at most a few hundred entries, so
+    // a real one takes some kilobytes; the cap bounds what reading a hostile one costs (about ten
+    // times its size while it is parsed).
+    static constexpr qsizetype MAX_DATA_FILE_BYTES = 4 * 1024 * 1024;
     static constexpr char LOOP_SOUNDS_SUBDIRECTORY_NAME[] = "Loop Sounds";
     static constexpr char ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME[] = "Environment Sounds";
     static constexpr char NAME_KEY[] = "Name";

@@ -23,7 +23,7 @@ Status readDataFile(const FileRef& package, QByteArray* bytes)
     fileio::File file;
     Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
     if (err == status::kOK)
-        err = fileio::readAll(file, PlistLimits().maxBytes, bytes);
+        err = fileio::readAll(file, World::MAX_DATA_FILE_BYTES, bytes);
     // The reader refuses it anyway; it is not read.
     return err == status::kFileTooLarge ? status::kNotPropertyList : err;
 }
@@ -86,7 +86,9 @@ Status World::loadFromPackage(const FileRef& package)
     if (const Status err = readDataFile(package, &bytes); err != status::kOK)
         return err;
     PlistValue root;
-    if (readPropertyList(bytes, &root) != status::kOK)
+    PlistLimits limits;
+    limits.maxBytes = MAX_DATA_FILE_BYTES;
+    if (readPropertyList(bytes, &root, nullptr, limits) != status::kOK)
         return status::kNotPropertyList;
     bytes = QByteArray();
     if (!root.isDictionary())
@@ -304,6 +306,9 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
     const QByteArray text = writeXmlPropertyList(PlistValue::fromDictionary(std::move(root)));
     if (text.isEmpty())
         return status::kParamError;
+    // A world written larger than it may be read could not be opened again.
+    if (text.size() > MAX_DATA_FILE_BYTES)
+        return status::kFileTooLarge;
     FileRef dataFile;
     err = fileio::createFile(directory, QLatin1String(DATA_FILE_NAME), &dataFile);
     if (err != status::kOK)

@@ -508,6 +508,9 @@ void TestWorldPackage::badPackages_data()
     QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kNotPropertyList) << 0 << 0 << 0
+                                                            << false;
+    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true;
     QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
     QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;
     QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true;
@@ -574,6 +577,12 @@ void TestWorldPackage::badPackages()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(writeXmlPropertyList(loopsAndEnvironment({soundA}, {}))) > 0);
         QVERIFY(file.resize(65 * 1024 * 1024));
+    } else if (bad == QLatin1String("dataOverCap") || bad == QLatin1String("dataAtCap")) {
+        // Padded with white space after the root element, which a reader skips.
+        QByteArray text = writeXmlPropertyList(loopsAndEnvironment({soundA}, {}));
+        const qsizetype size = World::MAX_DATA_FILE_BYTES + (bad == QLatin1String("dataOverCap") ? 1 : 0);
+        text.append(size - text.size(), '\n');
+        QVERIFY(writeFile(data, text));
     } else if (bad == QLatin1String("binary")) {
         QVERIFY(writeFile(data, binaryPlistNamedBin()));
         expectedName = QStringLiteral("Bin");
@@ -682,13 +691,14 @@ void TestWorldPackage::badPackages()
         xml += "</plist>\n";
         QVERIFY(writeFile(data, xml));
     } else if (bad == QLatin1String("hugeStrings")) {
-        expectedName = QString(8 * 1024 * 1024, QLatin1Char('n'));
+        // Far beyond what a world needs, within the size cap of data.plist.
+        expectedName = QString(2 * 1024 * 1024, QLatin1Char('n'));
         QVERIFY(writePlist(data, dict({{World::NAME_KEY, str(expectedName)},
                                        {World::GROUPS_ARRAY_KEY,
-                                        array({dict({{World::GROUP_NAME_KEY, str(QString(1 << 20, QLatin1Char('g')))}})})},
-                                       {World::PICTURE_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('p')))},
+                                        array({dict({{World::GROUP_NAME_KEY, str(QString(1 << 18, QLatin1Char('g')))}})})},
+                                       {World::PICTURE_FILENAME_KEY, str(QString(1 << 18, QLatin1Char('p')))},
                                        {World::LOOP_SOUNDS_ARRAY_KEY,
-                                        array({dict({{World::SOUND_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('a')))}}),
+                                        array({dict({{World::SOUND_FILENAME_KEY, str(QString(1 << 18, QLatin1Char('a')))}}),
                                                dict({{World::SOUND_FILENAME_KEY, str(QString(256, QLatin1Char('a')))}}),
                                                soundA})}})));
     } else {
