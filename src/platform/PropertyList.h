@@ -100,8 +100,13 @@ struct PlistLimits final {
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
-// XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. Returns an empty
-// array when the value cannot be written: a None anywhere, text with a character XML 1.0 cannot
-// carry, a date outside the years 1 to 9999, or nesting deeper than PlistLimits().maxDepth.
-// Dates are written to the second (rounded down).
+// XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. A character XML 1.0
+// cannot carry (a C0 control other than tab, LF and CR; U+FFFE, U+FFFF; a lone surrogate) is
+// written as U+FFFD, in strings and keys alike, so no text makes a write fail; two keys that
+// differ only there come out alike, and the reader keeps the last. Returns an empty array when the
+// value cannot be written: a None anywhere, a date outside the years 1 to 9999, or nesting
+// deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
 QByteArray writeXmlPropertyList(const PlistValue& root);
+
+// True when writeXmlPropertyList writes the text unchanged (no character is replaced).
+bool xmlCanCarry(const QString& text);

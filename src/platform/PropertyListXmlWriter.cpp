@@ -11,6 +11,15 @@ namespace {
 
 constexpr int kBase64LineLength = 68;
 
+// A UTF-16 unit XML 1.0 can carry on its own: not a C0 control other than tab, LF and CR, not
+// U+FFFE or U+FFFF, not a surrogate (a paired one is taken with its partner before this).
+bool isXmlCharacter(char16_t c)
+{
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r';
+    return !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF;
+}
+
 class XmlWriter final {
 public:
     bool write(const PlistValue& root)
@@ -36,8 +45,8 @@ private:
     int m_depth = 0;
 };
 
-// Escapes the three markup characters, and CR (a reader would turn a raw one into LF).
-// Characters XML 1.0 cannot carry at all fail the write.
+// Escapes the three markup characters, and CR (a reader would turn a raw one into LF). A
+// character XML 1.0 cannot carry becomes U+FFFD.
 bool XmlWriter::text(const QString& s)
 {
     QString escaped;
@@ -45,26 +54,18 @@ bool XmlWriter::text(const QString& s)
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= n || !QChar::isLowSurrogate(s[i + 1].unicode()))
-                return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
             escaped.append(s[i]);
             escaped.append(s[++i]);
             continue;
         }
-        if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            return false;
         switch (c) {
         case u'&': escaped.append(u"&amp;"); break;
         case u'<': escaped.append(u"&lt;"); break;
         case u'>': escaped.append(u"&gt;"); break;
         case u'\r': escaped.append(u"&#13;"); break;
-        case u'\t':
-        case u'\n': escaped.append(QChar(c)); break;
         default:
-            if (c < 0x20)
-                return false;
-            escaped.append(QChar(c));
+            escaped.append(isXmlCharacter(c) ? QChar(c) : QChar(QChar::ReplacementCharacter));
         }
     }
     m_out += escaped.toUtf8();
@@ -187,6 +188,19 @@ bool XmlWriter::value(const PlistValue& v, int level)
 }
 
 }  // namespace
+
+bool xmlCanCarry(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else if (!isXmlCharacter(c))
+            return false;
+    }
+    return true;
+}
 
 QByteArray writeXmlPropertyList(const PlistValue& root)
 {

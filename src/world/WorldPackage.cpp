@@ -39,6 +39,13 @@ bool findStoredFile(const FileRef& folder, const PlistValue& storedName, FileRef
     return fileio::isRegularFile(*out);
 }
 
+// The writer turns a character XML cannot carry into U+FFFD; that is fine in a text, but a file
+// name so changed would no longer name its copy in the package, and the file would be lost.
+Status storableFileName(const QString& name)
+{
+    return xmlCanCarry(name) ? status::kOK : status::kParamError;
+}
+
 bool getInt32(const PlistValue& value, qint32* out)
 {
     return value.isNumber() && value.getInt32(out);
@@ -246,6 +253,8 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         err = pictureFileAlias.resolve(&picture);
         if (err == status::kOK)
             err = picture.catalogInfo(&info);
+        if (err == status::kOK)
+            err = storableFileName(info.name);
         if (err == status::kOK) {
             root.insert(key(PICTURE_FILENAME_KEY), PlistValue::fromString(info.name));
             err = copyIntoPackage(picture, directory, replacedPackage);
@@ -262,6 +271,8 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         err = loopSoundAliases[size_t(i)].resolve(&sound);
         if (err == status::kOK)
             err = sound.catalogInfo(&info);
+        if (err == status::kOK)
+            err = storableFileName(info.name);
         if (err != status::kOK)
             break;
         PlistDictionary entry;
@@ -283,6 +294,8 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         err = environmentSoundAliases[size_t(i)].resolve(&sound);
         if (err == status::kOK)
             err = sound.catalogInfo(&info);
+        if (err == status::kOK)
+            err = storableFileName(info.name);
         if (err != status::kOK)
             break;
         const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
@@ -301,8 +314,6 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
     if (err != status::kOK)
         return err;
 
-    // Text XML cannot carry (a control character in a name, say) makes the writer give up; the
-    // package must then not be put in place.
     const QByteArray text = writeXmlPropertyList(PlistValue::fromDictionary(std::move(root)));
     if (text.isEmpty())
         return status::kParamError;

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -18,6 +19,23 @@ Q_DECLARE_METATYPE(PlistLimits)
 namespace {
 
 // ---- Helpers -------------------------------------------------------------------------------
+
+// True when every string and key in the value goes into XML unchanged.
+bool allTextCarried(const PlistValue& v)
+{
+    if (v.isString())
+        return xmlCanCarry(v.toString());
+    if (v.isArray())
+        return std::all_of(v.toArray().cbegin(), v.toArray().cend(), allTextCarried);
+    if (v.isDictionary()) {
+        const PlistDictionary& d = v.toDictionary();
+        for (auto it = d.cbegin(); it != d.cend(); ++it) {
+            if (!xmlCanCarry(it.key()) || !allTextCarried(it.value()))
+                return false;
+        }
+    }
+    return true;
+}
 
 QString describe(const PlistValue& v)
 {
@@ -204,6 +222,8 @@ private slots:
     void writerDataLines();
     void writerRefuses_data();
     void writerRefuses();
+    void writerReplacesWhatXmlCannotCarry_data();
+    void writerReplacesWhatXmlCannotCarry();
     void accessors();
     void numberConversion_data();
     void numberConversion();
@@ -380,13 +400,6 @@ void TestPropertyList::writerRefuses_data()
     QTest::newRow("none") << PlistValue();
     QTest::newRow("none in an array") << array({integer(1), PlistValue()});
     QTest::newRow("none in a dictionary") << dict({{QStringLiteral("k"), PlistValue()}});
-    QTest::newRow("control character") << str(QStringLiteral("a\x01" "b"));
-    QTest::newRow("NUL") << str(QString(QChar(0)));
-    QTest::newRow("control character in a key") << dict({{QStringLiteral("\x02"), integer(1)}});
-    QTest::newRow("lone high surrogate") << str(QString(QChar(0xD800)));
-    QTest::newRow("lone low surrogate") << str(QString(QChar(0xDC00)) + u'x');
-    QTest::newRow("U+FFFE") << str(QString(QChar(0xFFFE)));
-    QTest::newRow("U+FFFF") << str(QString(QChar(0xFFFF)));
     QTest::newRow("year 10000") << date(10000, 1, 1);
     QTest::newRow("year before 1") << PlistValue::fromDate(QDateTime(QDate(-1, 12, 31), QTime(0, 0), QTimeZone::utc()));
     QTest::newRow("nested past the limit") << nestedArrays(PlistLimits().maxDepth + 1, integer(1));
@@ -396,6 +409,41 @@ void TestPropertyList::writerRefuses()
 {
     QFETCH(PlistValue, value);
     QVERIFY(writeXmlPropertyList(value).isEmpty());
+}
+
+void TestPropertyList::writerReplacesWhatXmlCannotCarry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    const QChar r = QChar::ReplacementCharacter;
+    QTest::newRow("control character") << QStringLiteral("a\x01" "b") << QStringLiteral("a") + r + u'b';
+    QTest::newRow("form feed pasted into a text") << QStringLiteral("page one\fpage two")
+                                                  << QStringLiteral("page one") + r + QStringLiteral("page two");
+    QTest::newRow("NUL") << QString(QChar(0)) << QString(r);
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << QString(r);
+    QTest::newRow("lone high surrogate at the end") << QStringLiteral("x") + QChar(0xD800) << QStringLiteral("x") + r;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + u'x' << QString(r) + u'x';
+    QTest::newRow("two high surrogates, then a pair") << QString(QChar(0xD800)) + QChar(0xD83D) + QChar(0xDE00)
+                                                      << QString(r) + QChar(0xD83D) + QChar(0xDE00);
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << QString(r);
+    QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << QString(r);
+    QTest::newRow("tab, LF and CR stay") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("U+FFFD itself stays") << QString(r) << QString(r);
+}
+
+void TestPropertyList::writerReplacesWhatXmlCannotCarry()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(xmlCanCarry(text), text == written);
+    // In a string and in a key alike.
+    const QByteArray xml = writeXmlPropertyList(dict({{QStringLiteral("s"), str(text)}, {text, integer(7)}}));
+    QVERIFY(!xml.isEmpty());
+    PlistValue back;
+    QString error;
+    QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
+    QCOMPARE(back.value(QStringLiteral("s")).toString(), written);
+    QCOMPARE(back.value(written).toInteger(), qint64(7));
 }
 
 // ---- Values --------------------------------------------------------------------------------
@@ -1160,9 +1208,12 @@ void TestPropertyList::corruptedBinary()
                 QVERIFY2(value.isNone() && !error.isEmpty(), qPrintable(where));
                 continue;
             }
+            // A control character in a string, say: binary can hold it, XML writes U+FFFD instead.
+            if (!allTextCarried(value))
+                continue;
             const QByteArray xml = writeXmlPropertyList(value);
             if (xml.isEmpty())
-                continue;  // e.g. a control character in a string: binary can hold it, XML cannot
+                continue;
             PlistValue back;
             QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(where + u' ' + error));
             QVERIFY2(back == value, qPrintable(where + u'\n' + mismatch(back, value)));

@@ -94,6 +94,7 @@ private slots:
     void itemsAreCreatedInOrder();
     void writeFailures_data();
     void writeFailures();
+    void textsXmlCannotCarryAreSavedReplaced();
 
     void legacyVolumeAdjust_data();
     void legacyVolumeAdjust();
@@ -279,7 +280,8 @@ void TestWorldPackage::writeFailures_data()
     QTest::newRow("the picture's file is gone") << "pictureGone" << int(status::kNotFound);
     QTest::newRow("picture named like the loop folder") << "pictureNamedLoopSounds" << int(status::kDuplicateName);
     QTest::newRow("picture named data.plist") << "pictureNamedDataFile" << int(status::kDuplicateName);
-    QTest::newRow("a name XML cannot carry") << "controlCharacter" << int(status::kParamError);
+    QTest::newRow("a sound's file name XML cannot carry") << "controlCharacter" << int(status::kParamError);
+    QTest::newRow("data.plist larger than the cap") << "hugeDescription" << int(status::kFileTooLarge);
 }
 
 void TestWorldPackage::writeFailures()
@@ -303,13 +305,33 @@ void TestWorldPackage::writeFailures()
         QVERIFY(QFile::rename(path(QStringLiteral("sources/pic.png")), path(QStringLiteral("sources/")) + name));
         world.setPictureFileAlias(aliasOf(path(QStringLiteral("sources/")) + name));
     } else if (fault == QLatin1String("controlCharacter")) {
-        world.setAuthor(QStringLiteral("bell ") + QChar(7));
+        // Stored as U+FFFD, the name would not find the file's copy in the package.
+        const QString name = path(QStringLiteral("sources/bell ")) + QChar(7) + QStringLiteral(".wav");
+        QVERIFY(writeSound(name, 0.2, 700));
+        QVERIFY(world.addEnvironmentSound(aliasOf(name)) != 0);
+    } else if (fault == QLatin1String("hugeDescription")) {
+        world.setDescription(QString(World::MAX_DATA_FILE_BYTES, QLatin1Char('d')));
     }
     const QStringList before = stateOf(world);
     const auto outside = treeOf(m_dir->path());
     QCOMPARE(int(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fails.vellisca"))), expected);
     QCOMPARE(stateOf(world), before);
     QCOMPARE(treeOf(m_dir->path()), outside);
+}
+
+void TestWorldPackage::textsXmlCannotCarryAreSavedReplaced()
+{
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    world.setAuthor(QStringLiteral("bell ") + QChar(7));
+    world.setDescription(QStringLiteral("page one\fpage two"));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Pasted.vellisca")), status::kOK);
+    World loaded;
+    QCOMPARE(loaded.loadFromPackage(refOf(path(QStringLiteral("Pasted.vellisca")))), status::kOK);
+    QCOMPARE(loaded.getAuthor(), QStringLiteral("bell ") + QChar(QChar::ReplacementCharacter));
+    QCOMPARE(loaded.getDescription(), QStringLiteral("page one") + QChar(QChar::ReplacementCharacter) + QStringLiteral("page two"));
+    QCOMPARE(loaded.getNumLoopSounds(), world.getNumLoopSounds());
+    QCOMPARE(loaded.getNumEnvironmentSounds(), world.getNumEnvironmentSounds());
 }
 
 void TestWorldPackage::legacyVolumeAdjust_data()
