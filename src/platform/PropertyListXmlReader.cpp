@@ -32,8 +32,8 @@ int digitValue(QChar c, int base)
     return -1;
 }
 
-// [+-]? digits, or [+-]? 0x hexdigits; the value must fit a signed 64-bit integer.
-bool parseInteger(QStringView text, qint64* out)
+// [+-]? digits, or [+-]? 0x hexdigits, from -2^63 to 2^64-1.
+bool parseInteger(QStringView text, PlistValue* out)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -49,7 +49,7 @@ bool parseInteger(QStringView text, qint64* out)
     }
     if (i == n)
         return false;
-    const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    const quint64 limit = negative ? quint64(1) << 63 : std::numeric_limits<quint64>::max();
     quint64 value = 0;
     for (; i < n; ++i) {
         const int d = digitValue(text[i], base);
@@ -59,10 +59,12 @@ bool parseInteger(QStringView text, qint64* out)
             return false;
         value = value * quint64(base) + quint64(d);
     }
-    if (negative)
-        *out = value == (quint64(1) << 63) ? std::numeric_limits<qint64>::min() : -qint64(value);
+    if (!negative)
+        *out = PlistValue::fromUnsignedInteger(value);
+    else if (value == (quint64(1) << 63))
+        *out = PlistValue::fromInteger(std::numeric_limits<qint64>::min());
     else
-        *out = qint64(value);
+        *out = PlistValue::fromInteger(-qint64(value));
     return true;
 }
 
@@ -507,10 +509,8 @@ bool XmlReader::scalar(QStringView elementName, PlistValue* value)
     if (name == u"string") {
         *value = PlistValue::fromString(text);
     } else if (name == u"integer") {
-        qint64 i = 0;
-        if (!parseInteger(text, &i))
+        if (!parseInteger(text, value))
             return fail(QStringLiteral("bad integer"));
-        *value = PlistValue::fromInteger(i);
     } else if (name == u"real") {
         double d = 0.0;
         if (!parseReal(text, &d))

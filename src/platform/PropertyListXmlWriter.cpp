@@ -98,7 +98,9 @@ bool XmlWriter::value(const PlistValue& v, int level)
         m_out += "</string>\n";
         return true;
     case PlistValue::Type::Integer:
-        return element("integer", level, QByteArray::number(v.toInteger()));
+        return element("integer", level,
+                       v.isUnsignedInteger() ? QByteArray::number(v.toUnsignedInteger())
+                                             : QByteArray::number(v.toInteger()));
     case PlistValue::Type::Real: {
         const double d = v.toReal();
         QByteArray s;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -231,6 +232,11 @@ private slots:
     void readsValid();
     void readsBinary_data();
     void readsBinary();
+    void unsignedIntegers_data();
+    void unsignedIntegers();
+    void unsignedIntegerConversions();
+    void binaryDateAtTheEdgeOfTheRange_data();
+    void binaryDateAtTheEdgeOfTheRange();
     void hostileInput_data();
     void hostileInput();
     void depthLimit_data();
@@ -774,6 +780,102 @@ void TestPropertyList::readsBinary()
     QVERIFY2(value == expected, qPrintable(mismatch(value, expected)));
 }
 
+void TestPropertyList::unsignedIntegers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<QByteArray>("written");
+    const auto xmlRow = [](const char* name, const char* text, quint64 value, const char* written) {
+        QTest::newRow(name) << xmlDocument(QByteArray("<integer>") + text + "</integer>") << value
+                            << (QByteArray("<integer>") + written + "</integer>");
+    };
+    xmlRow("XML 2^63", "9223372036854775808", quint64(1) << 63, "9223372036854775808");
+    xmlRow("XML 2^64-1", "18446744073709551615", ~quint64(0), "18446744073709551615");
+    xmlRow("XML hex 2^63", "0x8000000000000000", quint64(1) << 63, "9223372036854775808");
+    xmlRow("XML hex 2^64-1", "0xFFFFFFFFFFFFFFFF", ~quint64(0), "18446744073709551615");
+    xmlRow("XML plus sign", "+18446744073709551615", ~quint64(0), "18446744073709551615");
+    const auto binaryRow = [](const char* name, quint64 low, const char* written) {
+        BinaryList b;
+        b.add(char(0x14) + bigEndian(0, 8) + bigEndian(low, 8));
+        QTest::newRow(name) << b.build() << low << (QByteArray("<integer>") + written + "</integer>");
+    };
+    binaryRow("binary 2^63", quint64(1) << 63, "9223372036854775808");
+    binaryRow("binary 2^64-1", ~quint64(0), "18446744073709551615");
+}
+
+void TestPropertyList::unsignedIntegers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint64, value);
+    QFETCH(QByteArray, written);
+    PlistValue read;
+    QString error;
+    QVERIFY2(readPropertyList(bytes, &read, &error) == status::kOK, qPrintable(error));
+    QVERIFY(read.isInteger() && read.isUnsignedInteger());
+    QCOMPARE(read.toUnsignedInteger(), value);
+    QCOMPARE(read, PlistValue::fromUnsignedInteger(value));
+    const QByteArray xml = writeXmlPropertyList(read);
+    QVERIFY2(xml.contains(written), xml.constData());
+    PlistValue back;
+    QVERIFY(readPropertyList(xml, &back) == status::kOK);
+    QCOMPARE(back, read);
+}
+
+void TestPropertyList::unsignedIntegerConversions()
+{
+    const PlistValue top = PlistValue::fromUnsignedInteger(~quint64(0));
+    const PlistValue half = PlistValue::fromUnsignedInteger(quint64(1) << 63);
+    qint64 i64 = 0;
+    qint32 i32 = 0;
+    double d = 0.0;
+    QVERIFY(top.getInt64(&i64) && i64 == std::numeric_limits<qint64>::max());
+    QVERIFY(top.getInt32(&i32) && i32 == std::numeric_limits<qint32>::max());
+    QVERIFY(top.getDouble(&d) && d == 18446744073709551616.0);
+    QVERIFY(!top.convertsToDoubleExactly());  // 2^64-1 rounds up to 2^64
+    QVERIFY(half.convertsToDoubleExactly());
+    QCOMPARE(top.toInteger(), std::numeric_limits<qint64>::max());
+    // Below 2^63 an unsigned value is an ordinary integer.
+    QCOMPARE(PlistValue::fromUnsignedInteger(5), integer(5));
+    QVERIFY(!PlistValue::fromUnsignedInteger(5).isUnsignedInteger());
+    QCOMPARE(integer(-1).toUnsignedInteger(), quint64(0));
+    QVERIFY(half != integer(std::numeric_limits<qint64>::min()));  // same bits, other value
+}
+
+void TestPropertyList::binaryDateAtTheEdgeOfTheRange_data()
+{
+    QTest::addColumn<double>("seconds");  // since 2001-01-01
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double lastSeconds = double(epoch.msecsTo(last)) / 1000.0;
+    const double firstSeconds = double(epoch.msecsTo(first)) / 1000.0;
+    QTest::newRow("the last millisecond") << lastSeconds << true << last;
+    QTest::newRow("rounds into year 10000") << lastSeconds + 0.0006 << true << last;
+    QTest::newRow("year 10000") << lastSeconds + 0.002 << false << QDateTime();
+    QTest::newRow("the first instant") << firstSeconds << true << first;
+    QTest::newRow("rounds below year 1") << firstSeconds - 0.0006 << true << first;
+    QTest::newRow("before year 1") << firstSeconds - 1.0 << false << QDateTime();
+}
+
+void TestPropertyList::binaryDateAtTheEdgeOfTheRange()
+{
+    QFETCH(double, seconds);
+    QFETCH(bool, accepted);
+    QFETCH(QDateTime, expected);
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, 8);
+    BinaryList b;
+    b.add(char(0x33) + bigEndian(bits, 8));
+    PlistValue value;
+    QCOMPARE(readPropertyList(b.build(), &value) == status::kOK, accepted);
+    if (accepted) {
+        QCOMPARE(value.toDate(), expected);
+        QVERIFY(!writeXmlPropertyList(value).isEmpty());
+    }
+}
+
 void TestPropertyList::hostileInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -876,8 +978,8 @@ void TestPropertyList::hostileInput_data()
 
     // Integers.
     for (const char* bad : {"12abc", "", "1e5", "1.0", "0x", "-", "+", "--1", "+-1", " 1", "1 ", "0x-1", "0xg",
-                            "9223372036854775808", "-9223372036854775809", "0x8000000000000000",
-                            "-0x8000000000000001", "18446744073709551615", "99999999999999999999999"}) {
+                            "-9223372036854775809", "-0x8000000000000001", "18446744073709551616",
+                            "0x10000000000000000", "99999999999999999999999"}) {
         QTest::newRow(qPrintable(QStringLiteral("integer '%1'").arg(QLatin1String(bad))))
             << xmlDocument(QByteArray("<integer>") + bad + "</integer>") << defaults;
     }
@@ -1019,7 +1121,6 @@ void TestPropertyList::hostileInput_data()
         row("set object", single(QByteArray(1, char(0xC0))));
         row("unknown kind 0x7", single(QByteArray(1, char(0x70))));
         row("integer of 32 bytes", single(char(0x15) + QByteArray(32, '\0')));
-        row("16-byte integer 2^64-1", single(char(0x14) + bigEndian(0, 8) + bigEndian(~quint64(0), 8)));
         row("16-byte integer 2^64", single(char(0x14) + bigEndian(1, 8) + bigEndian(0, 8)));
         row("16-byte integer below -2^63", single(char(0x14) + bigEndian(~quint64(0), 8) + bigEndian(0x7FFFFFFFFFFFFFFF, 8)));
         row("truncated integer", single(char(0x13) + QByteArray(4, '\0')));
@@ -1236,7 +1337,7 @@ value = {
     "long ascii": "x" * 100,
     "long unicode": "\u00e9" * 300,
     "int small": 7, "int negative": -1, "int 2^40": 2 ** 40,
-    "int max": 2 ** 63 - 1, "int min": -2 ** 63,
+    "int max": 2 ** 63 - 1, "int min": -2 ** 63, "uint 2^63": 2 ** 63, "uint max": 2 ** 64 - 1,
     "int byte": 255, "int short": 65535, "int word": 4294967295,
     "real": 0.1, "real tiny": -2.5e-300, "real inf": float("inf"), "real -inf": float("-inf"),
     "real nan": float("nan"),
@@ -1266,9 +1367,6 @@ if sys.argv[1] == "write":
     for fmt, name in ((plistlib.FMT_XML, "value.xml"), (plistlib.FMT_BINARY, "value.bplist")):
         with open(os.path.join(out, name), "wb") as f:
             plistlib.dump(value, f, fmt=fmt)
-    for fmt, name in ((plistlib.FMT_XML, "too-large.xml"), (plistlib.FMT_BINARY, "too-large.bplist")):
-        with open(os.path.join(out, name), "wb") as f:
-            plistlib.dump({"n": 2 ** 64 - 1}, f, fmt=fmt)
 else:
     with open(os.path.join(out, "ours.xml"), "rb") as f:
         theirs = plistlib.load(f)
@@ -1298,6 +1396,8 @@ PlistValue pythonValue()
         {QStringLiteral("int 2^40"), integer(qint64(1) << 40)},
         {QStringLiteral("int max"), integer(std::numeric_limits<qint64>::max())},
         {QStringLiteral("int min"), integer(std::numeric_limits<qint64>::min())},
+        {QStringLiteral("uint 2^63"), PlistValue::fromUnsignedInteger(quint64(1) << 63)},
+        {QStringLiteral("uint max"), PlistValue::fromUnsignedInteger(std::numeric_limits<quint64>::max())},
         {QStringLiteral("int byte"), integer(255)},
         {QStringLiteral("int short"), integer(65535)},
         {QStringLiteral("int word"), integer(4294967295LL)},
@@ -1378,13 +1478,6 @@ void TestPropertyList::otherToolsFiles()
     const QByteArray binary = readFile(dir.filePath(QStringLiteral("value.bplist")));
     QCOMPARE(binary.count("dup"), 1);
     QVERIFY(binary.size() < writeXmlPropertyList(expected).size() / 3);
-
-    // Integers beyond signed 64 bits are refused in both forms.
-    for (const char* name : {"too-large.xml", "too-large.bplist"}) {
-        const QByteArray bytes = readFile(dir.filePath(QLatin1String(name)));
-        QVERIFY2(!bytes.isEmpty(), name);
-        QVERIFY2(readPropertyList(bytes, nullptr) == status::kNotPropertyList, name);
-    }
 
     // And the other way round: what we write, the other tool reads as the same value.
     {
