@@ -252,15 +252,47 @@ bool hasInternalSubset(QStringView dtd)
 // costs quadratic time: a few hundred kilobytes of them take seconds. Property lists use one.
 constexpr int kMaxAttributes = 32;
 
+// The encoding an XML declaration at the start of ASCII-compatible bytes names, or an empty
+// array when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return QByteArray();
+    const QByteArray declaration = bytes.left(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    at += 8;
+    while (at < declaration.size() && isXmlSpace(char16_t(declaration[at])))
+        ++at;
+    if (at >= declaration.size() || declaration[at] != '=')
+        return QByteArray();
+    ++at;
+    while (at < declaration.size() && isXmlSpace(char16_t(declaration[at])))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return QByteArray();
+    const char quote = declaration[at];
+    const qsizetype close = declaration.indexOf(quote, at + 1);
+    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
+}
+
 // The text of the document. UTF-8 (the usual form, with or without a byte-order mark) and UTF-16
-// (marked, or recognised by its first "<") are read; the reader gets the decoded text, so a
-// declared encoding cannot make it read the bytes otherwise.
-bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* error)
+// (marked, or recognised by its first "<") are read by their bytes; unmarked bytes whose
+// declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are read in
+// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise;
+// *decodedAs is the declared name that was used, or empty.
+bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* decodedAs, QString* error)
 {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     qsizetype skip = 0;
+    bool marked = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         skip = 3;
+        marked = true;
     } else if (bytes.startsWith("\xFF\xFE")) {
         encoding = QStringConverter::Utf16LE;
         skip = 2;
@@ -273,7 +305,23 @@ bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* erro
         encoding = QStringConverter::Utf16BE;
     }
     *isUtf16 = encoding != QStringConverter::Utf8;
+    decodedAs->clear();
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    if (!*isUtf16 && !marked) {
+        const QByteArray declared = declaredEncoding(bytes);
+        const QByteArray name = declared.toLower();
+        if (!declared.isEmpty() && name != "utf-8" && name != "us-ascii") {
+            // UTF-16 and UTF-32 would have shown in the first bytes; these bytes are not them.
+            QStringDecoder named(declared.constData(), QStringConverter::Flag::Stateless);
+            if (name.startsWith("utf-16") || name.startsWith("utf-32") || name.startsWith("ucs") ||
+                !named.isValid()) {
+                *error = QStringLiteral("the declared encoding %1 cannot be read").arg(QString::fromLatin1(declared));
+                return false;
+            }
+            decoder = std::move(named);
+            *decodedAs = QString::fromLatin1(declared);
+        }
+    }
     *text = decoder.decode(QByteArrayView(bytes).sliced(skip));
     if (decoder.hasError() || (*isUtf16 && (bytes.size() - skip) % 2 != 0)) {
         *error = QStringLiteral("the text is not correctly encoded");
@@ -358,8 +406,8 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QString& text, bool isUtf16, const PlistLimits& limits)
-        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16)
+    XmlReader(const QString& text, bool isUtf16, const QString& decodedAs, const PlistLimits& limits)
+        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16), m_decodedAs(decodedAs)
     {
         // Namespace lookups walk every declaration in scope for every element; a property list
         // has no namespaces, and a prefixed name is simply an unknown element.
@@ -384,6 +432,7 @@ private:
     QXmlStreamReader m_xml;
     const PlistLimits& m_limits;
     bool m_isUtf16;
+    QString m_decodedAs;
     std::vector<Frame> m_stack;
     PlistValue m_root;
     bool m_haveRoot = false;
@@ -446,7 +495,13 @@ bool XmlReader::encodingMatches(QStringView declared)
     if (declared.isEmpty())
         return true;
     const auto is = [&](const char* name) { return declared.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const bool ok = m_isUtf16 ? is("UTF-16") || is("UTF-16LE") || is("UTF-16BE") : is("UTF-8") || is("US-ASCII");
+    bool ok = false;
+    if (m_isUtf16)
+        ok = is("UTF-16") || is("UTF-16LE") || is("UTF-16BE");
+    else if (!m_decodedAs.isEmpty())
+        ok = declared.compare(m_decodedAs, Qt::CaseInsensitive) == 0;
+    else
+        ok = is("UTF-8") || is("US-ASCII");
     if (!ok)
         return fail(QStringLiteral("the declared encoding %1 is not the text's").arg(declared));
     return true;
@@ -580,10 +635,11 @@ namespace plist_detail {
 bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
 {
     QString text;
+    QString decodedAs;
     bool isUtf16 = false;
-    if (!decode(bytes, &text, &isUtf16, error) || !checkMarkup(text, error))
+    if (!decode(bytes, &text, &isUtf16, &decodedAs, error) || !checkMarkup(text, error))
         return false;
-    XmlReader reader(text, isUtf16, limits);
+    XmlReader reader(text, isUtf16, decodedAs, limits);
     return reader.read(out, error);
 }
 

@@ -655,6 +655,15 @@ void TestPropertyList::readsValid_data()
     QTest::newRow("UTF-8 with byte-order mark and declaration")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><plist><string>\xC3\xA9</string></plist>")
         << str(QStringLiteral("\u00e9"));
+    QTest::newRow("declared ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xE9</string></plist>")
+        << str(QStringLiteral("caf\u00e9"));
+    QTest::newRow("declared ISO-8859-1 over UTF-8 bytes: read as declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><plist><string>caf\xC3\xA9</string></plist>")
+        << str(QStringLiteral("caf\u00c3\u00a9"));
+    QTest::newRow("declared windows-1252, single quotes")
+        << QByteArray("<?xml version='1.0' encoding='windows-1252'?><plist><dict><key>\x80</key><string>\x93x\x94</string></dict></plist>")
+        << dict({{QStringLiteral("\u20ac"), str(QStringLiteral("\u201cx\u201d"))}});
     QTest::newRow("attributes are ignored") << QByteArray("<plist version=\"9\"><string id=\"x\">s</string></plist>")
                                             << str(QStringLiteral("s"));
     QTest::newRow("whitespace kept in strings") << xmlDocument("<string>  a\n\tb  </string>")
@@ -942,8 +951,11 @@ void TestPropertyList::hostileInput_data()
             some += " a" + QByteArray::number(i) + "='='";
         row("33 attributes on one tag", some + ">x</string></plist>");
     }
-    row("encoding declared as ISO-8859-1",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xC3\xA9</string></plist>");
+    row("an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-nobody\"?><plist><string>x</string></plist>");
+    row("ISO-8859-1 declared after a UTF-8 byte-order mark",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>");
+    row("UTF-32 declared over one-byte text",
+        "<?xml version=\"1.0\" encoding=\"UTF-32\"?><plist><string>x</string></plist>");
     row("UTF-16 declared over UTF-8 bytes",
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><string>x</string></plist>");
     row("UTF-16 of odd length", QByteArray("\xFF\xFE<\0p\0l\0", 7));
