@@ -77,6 +77,7 @@ private slots:
     void init();
 
     void help();
+    void version();
     void badArguments_data();
     void badArguments();
     void failures_data();
@@ -161,8 +162,15 @@ void TestWorldPackageRender::help()
 {
     const Run run = render({QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    for (const char* text : {"WORLD.vellisca", "-o", "--duration", "--seed", "--rate", "--events"})
+    for (const char* text : {"WORLD.vellisca", "-o", "--duration", "--seed", "--rate", "--events", "--version"})
         QVERIFY2(run.out.contains(text), run.out.constData());
+}
+
+void TestWorldPackageRender::version()
+{
+    const Run run = render({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.trimmed(), QByteArray("vellisca-render " VELLISCA_VERSION));
 }
 
 void TestWorldPackageRender::badArguments_data()
