@@ -1,4 +1,5 @@
 #include "platform/ContentType.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,8 +170,8 @@ void TestContentType::conformance()
             {QStringLiteral("3gp"), {QStringLiteral("3gp"), QStringLiteral("aac")}},
         };
         QVERIFY(encodings.contains(kind));
-        if (!encodeWithFfmpeg(path, encodings[kind].first, encodings[kind].second, &error))
-            QSKIP(qPrintable(error));
+        VELLISCA_REQUIRE_TOOL(encodeWithFfmpeg(path, encodings[kind].first, encodings[kind].second, &error), error,
+                              "ffmpeg");
     }
 
     FileRef ref;

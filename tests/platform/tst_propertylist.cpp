@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -1464,8 +1465,7 @@ QByteArray readFile(const QString& path)
 void TestPropertyList::otherToolsFiles()
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not on PATH");
+    VELLISCA_REQUIRE_TOOL(!python.isEmpty(), QStringLiteral("python3"), "python3");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("make_plists.py"));

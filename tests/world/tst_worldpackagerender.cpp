@@ -1,6 +1,7 @@
 // vellisca-render: a world package rendered to a WAV file in virtual time.
 
 #include "WorldSavingTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "world/World.h"
@@ -402,8 +403,7 @@ void TestWorldPackageRender::progressOnlyOnATerminal()
 
     // Under a pseudo-terminal (script from util-linux) the bar is drawn and ends at 100 %.
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
-    if (script.isEmpty())
-        QSKIP("no script(1) to give the tool a terminal");
+    VELLISCA_REQUIRE_TOOL(!script.isEmpty(), QStringLiteral("script(1), to give the tool a terminal,"), "util-linux");
     QStringList quoted;
     for (const QString& a : QStringList{QStringLiteral(VELLISCA_RENDER)} + arguments)
         quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
