@@ -2,6 +2,7 @@
 
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
+#include "platform/PropertyList.h"
 #include "platform/Status.h"
 
 #include <QImage>
@@ -12,7 +13,6 @@
 
 class EventLoopTimer;
 class FileRef;
-class PlistValue;
 class SoundMovie;
 
 // One environment sound's parameters.
@@ -186,6 +186,8 @@ private:
 
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
+    void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
+    PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.

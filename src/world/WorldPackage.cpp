@@ -28,6 +28,21 @@ Status readDataFile(const FileRef& package, QByteArray* bytes)
     return err == status::kFileTooLarge ? status::kNotPropertyList : err;
 }
 
+// The two sound tables as data.plist stores them: the array of entries, the folder that holds
+// their files, and how many the table takes.
+struct SoundTable {
+    bool isLoopSound;
+    const char* arrayKey;
+    const char* folderName;
+    int capacity;
+};
+
+constexpr SoundTable kSoundTables[] = {
+    {true, World::LOOP_SOUNDS_ARRAY_KEY, World::LOOP_SOUNDS_SUBDIRECTORY_NAME, World::MAX_LOOP_SOUNDS},
+    {false, World::ENVIRONMENT_SOUNDS_ARRAY_KEY, World::ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME,
+     World::MAX_ENVIRONMENT_SOUNDS},
+};
+
 // A stored name names a regular file in the folder: the child-name rule keeps it inside, and a
 // FIFO or device there must not be opened as a sound or picture.
 bool findStoredFile(const FileRef& folder, const PlistValue& storedName, FileRef* out)
@@ -138,53 +153,20 @@ Status World::loadFromPackage(const FileRef& package)
     }
 
     Status pending = status::kOK;
-    if (const PlistValue loops = root.value(key(LOOP_SOUNDS_ARRAY_KEY)); loops.isArray()) {
+    for (const SoundTable& table : kSoundTables) {
+        const PlistValue entries = root.value(key(table.arrayKey));
+        if (!entries.isArray())
+            continue;
         FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &folder);
-        if (pending == status::kOK) {
-            for (const PlistValue& element : loops.toArray()) {
-                // A full table refuses every further add; don't look for their files.
-                if (numLoopSounds >= MAX_LOOP_SOUNDS)
-                    break;
-                const quint32 soundID = addStoredSound(folder, element, true);
-                if (soundID == 0)
-                    continue;
-                double soundVolume = 0.0;
-                if (getDouble(element.value(key(LOOP_SOUND_VOLUME_KEY)), &soundVolume))
-                    setLoopSoundVolume(soundID, soundVolume);
-            }
-        }
-    }
-
-    if (const PlistValue sounds = root.value(key(ENVIRONMENT_SOUNDS_ARRAY_KEY)); sounds.isArray()) {
-        FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME), &folder);
-        if (pending == status::kOK) {
-            for (const PlistValue& element : sounds.toArray()) {
-                if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
-                    break;
-                const quint32 soundID = addStoredSound(folder, element, false);
-                if (soundID == 0)
-                    continue;
-
-                double v = 0.0;
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)), &v)) {
-                    setEnvironmentSoundMinVolume(soundID, v);
-                    setEnvironmentSoundMaxVolume(soundID, v);
-                }
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY)), &v))
-                    setEnvironmentSoundMinVolume(soundID, v);
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY)), &v))
-                    setEnvironmentSoundMaxVolume(soundID, v);
-                qint32 seconds = 0;
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)), &seconds))
-                    setEnvironmentSoundMinInterval(soundID, seconds);
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY)), &seconds))
-                    setEnvironmentSoundMaxInterval(soundID, seconds);
-                qint32 groupIndex = -1;
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY)), &groupIndex))
-                    setEnvironmentSoundGroupID(soundID, getIndGroupID(groupIndex));
-            }
+        pending = FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder);
+        if (pending != status::kOK)
+            continue;
+        for (const PlistValue& element : entries.toArray()) {
+            // A full table refuses every further add; don't look for their files.
+            if ((table.isLoopSound ? numLoopSounds : numEnvironmentSounds) >= table.capacity)
+                break;
+            if (const quint32 soundID = addStoredSound(folder, element, table.isLoopSound); soundID != 0)
+                readStoredSoundSettings(soundID, element, table.isLoopSound);
         }
     }
 
@@ -215,6 +197,51 @@ quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, 
     else
         environmentSoundFilenames[size_t(getEnvironmentSoundIndex(soundID))] = fileName.toString();
     return soundID;
+}
+
+// What a stored entry holds beside its file name, taken into the sound just added.
+void World::readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound)
+{
+    if (isLoopSound) {
+        double soundVolume = 0.0;
+        if (getDouble(element.value(key(LOOP_SOUND_VOLUME_KEY)), &soundVolume))
+            setLoopSoundVolume(soundID, soundVolume);
+        return;
+    }
+    double v = 0.0;
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)), &v)) {
+        setEnvironmentSoundMinVolume(soundID, v);
+        setEnvironmentSoundMaxVolume(soundID, v);
+    }
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY)), &v))
+        setEnvironmentSoundMinVolume(soundID, v);
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY)), &v))
+        setEnvironmentSoundMaxVolume(soundID, v);
+    qint32 seconds = 0;
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)), &seconds))
+        setEnvironmentSoundMinInterval(soundID, seconds);
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY)), &seconds))
+        setEnvironmentSoundMaxInterval(soundID, seconds);
+    qint32 groupIndex = -1;
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY)), &groupIndex))
+        setEnvironmentSoundGroupID(soundID, getIndGroupID(groupIndex));
+}
+
+// The entry of the sound at `index` of its table, without its file name.
+PlistDictionary World::storedSoundSettings(qint32 index, bool isLoopSound) const
+{
+    PlistDictionary entry;
+    if (isLoopSound) {
+        entry.insert(key(LOOP_SOUND_VOLUME_KEY), PlistValue::fromReal(loopSoundVolumes[size_t(index)]));
+        return entry;
+    }
+    const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(index)];
+    entry.insert(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY), PlistValue::fromReal(settings.minVolume));
+    entry.insert(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY), PlistValue::fromReal(settings.maxVolume));
+    entry.insert(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY), PlistValue::fromInteger(settings.minInterval));
+    entry.insert(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY), PlistValue::fromInteger(settings.maxInterval));
+    entry.insert(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY), PlistValue::fromInteger(getGroupIndex(settings.groupID)));
+    return entry;
 }
 
 Status World::savePackageContents(const FileRef& directory)
@@ -261,55 +288,30 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         }
     }
 
-    FileRef loopFolder;
-    if (err == status::kOK)
-        err = fileio::createDirectory(directory, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &loopFolder);
-    PlistArray loops;
-    for (qint32 i = 0; i < numLoopSounds && err == status::kOK; ++i) {
-        FileRef sound;
-        CatalogInfo info;
-        err = loopSoundAliases[size_t(i)].resolve(&sound);
+    for (const SoundTable& table : kSoundTables) {
+        FileRef folder;
         if (err == status::kOK)
-            err = sound.catalogInfo(&info);
-        if (err == status::kOK)
-            err = storableFileName(info.name);
-        if (err != status::kOK)
-            break;
-        PlistDictionary entry;
-        entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
-        entry.insert(key(LOOP_SOUND_VOLUME_KEY), PlistValue::fromReal(loopSoundVolumes[size_t(i)]));
-        loops.append(PlistValue::fromDictionary(std::move(entry)));
-        err = copyIntoPackage(sound, loopFolder, replacedPackage);
+            err = fileio::createDirectory(directory, QLatin1String(table.folderName), &folder);
+        const qint32 count = table.isLoopSound ? numLoopSounds : numEnvironmentSounds;
+        PlistArray entries;
+        for (qint32 i = 0; i < count && err == status::kOK; ++i) {
+            const FileAlias& alias = table.isLoopSound ? loopSoundAliases[size_t(i)] : environmentSoundAliases[size_t(i)];
+            FileRef sound;
+            CatalogInfo info;
+            err = alias.resolve(&sound);
+            if (err == status::kOK)
+                err = sound.catalogInfo(&info);
+            if (err == status::kOK)
+                err = storableFileName(info.name);
+            if (err != status::kOK)
+                break;
+            PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
+            entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
+            entries.append(PlistValue::fromDictionary(std::move(entry)));
+            err = copyIntoPackage(sound, folder, replacedPackage);
+        }
+        root.insert(key(table.arrayKey), PlistValue::fromArray(std::move(entries)));
     }
-    root.insert(key(LOOP_SOUNDS_ARRAY_KEY), PlistValue::fromArray(std::move(loops)));
-
-    FileRef environmentFolder;
-    if (err == status::kOK)
-        err = fileio::createDirectory(directory, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
-                                       &environmentFolder);
-    PlistArray sounds;
-    for (qint32 i = 0; i < numEnvironmentSounds && err == status::kOK; ++i) {
-        FileRef sound;
-        CatalogInfo info;
-        err = environmentSoundAliases[size_t(i)].resolve(&sound);
-        if (err == status::kOK)
-            err = sound.catalogInfo(&info);
-        if (err == status::kOK)
-            err = storableFileName(info.name);
-        if (err != status::kOK)
-            break;
-        const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
-        PlistDictionary entry;
-        entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
-        entry.insert(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY), PlistValue::fromReal(settings.minVolume));
-        entry.insert(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY), PlistValue::fromReal(settings.maxVolume));
-        entry.insert(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY), PlistValue::fromInteger(settings.minInterval));
-        entry.insert(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY), PlistValue::fromInteger(settings.maxInterval));
-        entry.insert(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY), PlistValue::fromInteger(getGroupIndex(settings.groupID)));
-        sounds.append(PlistValue::fromDictionary(std::move(entry)));
-        err = copyIntoPackage(sound, environmentFolder, replacedPackage);
-    }
-    root.insert(key(ENVIRONMENT_SOUNDS_ARRAY_KEY), PlistValue::fromArray(std::move(sounds)));
 
     if (err != status::kOK)
         return err;
