@@ -372,6 +372,26 @@ Status readAll(const File& file, qsizetype maxBytes, QByteArray* out)
     return status::kOK;
 }
 
+Status readHead(const File& file, qsizetype maxBytes, QByteArray* out)
+{
+    out->clear();
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < maxBytes) {
+        const ssize_t n = ::read(file.descriptor(), bytes.data() + filled, size_t(maxBytes - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errnoStatus(errno);
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.truncate(filled);
+    *out = std::move(bytes);
+    return status::kOK;
+}
+
 Status read(const File& file, void* buffer, qint64 count, qint64* got)
 {
     *got = 0;

@@ -6,7 +6,8 @@
 // and checked to be still the item the ref was made for. Main thread only.
 //
 // The operations a save performs ask the fault hook first, so that a test can make any one of
-// them fail; those that only load (openChild, openForReading, readAll, identifyFile) do not.
+// them fail; those that only load (openChild, openForReading, readAll, readHead, identifyFile)
+// do not.
 
 #include "platform/FileRef.h"
 #include "platform/Status.h"
@@ -99,6 +100,8 @@ Status openChild(const FileRef& folder, const QString& name, File* out);
 // The whole content of an open regular file; -1309 (and nothing read) when it holds more than
 // maxBytes. A file that grows or shrinks while it is read gives what was there at the end.
 Status readAll(const File& file, qsizetype maxBytes, QByteArray* out);
+// The first maxBytes bytes of an open file, or all of a shorter one, without asking the hook.
+Status readHead(const File& file, qsizetype maxBytes, QByteArray* out);
 // Up to `count` bytes at the file's position; *got is 0 at the end.
 Status read(const File& file, void* buffer, qint64 count, qint64* got);
 // All `count` bytes at the file's position.
