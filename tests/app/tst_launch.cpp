@@ -8,6 +8,7 @@
 #include "prefs/Preferences.h"
 
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,16 @@ int runToEnd(const Session& session, const QStringList& arguments)
         return -1;
     }
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+}
+
+// True once a running instance listens on the session's socket.
+bool socketAnswers(const Session& session)
+{
+    QLocalSocket socket;
+    socket.connectToServer(session.socketPath());
+    const bool connected = socket.waitForConnected(200);
+    socket.abort();
+    return connected;
 }
 
 QString lastPlayedPath(const Session& session)
@@ -164,9 +175,11 @@ void TestLaunch::aKilledInstanceLeavesNothingInTheWay()
     QVERIFY(QFileInfo::exists(session.lockPath()));
     QVERIFY(QFileInfo::exists(session.socketPath()));
 
+    QVERIFY(!socketAnswers(session));
     auto first = launch(session, {session.world("Rain")});
     QVERIFY(first->waitForStarted());
-    // The new one runs; a later launch reaches it, not the dead socket.
+    // The new one replaces the dead socket with its own; a later launch reaches it.
+    QTRY_VERIFY_WITH_TIMEOUT(socketAnswers(session), kStartTimeoutMs);
     QCOMPARE(runToEnd(session, {session.world("Wind")}), 0);
     QCOMPARE(first->state(), QProcess::Running);
     ::kill(pid_t(first->processId()), SIGTERM);
