@@ -90,6 +90,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void aSignalEndsTheRunAndKeepsThePreferences_data();
     void aSignalEndsTheRunAndKeepsThePreferences();
+    void aSignalEndsTheRunWithADialogUp();
     void aSecondLaunchHandsItsPathToTheFirst();
     void aKilledInstanceLeavesNothingInTheWay();
 };
@@ -137,6 +138,21 @@ void TestLaunch::aSignalEndsTheRunAndKeepsThePreferences()
     QCOMPARE(first->exitCode(), 0);
     QCOMPARE(lastPlayedPath(session), QFileInfo(session.world("Rain")).canonicalFilePath());
     QVERIFY(!QFileInfo::exists(session.socketPath()));
+}
+
+void TestLaunch::aSignalEndsTheRunWithADialogUp()
+{
+    Session session;
+    // No last world: the open dialog comes up, modal, and stays up.
+    auto first = launch(session, {});
+    QVERIFY(first->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(socketAnswers(session), kStartTimeoutMs);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    QVERIFY(first->waitForFinished(kStartTimeoutMs));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(QFileInfo::exists(session.preferencesPath()));
+    QVERIFY(lastPlayedPath(session).isNull());
 }
 
 void TestLaunch::aSecondLaunchHandsItsPathToTheFirst()
