@@ -108,6 +108,9 @@ private:
     void makeModified() { gCurrentWorld->setName(gCurrentWorld->getName() + QStringLiteral("*")); }
     // Opens the package and waits for nothing else to be pending.
     void openWorld(const QString& path);
+    // Opens world A with unsaved changes, quits and answers Save, while `operation` fails with
+    // `failure`. A's data.plist as it was before.
+    QByteArray quitSavingWithFault(const char* operation, Status failure);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -159,6 +162,25 @@ void TestAppShell::openWorld(const QString& path)
 {
     QCOMPARE(shell->doOpenDocsEvent({path}), status::kOK);
     QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
+}
+
+QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failure)
+{
+    const QString a = packagePath(*dir, "A");
+    if (!apptest::writeWorldPackage(a, "World A"))
+        return QByteArray();
+    startShell();
+    shell->doOpenDocsEvent({a});
+    makeModified();
+    const QByteArray before = apptest::readFile(a + "/data.plist");
+    setFileOperationFaultHook([operation, failure](const char* op) {
+        return qstrcmp(op, operation) == 0 ? failure : status::kOK;
+    });
+    dispatchCommand(command::kQuit);
+    dialogs->answerAsk(Answer::Save);
+    QCoreApplication::processEvents();
+    setFileOperationFaultHook(nullptr);
+    return before;
 }
 
 void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
@@ -606,21 +628,10 @@ void TestAppShell::badWorldsGiveAClearAlert()
 void TestAppShell::saveWhereThePackageCannotBeWritten()
 {
     const QString a = packagePath(*dir, "A");
-    QVERIFY(apptest::writeWorldPackage(a, "World A"));
     QVERIFY(QDir().mkpath(dir->filePath("elsewhere")));
-    startShell();
-    openWorld(a);
-    makeModified();
-    const QByteArray before = apptest::readFile(a + "/data.plist");
-
-    // A read-only disk answers every write of the save so.
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
-    });
-    QVERIFY(dispatchCommand(command::kQuit));
-    QVERIFY(dialogs->answerAsk(Answer::Save));
-    QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    // A read-only disk refuses the save's new package.
+    const QByteArray before = quitSavingWithFault(fileop::kCreateDirectory, status::kWritePermission);
+    QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
@@ -640,18 +651,8 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
 void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
 {
     const QString a = packagePath(*dir, "A");
-    QVERIFY(apptest::writeWorldPackage(a, "World A"));
-    startShell();
-    openWorld(a);
-    makeModified();
-    const QByteArray before = apptest::readFile(a + "/data.plist");
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kWriteFork) == 0 ? status::kDiskFull : status::kOK;
-    });
-    QVERIFY(dispatchCommand(command::kQuit));
-    QVERIFY(dialogs->answerAsk(Answer::Save));
-    QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    const QByteArray before = quitSavingWithFault(fileop::kWriteFork, status::kDiskFull);
+    QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
