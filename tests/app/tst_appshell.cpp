@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/VolumeLevels.h"
+#include "audio/AudioEngine.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -102,9 +103,10 @@ private slots:
     void editCommandsFollowTheFocusedField();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
+    void noSoundOutputIsToldOnce();
 
 private:
-    void startShell(bool trayAvailable = false);
+    void startShell(bool trayAvailable = false, bool realtimeOutput = false);
     void makeModified() { gCurrentWorld->setName(gCurrentWorld->getName() + QStringLiteral("*")); }
     // Opens the package and waits for nothing else to be pending.
     void openWorld(const QString& path);
@@ -145,13 +147,13 @@ void TestAppShell::cleanup()
     dir.reset();
 }
 
-void TestAppShell::startShell(bool trayAvailable)
+void TestAppShell::startShell(bool trayAvailable, bool realtimeOutput)
 {
     AppShellOptions options;
     options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
     options.dialogs = dialogs.get();
     options.trayAvailable = trayAvailable;
-    options.realtimeOutput = false;
+    options.realtimeOutput = realtimeOutput;
     shell = std::make_unique<AppShell>(options);
     endLoop = std::make_unique<QSignalSpy>(shell.get(), &AppShell::endEventLoop);
     shell->startUp();
@@ -836,6 +838,23 @@ void TestAppShell::shortcutsWorkInEveryWindow()
         QVERIFY(dialogs->saveAsIsUp());
     else if (effect == "closed")
         QVERIFY(!target->isVisible());
+}
+
+void TestAppShell::noSoundOutputIsToldOnce()
+{
+    // A driver that opens no device: the world plays on the null output, and the user is told.
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    AudioEngine::shutdown();
+    startShell(false, true);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::NullDevice);
+    QCOMPARE(dialogs->notices.size(), 1);  // at once, before any world plays
+    QVERIFY(dialogs->notices[0].contains("No sound output"));
+    QVERIFY(!AudioEngine::takeNoOutputNotice());  // and only once
+    QVERIFY(gWorldEditorWindow);
+    shell.reset();
+    AudioEngine::shutdown();
+    qputenv("SDL_AUDIODRIVER", driver);
 }
 
 QTEST_MAIN(TestAppShell)
