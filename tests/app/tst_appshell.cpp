@@ -196,7 +196,16 @@ void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
     QVERIFY(gPrefs && gCurrentWorld && gWorldEditorWindow && gGetInfoWindow && gAboutWindow);
     QCOMPARE(gCurrentWorld->getVolume(), 1.0);
     QVERIFY(!gWorldEditorWindow->isVisible() && !gGetInfoWindow->isVisible() && !gAboutWindow->isVisible());
-    QCOMPARE(gWorldEditorWindow->widget()->menuBar()->actions().size(), 5);
+    // The menu bar on the editor; the same menus as the info window's context menu.
+    const QStringList menus{"&File", "&Edit", "&World", "&Volume", "&Help"};
+    QStringList bar;
+    for (const QAction* action : gWorldEditorWindow->widget()->menuBar()->actions())
+        bar.append(action->text());
+    QCOMPARE(bar, menus);
+    QCOMPARE(itemTexts(shell->menus()->applicationMenu()), menus);
+    QCOMPARE(gGetInfoWindow->widget()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(itemTexts(shell->menus()->volumeMenu()).mid(0, 4),
+             (QStringList{"Volume &Up", "Volume &Down", "-", "Silent"}));
     shell->shutDown();
     QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow);
     Preferences reread(dir->filePath(QStringLiteral("preferences.plist")));
@@ -851,7 +860,6 @@ void TestAppShell::noSoundOutputIsToldOnce()
     QCOMPARE(dialogs->notices.size(), 1);  // at once, before any world plays
     QVERIFY(dialogs->notices[0].contains("No sound output"));
     QVERIFY(!AudioEngine::takeNoOutputNotice());  // and only once
-    QVERIFY(gWorldEditorWindow);
     shell.reset();
     AudioEngine::shutdown();
     qputenv("SDL_AUDIODRIVER", driver);
