@@ -14,6 +14,7 @@
 #include "ui/WorldEditorWindow.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
+#include "world/WorldSaving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using apptest::AlertRecorder;
 using apptest::ScriptedDialogs;
@@ -95,6 +97,7 @@ private slots:
     void badWorldsGiveAClearAlert();
     void saveWhereThePackageCannotBeWritten();
     void saveOnAFullDiskKeepsTheOldPackage();
+    void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
     void withoutTrayClosingTheLastWindowQuits();
     void withoutTrayPlaybackShowsAWindow();
@@ -113,6 +116,7 @@ private:
     // Opens world A with unsaved changes, quits and answers Save, while `operation` fails with
     // `failure`. A's data.plist as it was before.
     QByteArray quitSavingWithFault(const char* operation, Status failure);
+    QByteArray quitSavingWithFaults(FileOperationFaultHook hook);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -168,6 +172,13 @@ void TestAppShell::openWorld(const QString& path)
 
 QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failure)
 {
+    return quitSavingWithFaults([operation, failure](const char* op) {
+        return qstrcmp(op, operation) == 0 ? failure : status::kOK;
+    });
+}
+
+QByteArray TestAppShell::quitSavingWithFaults(FileOperationFaultHook hook)
+{
     const QString a = packagePath(*dir, "A");
     if (!apptest::writeWorldPackage(a, "World A"))
         return QByteArray();
@@ -175,9 +186,7 @@ QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failu
     shell->doOpenDocsEvent({a});
     makeModified();
     const QByteArray before = apptest::readFile(a + "/data.plist");
-    setFileOperationFaultHook([operation, failure](const char* op) {
-        return qstrcmp(op, operation) == 0 ? failure : status::kOK;
-    });
+    setFileOperationFaultHook(std::move(hook));
     dispatchCommand(command::kQuit);
     dialogs->answerAsk(Answer::Save);
     QCoreApplication::processEvents();
@@ -674,6 +683,29 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(a + "/data.plist"), before);
     QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
+{
+    // No atomic exchange on this file system, and moving the new package's items into the old
+    // folder fails after its content was deleted: the complete copy is the temporary package.
+    bool moveFailed = false;
+    quitSavingWithFaults([&moveFailed](const char* op) {
+        if (qstrcmp(op, fileop::kExchange) == 0)
+            return status::kParamError;
+        if (qstrcmp(op, fileop::kMove) == 0 && !std::exchange(moveFailed, true))
+            return status::kIOError;
+        return status::kOK;
+    });
+    QVERIFY(moveFailed);
+    QCOMPARE(alerts->alerts.size(), 1);
+    const QString recovery = lastSaveRecoveryPath();
+    QVERIFY(!recovery.isNull());
+    QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
+    QVERIFY2(alerts->alerts[0].secondaryText.contains(recovery), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(alerts->alerts[0].secondaryText.contains("A complete copy of the world was kept"));
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QVERIFY(endLoop->isEmpty());
 }
 
 void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
