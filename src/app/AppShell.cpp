@@ -130,6 +130,22 @@ void AppShell::showAWindowWithoutTray()
     gGetInfoWindow->show();
 }
 
+void AppShell::openRequestedFromOutside(const QStringList& paths)
+{
+    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog) {
+        systemBeep();
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        return;
+    }
+    if (paths.isEmpty())
+        bringForward();
+    else
+        doOpenDocsEvent(paths);
+}
+
 void AppShell::bringForward()
 {
     for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {

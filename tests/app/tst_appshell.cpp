@@ -87,6 +87,7 @@ private slots:
     void askSaveChangesTransitions_data();
     void askSaveChangesTransitions();
     void secondDialogOfAKindBeeps();
+    void anOpenFromOutsideWaitsForNoDialog();
     void knownWorldOnADeletedPackage();
     void volumeStepsThroughTheLevels();
     void volumeDownStepsToTheBottom();
@@ -478,6 +479,23 @@ void TestAppShell::secondDialogOfAKindBeeps()
     QCOMPARE(dialogs->askRequests, 1);
     QCOMPARE(beeps, 3);
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NEW_WORLD);
+}
+
+void TestAppShell::anOpenFromOutsideWaitsForNoDialog()
+{
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(a);
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(beeps, 1);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));  // the Save As is still for A
+    QVERIFY(dialogs->answerSaveAs(QString(), QString()));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World B"));
+    QCOMPARE(beeps, 1);
 }
 
 void TestAppShell::knownWorldOnADeletedPackage()
