@@ -20,13 +20,22 @@ QSize ideal(const QSize& pictureSize, const QSize& availableArea)
         width = pictureSize.width();
         height = pictureSize.height();
     }
-    double scale = std::min(kMaxDimension / width, kMaxDimension / height);
+    // Scaled so that the dimension that limits takes the limit exactly; the products compare
+    // whole numbers, so no rounding decides which one that is.
+    auto fitInto = [&width, &height](double limitWidth, double limitHeight) {
+        if (width <= limitWidth && height <= limitHeight)
+            return;
+        if (width * limitHeight > height * limitWidth) {
+            height = std::floor(height * limitWidth / width);
+            width = limitWidth;
+        } else {
+            width = std::floor(width * limitHeight / height);
+            height = limitHeight;
+        }
+    };
+    fitInto(kMaxDimension, kMaxDimension);
     if (availableArea.width() > 0 && availableArea.height() > 0)
-        scale = std::min({scale, availableArea.width() / width, availableArea.height() / height});
-    if (scale < 1.0) {
-        width = std::floor(width * scale);
-        height = std::floor(height * scale);
-    }
+        fitInto(availableArea.width(), availableArea.height());
     return QSize(std::max(1, int(width)), std::max(1, int(height)));
 }
 
