@@ -6,6 +6,7 @@
 
 #include <QLayout>
 #include <QMainWindow>
+#include <QScreen>
 
 namespace {
 
@@ -47,6 +48,13 @@ void AboutWindow::show()
         contentLoaded = true;
         window->layout()->activate();
         window->setFixedSize(window->sizeHint());
+        // First shown in the middle of the screen, as an about window is; later where the
+        // user left it.
+        if (const QScreen* screen = window->screen()) {
+            QRect frame(QPoint(0, 0), window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
     }
     MyCarbonWindow::show();
 }
