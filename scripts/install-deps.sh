@@ -11,6 +11,8 @@ packages=(
   qt6-qpa-plugins libgl-dev
   # Qt SVG: the program's own artwork, drawn sharp at every screen's pixel ratio
   qt6-svg-dev
+  # XCB: the info window asks the X11 window manager to keep its picture's proportions
+  libxcb1-dev
   # FFmpeg: decoding every sound format, resampling
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # SDL2: audio output

@@ -5,6 +5,7 @@
 #include "ui/InfoTextLayer.h"
 #include "ui/InfoWindowSize.h"
 #include "ui/SvgArtwork.h"
+#include "ui/WindowAspectHint.h"
 #include "ui_GetInfoWindow.h"
 #include "world/World.h"
 
@@ -66,6 +67,7 @@ void GetInfoWindow::show()
     stopScrolling();
     updateDisplay();
     MyCarbonWindow::show();
+    holdAspect();
 }
 
 void GetInfoWindow::hide()
@@ -169,6 +171,7 @@ void GetInfoWindow::zoomToIdealSize()
 void GetInfoWindow::resizeContent(const QSize& content)
 {
     window->resize(content + chromeSize());
+    holdAspect();
     if (!window->isVisible())
         return;
     // A window grown to a new picture's size stays on its screen.
@@ -182,6 +185,13 @@ void GetInfoWindow::resizeContent(const QSize& content)
     topLeft.setY(std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - frame.height())));
     if (topLeft != window->frameGeometry().topLeft())
         window->move(topLeft);
+}
+
+void GetInfoWindow::holdAspect()
+{
+    // Qt has just rewritten the window's size hints; the aspect goes back in. A window with a
+    // menu bar would be held a little off its picture's proportions below the ideal size.
+    setWindowAspectHint(window, getIdealWindowSize() + chromeSize());
 }
 
 void GetInfoWindow::applySizeRules()

@@ -52,6 +52,7 @@ private:
     void stopScrolling();
     void zoomToIdealSize();
     void resizeContent(const QSize& content);
+    void holdAspect();
     void applySizeRules();
     void placeControls();
     void showScroll();
