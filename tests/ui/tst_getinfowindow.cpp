@@ -1,6 +1,7 @@
 #include "platform/FileAlias.h"
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
+#include "ui/InfoTextView.h"
 #include "ui/InfoWindowSize.h"
 #include "world/World.h"
 
@@ -56,6 +57,7 @@ private slots:
     void theInfoButtonScrollsTheTextOutAndIn();
     void aSecondClickReversesMidWay();
     void hidingPutsTheTextBackInPlace();
+    void drawsAtTheDevicePixelRatio();
 
 private:
     QTemporaryDir dir;
@@ -262,6 +264,30 @@ void TestGetInfoWindow::hidingPutsTheTextBackInPlace()
     info->show();  // a second show resets too
     QVERIFY(!info->textState().scrolling());
     QCOMPARE(info->textState().position(), 0.0);
+}
+
+// Run once as it comes and once more on a 2x screen (QT_SCALE_FACTOR=2, see CMakeLists.txt).
+void TestGetInfoWindow::drawsAtTheDevicePixelRatio()
+{
+    gCurrentWorld->setPictureFileAlias(FileAlias::ofPath(writePicture(dir, QSize(400, 200))));
+    gCurrentWorld->setName(QStringLiteral("HOH"));
+    info->show();
+    QVERIFY(QTest::qWaitForWindowExposed(info->widget()));
+    const qreal ratio = info->widget()->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    QCOMPARE(info->contentSize(), QSize(400, 200));
+
+    const QImage shot = info->widget()->grab().toImage();
+    QCOMPARE(shot.size(), (QSizeF(400, 200) * ratio).toSize());
+    auto* text = info->widget()->findChild<InfoTextView*>();
+    QVERIFY(text);
+    QCOMPARE(text->layer().devicePixelRatio(), ratio);
+    QCOMPARE(text->layer().size(), shot.size());
+    // The picture's halves meet in the middle at full resolution.
+    const int middle = shot.width() / 2;
+    QVERIFY(QColor(shot.pixel(middle - 2, shot.height() - 3)).red() > 150);
+    QVERIFY(QColor(shot.pixel(middle + 2, shot.height() - 3)).blue() > 150);
 }
 
 QTEST_MAIN(TestGetInfoWindow)
