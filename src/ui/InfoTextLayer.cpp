@@ -13,26 +13,39 @@
 
 namespace {
 
+// Line ends typed into a text, in any of the usual forms, as the layout's own separators. The
+// length stays the same ("\r\n" becomes a space that ends the line, then the separator).
+QString withLineSeparators(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral(" ") + QChar(QChar::LineSeparator));
+    result.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    result.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return result;
+}
+
 // One line laid out at the full width and centred; a text wider than the view runs over both
 // of its edges.
 void drawSingleLine(QPainter& painter, const QString& text, const QFont& font, double w, double baseline)
 {
     if (text.isEmpty())
         return;
-    QTextLayout layout(text, font, painter.device());
+    QString line = withLineSeparators(text);
+    line.replace(QChar::LineSeparator, QLatin1Char(' '));
+    QTextLayout layout(line, font, painter.device());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(w);
-        line.setPosition(QPointF(0.0, baseline - line.ascent()));
+    QTextLine only = layout.createLine();
+    if (only.isValid()) {
+        only.setLineWidth(w);
+        only.setPosition(QPointF(0.0, baseline - only.ascent()));
     }
     layout.endLayout();
-    if (!line.isValid())
+    if (!only.isValid())
         return;
-    layout.draw(&painter, QPointF((w - line.naturalTextWidth()) * 0.5, 0.0));
+    layout.draw(&painter, QPointF((w - only.naturalTextWidth()) * 0.5, 0.0));
 }
 
 QList<int> drawDescription(QPainter& painter, const QString& text, const QFont& font, double w,
@@ -41,7 +54,8 @@ QList<int> drawDescription(QPainter& painter, const QString& text, const QFont& 
     QList<int> ends;
     if (text.isEmpty())
         return ends;
-    QTextLayout layout(text, font, painter.device());
+    // Same length as the text, so that the offsets returned are offsets into it.
+    QTextLayout layout(withLineSeparators(text), font, painter.device());
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

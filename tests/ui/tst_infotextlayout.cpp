@@ -65,6 +65,8 @@ private slots:
     void metricsOfARealFace();
     void atMostSixDescriptionLines();
     void shortDescriptionIsOneCentredLine();
+    void lineEndsInTheDescriptionBreakIt_data();
+    void lineEndsInTheDescriptionBreakIt();
     void emptyAuthorMovesNothing();
     void layerHasTheShadowBelowRight();
     void layerIsDrawnAtTheDevicePixelRatio();
@@ -179,6 +181,35 @@ void TestInfoTextLayout::shortDescriptionIsOneCentredLine()
     // Centred horizontally, and its ink around the block centre 99 above the bottom.
     QVERIFY2(qAbs(ink.left() - (499 - ink.right())) <= 2, qPrintable(QStringLiteral("%1..%2").arg(ink.left()).arg(ink.right())));
     QVERIFY2(ink.top() < 201 && ink.bottom() > 201 - 13, qPrintable(QStringLiteral("%1..%2").arg(ink.top()).arg(ink.bottom())));
+}
+
+void TestInfoTextLayout::lineEndsInTheDescriptionBreakIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("ends");
+
+    QTest::newRow("newline") << QStringLiteral("Gulls\nRopes") << QList<int>{6, 11};
+    QTest::newRow("CR LF") << QStringLiteral("Gulls\r\nRopes") << QList<int>{7, 12};
+    QTest::newRow("CR") << QStringLiteral("Gulls\rRopes\rFog") << QList<int>{6, 12, 15};
+    QTest::newRow("eight lines, six shown") << QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8") << QList<int>{2, 4, 6, 8, 10, 12};
+}
+
+void TestInfoTextLayout::lineEndsInTheDescriptionBreakIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, ends);
+    QImage image(500, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QCOMPARE(drawInfoTexts(painter, InfoTexts{QString(), QString(), text}, getGetInfoWindowFontRef(), 500.0, 300.0),
+             ends);
+    // A line end in the name is not a break: one line, drawn.
+    image.fill(Qt::transparent);
+    drawInfoTexts(painter, InfoTexts{QStringLiteral("HO\nOH"), QString(), QString()}, getGetInfoWindowFontRef(), 500.0, 300.0);
+    painter.end();
+    const QRect name = brightBounds(image, image.rect());
+    QVERIFY(!name.isEmpty());
+    QVERIFY(name.bottom() < 75);
 }
 
 void TestInfoTextLayout::emptyAuthorMovesNothing()
