@@ -29,8 +29,8 @@ AboutWindow::AboutWindow()
     ui->centralwidget->setPalette(card);
     ui->centralwidget->setAutoFillBackground(true);
 
-    ui->emailLink->setText(QString::fromUtf8(VELLISCA_CONTACT_ADDRESS));
-    ui->webLink->setText(QString::fromUtf8(VELLISCA_HOME_PAGE));
+    ui->emailLink->setText(QString::fromUtf8(appinfo::contactAddress));
+    ui->webLink->setText(QString::fromUtf8(appinfo::homePage));
     for (LinkLabel* link : {ui->emailLink, ui->webLink})
         connect(link, &LinkLabel::activated, this, [this, link] { linkHit(link); });
 }
@@ -44,7 +44,7 @@ void AboutWindow::show()
 {
     if (!contentLoaded) {
         ui->titleGraphic->setArtwork(QString::fromLatin1(TITLE_GRAPHIC_IMAGE_FILENAME));
-        ui->versionText->setText(tr("Version %1").arg(QString::fromLatin1(VELLISCA_VERSION)));
+        ui->versionText->setText(tr("Version %1").arg(QString::fromLatin1(appinfo::version)));
         contentLoaded = true;
         window->layout()->activate();
         window->setFixedSize(window->sizeHint());

@@ -123,8 +123,8 @@ void TestAboutWindow::contentIsLoadedOnceAtTheFirstShow()
     QVERIFY(about.isContentLoaded());
     QCOMPARE(graphic->artwork(), QStringLiteral("AboutWindowGraphic.svg"));
     QVERIFY(graphic->width() > 100 && graphic->height() > 50);
-    QCOMPARE(version->text(), QStringLiteral("Version %1").arg(QLatin1String(VELLISCA_VERSION)));
-    QVERIFY(!QString::fromLatin1(VELLISCA_VERSION).isEmpty());
+    QCOMPARE(version->text(), QStringLiteral("Version %1").arg(QLatin1String(appinfo::version)));
+    QVERIFY(!QString::fromLatin1(appinfo::version).isEmpty());
 
     // The title graphic is drawn: something other than the window's background at its centre.
     const QImage shot = about.widget()->grab().toImage();
@@ -151,8 +151,8 @@ void TestAboutWindow::linksLookLikeLinks()
         QVERIFY(link->alignment() & Qt::AlignHCenter);
     }
     QCOMPARE(qobject_cast<QLabel*>(about.myGetControlByID("ABOU", 4))->text(),
-             QLatin1String(VELLISCA_CONTACT_ADDRESS));
-    QCOMPARE(qobject_cast<QLabel*>(about.myGetControlByID("ABOU", 5))->text(), QLatin1String(VELLISCA_HOME_PAGE));
+             QLatin1String(appinfo::contactAddress));
+    QCOMPARE(qobject_cast<QLabel*>(about.myGetControlByID("ABOU", 5))->text(), QLatin1String(appinfo::homePage));
     // Elsewhere in the window, the arrow.
     QCOMPARE(about.myGetControlByID("ABOU", 2)->cursor().shape(), Qt::ArrowCursor);
 }
@@ -192,7 +192,7 @@ void TestAboutWindow::pressDragOutDragBackRelease()
     sendMouse(link, QEvent::MouseButtonRelease, releaseInside ? inside : outside, Qt::NoButton);
     QCOMPARE(link->palette().color(QPalette::WindowText), blue);
     if (releaseInside)
-        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + QLatin1String(VELLISCA_CONTACT_ADDRESS))});
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + QLatin1String(appinfo::contactAddress))});
     else
         QVERIFY(opened.isEmpty());
     QCOMPARE(beeps, 0);
@@ -205,8 +205,8 @@ void TestAboutWindow::theWebLinkOpensItsText()
     QVERIFY(QTest::qWaitForWindowExposed(about.widget()));
     QWidget* link = about.myGetControlByID("ABOU", 5);
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
-    QCOMPARE(opened, QList<QUrl>{QUrl(QLatin1String(VELLISCA_HOME_PAGE))});
-    QCOMPARE(opened.first().toString(), QLatin1String(VELLISCA_HOME_PAGE));
+    QCOMPARE(opened, QList<QUrl>{QUrl(QLatin1String(appinfo::homePage))});
+    QCOMPARE(opened.first().toString(), QLatin1String(appinfo::homePage));
 
     // Return on a focused link opens it as a click would.
     opened.clear();
