@@ -2,7 +2,9 @@
 // platform, whose 800 x 600 screen holds the window at 800 x 500, with a six-line description:
 // info_text_layer_ms: drawing the whole text layer with its shadow, as after every resize;
 // info_scroll_frame_ms: one frame of the scroll, as the timer does 90 times a second (the
-// layer moved and the window repainted under it), against a budget of 11.1 ms.
+// layer moved and the window repainted under it), against a budget of 11.1 ms;
+// info_resize_frame_ms_4000x3000: one step of a user's resize with a 4000 x 3000 picture (the
+// picture and the text layer drawn anew at the new size).
 
 #include "BenchSupport.h"
 
@@ -98,6 +100,24 @@ int main(int argc, char** argv)
         return 1;
     }
     bench::figure("info_scroll_frame_ms", median(frames), "ms");
+
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    large.fill(QColor(90, 60, 40));
+    const QString largePath = dir.filePath(QStringLiteral("large.png"));
+    if (!large.save(largePath))
+        return 1;
+    gCurrentWorld->setPictureFileAlias(FileAlias::ofPath(largePath));
+    info->updateDisplay();
+    QApplication::processEvents();
+    info->widget()->repaint();
+    std::vector<double> resizes;
+    for (int i = 0; i < 20; ++i) {
+        const double start = bench::wallSeconds();
+        info->widget()->resize(600 - 4 * i, 450 - 3 * i);
+        info->widget()->repaint();
+        resizes.push_back((bench::wallSeconds() - start) * 1000.0);
+    }
+    bench::figure("info_resize_frame_ms_4000x3000", median(resizes), "ms");
     delete info;
     delete gCurrentWorld;
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -21,6 +22,7 @@ void InfoImageView::setPicture(const QImage& picture)
     if (picture.cacheKey() == shown.cacheKey())
         return;
     shown = picture;
+    base = QImage();
     scaled = QPixmap();
     update();
 }
@@ -38,7 +40,12 @@ void InfoImageView::paintEvent(QPaintEvent* event)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (scaled.isNull() || scaled.size() != pixels) {
-        scaled = QPixmap::fromImage(shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (base.isNull()) {
+            const QSize screenPixels = screen() ? (QSizeF(screen()->size()) * ratio).toSize() : shown.size();
+            const bool larger = shown.width() > screenPixels.width() || shown.height() > screenPixels.height();
+            base = larger ? shown.scaled(screenPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation) : shown;
+        }
+        scaled = QPixmap::fromImage(base.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(0, 0, scaled);

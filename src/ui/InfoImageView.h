@@ -23,5 +23,8 @@ protected:
 
 private:
     QImage shown;
+    // The picture brought down once to the screen's size, so that a resize scales no more
+    // pixels than a screen holds, however large the picture file.
+    QImage base;
     QPixmap scaled;  // the picture at the view's size in device pixels; redone when that changes
 };
