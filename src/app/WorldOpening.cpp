@@ -210,6 +210,7 @@ void AppShell::doPostAskSaveChangesAction()
 {
     switch (gAskSaveChangesAction) {
     case ASK_SAVE_CHANGES_QUIT:
+        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         emit endEventLoop();
         break;
     case ASK_SAVE_CHANGES_OPEN_DOCUMENT: {
