@@ -57,6 +57,7 @@ GetInfoWindow::GetInfoWindow()
 
 GetInfoWindow::~GetInfoWindow()
 {
+    ui->imageView->removeEventFilter(this);
     delete ui;
 }
 
