@@ -72,6 +72,8 @@ void SoundListView::selectOnly(quint32 id)
     const QModelIndex index = list->indexOfItem(id);
     if (!index.isValid())
         return;
+    if (index.parent().isValid())
+        expand(index.parent());
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
