@@ -481,14 +481,23 @@ void WorldEditorWindow::handleEditTextChanged(QWidget* field)
         }
         return;
     }
-    if (field == ui->nameField)
+    // A field shows "" for a text the world does not have; reading that back changes nothing.
+    // (QString's == takes none and "" as equal.)
+    if (field == ui->nameField) {
+        if (ui->nameField->text() == world.getName())
+            return;
         world.setName(ui->nameField->text());
-    else if (field == ui->authorField)
+    } else if (field == ui->authorField) {
+        if (ui->authorField->text() == world.getAuthor())
+            return;
         world.setAuthor(ui->authorField->text());
-    else if (field == ui->descriptionField)
+    } else if (field == ui->descriptionField) {
+        if (ui->descriptionField->toPlainText() == world.getDescription())
+            return;
         world.setDescription(ui->descriptionField->toPlainText());
-    else
+    } else {
         return;
+    }
     refreshInfoWindow();
 }
 

@@ -271,6 +271,8 @@ private slots:
     void aWorldWithoutSounds()
     {
         open();
+        QCoreApplication::processEvents();
+        QVERIFY(!world().getModified());  // showing a world changes nothing in it
         QCOMPARE(loopList()->model()->rowCount(), 0);
         QVERIFY(!control<QPushButton>("WET1", 5)->isEnabled());
         QVERIFY(!control<QGroupBox>("WET1", 6)->isEnabled());
