@@ -319,9 +319,24 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return nameOf(id);
     case Qt::DecorationRole:
+        if (id == m_previewed)
+            return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
         return QApplication::style()->standardIcon(isGroup(id) ? QStyle::SP_DirIcon : QStyle::SP_MediaVolume);
     default:
         return QVariant();
+    }
+}
+
+void SoundListModel::setPreviewedItem(quint32 id)
+{
+    if (id == m_previewed)
+        return;
+    const quint32 before = m_previewed;
+    m_previewed = id;
+    for (quint32 changed : {before, id}) {
+        const QModelIndex index = indexOfItem(changed);
+        if (index.isValid())
+            emit dataChanged(index, index, {Qt::DecorationRole});
     }
 }
 

@@ -90,6 +90,14 @@ WorldEditorWindow::WorldEditorWindow()
     commandButton(ui->helpButton, kHelp);
 
     preview = new SoundPreview(world, this);
+    connect(preview, &SoundPreview::previewStarted, this, [this](quint32 id) {
+        loopSounds->setPreviewedItem(id);
+        environmentItems->setPreviewedItem(id);
+    });
+    connect(preview, &SoundPreview::previewStopped, this, [this] {
+        loopSounds->setPreviewedItem(0);
+        environmentItems->setPreviewedItem(0);
+    });
 
     connect(ui->tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!settingTab)
@@ -120,6 +128,8 @@ WorldEditorWindow::~WorldEditorWindow()
 void WorldEditorWindow::setUpList(SoundListView* view, SoundListModel* model)
 {
     view->setModel(model);
+    const CommandID removal = model->kind() == SoundListModel::Kind::LoopSounds ? kRemoveLoopSounds : kRemoveEnvironmentItems;
+    connect(view, &SoundListView::removeRequested, this, [this, removal] { handleCommand(removal); });
     connect(model, &SoundListModel::filesDropped, this,
             [this, view](const QStringList& paths, quint32 container) { addSoundFilesToList(view, paths, container); });
     connect(view, &QAbstractItemView::doubleClicked, this,
@@ -630,7 +640,6 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
     dialog->setOption(QFileDialog::ReadOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
     QString message;
     if (pictures) {
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -648,8 +657,8 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         if (!lastSoundFolder.isEmpty())
             dialog->setDirectory(lastSoundFolder);
     }
+    dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
     dialog->setWindowTitle(message.isEmpty() ? QApplication::applicationDisplayName() : message);
-    dialog->setProperty("pictures", pictures);
     connect(dialog, &QFileDialog::filesSelected, this, [this, dialog, pictures](const QStringList& paths) {
         (pictures ? lastPictureFolder : lastSoundFolder) = dialog->directory().absolutePath();
         navDialogChose(paths);

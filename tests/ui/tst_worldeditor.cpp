@@ -577,7 +577,9 @@ private slots:
         for (quint32 id : {birds, sounds[1]})
             list->selectionModel()->select(list->soundModel()->indexOfItem(id),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QVERIFY(editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems));
+        QVERIFY(QTest::qWaitForWindowActive(editor->widget()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);  // the Remove button's command
         QCOMPARE(world().getNumGroups(), 0);
         QCOMPARE(world().getNumEnvironmentSounds(), 1);
         QCOMPARE(shownNames(list), QStringList{"Bell.wav"});
