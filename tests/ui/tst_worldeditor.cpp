@@ -50,10 +50,12 @@ QMimeData* fileDrag(const QStringList& paths)
     return data;
 }
 
-// Sends a whole drag, from entering to the drop, at a point of a widget. True when the drop
-// was accepted.
-bool dropOn(QWidget* target, const QPoint& point, QMimeData* data)
+// Sends a whole drag, from entering to the drop, at a point of a widget; takes the data. True
+// when the drop was accepted.
+bool dropOn(QWidget* target, const QPoint& point, QMimeData* dragData)
 {
+    const std::unique_ptr<QMimeData> owner(dragData);
+    QMimeData* const data = dragData;
     QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
