@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   # hearing and seeing the program on a machine without speakers or screen
   pulseaudio pulseaudio-utils xvfb xauth imagemagick
+  # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
+  openbox trayer xdotool
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -626,6 +626,8 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
     QVERIFY2(alerts->alerts[0].secondaryText.contains("-61"), qPrintable(alerts->alerts[0].secondaryText));
     QVERIFY(dialogs->saveAsIsUp());
+    QCOMPARE(dialogs->saveAsFolder, QFileInfo(dir->path()).canonicalFilePath());  // beside the package
+    QCOMPARE(dialogs->saveAsDefaultName, QStringLiteral("A.vellisca"));
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_QUIT);
     QCOMPARE(apptest::readFile(a + "/data.plist"), before);
     QVERIFY(endLoop->isEmpty());
