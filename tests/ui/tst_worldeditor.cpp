@@ -375,8 +375,11 @@ private slots:
         QTest::keyClicks(editorField, QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Alpha", "Beta", "Gamma"}));  // still editing
 
-        // A click outside the list ends the edit, keeps the name and sorts.
-        QTest::mouseClick(control<QLineEdit>("WET2", 19), Qt::LeftButton);
+        // A click outside the list ends the edit, keeps the name and sorts, also on a control
+        // that takes no focus.
+        auto* label = editor->widget()->findChild<QLabel*>(QStringLiteral("environmentListHint"));
+        QVERIFY(label && label->focusPolicy() == Qt::NoFocus);
+        QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!environmentList()->isEditingItem());
         QCOMPARE(world().getGroupName(alpha), QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Beta", "Gamma", "Zeta"}));
