@@ -53,12 +53,7 @@ int runVellisca(const QStringList& paths)
     TerminationSignals signals_;
     // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);
-    QObject::connect(&instance, &SingleInstance::openRequested, &shell, [&shell](const QStringList& requested) {
-        if (requested.isEmpty())
-            shell.bringForward();
-        else
-            shell.doOpenDocsEvent(requested);
-    });
+    QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
 
     shell.startUp();
     QTimer::singleShot(0, &shell, [&shell, paths] {
