@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "platform/PropertyListFormats.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -280,60 +281,79 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
 }
 
+// How the bytes of the document become its text: the encoding, and how many bytes of a
+// byte-order mark come before the text.
+struct TextEncoding {
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    QByteArray name;  // an encoding named by the declaration, used instead of `encoding`
+    qsizetype skip = 0;
+    bool isUtf16 = false;
+    QString decodedAs;  // the declared name that was used, or empty
+
+    QStringDecoder decoder(QStringConverter::Flags flags) const
+    {
+        return name.isEmpty() ? QStringDecoder(encoding, flags) : QStringDecoder(name.constData(), flags);
+    }
+};
+
 // The text of the document. UTF-8 (the usual form, with or without a byte-order mark) and UTF-16
 // (marked, or recognised by its first "<") are read by their bytes; unmarked bytes whose
 // declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are read in
-// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise;
-// *decodedAs is the declared name that was used, or empty.
-bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* decodedAs, QString* error)
+// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise.
+bool decode(const QByteArray& bytes, TextEncoding* how, QString* text, QString* error)
 {
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype skip = 0;
     bool marked = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
+        how->skip = 3;
         marked = true;
     } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
+        how->encoding = QStringConverter::Utf16LE;
+        how->skip = 2;
     } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
+        how->encoding = QStringConverter::Utf16BE;
+        how->skip = 2;
     } else if (bytes.startsWith(QByteArrayView("<\0", 2))) {
-        encoding = QStringConverter::Utf16LE;
+        how->encoding = QStringConverter::Utf16LE;
     } else if (bytes.startsWith(QByteArrayView("\0<", 2))) {
-        encoding = QStringConverter::Utf16BE;
+        how->encoding = QStringConverter::Utf16BE;
     }
-    *isUtf16 = encoding != QStringConverter::Utf8;
-    decodedAs->clear();
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    if (!*isUtf16 && !marked) {
+    how->isUtf16 = how->encoding != QStringConverter::Utf8;
+    if (!how->isUtf16 && !marked) {
         const QByteArray declared = declaredEncoding(bytes);
         const QByteArray name = declared.toLower();
         if (!declared.isEmpty() && name != "utf-8" && name != "us-ascii") {
             // UTF-16 and UTF-32 would have shown in the first bytes; these bytes are not them.
-            QStringDecoder named(declared.constData(), QStringConverter::Flag::Stateless);
             if (name.startsWith("utf-16") || name.startsWith("utf-32") || name.startsWith("ucs") ||
-                !named.isValid()) {
+                !QStringDecoder(declared.constData()).isValid()) {
                 *error = QStringLiteral("the declared encoding %1 cannot be read").arg(QString::fromLatin1(declared));
                 return false;
             }
-            decoder = std::move(named);
-            *decodedAs = QString::fromLatin1(declared);
+            how->name = declared;
+            how->decodedAs = QString::fromLatin1(declared);
         }
     }
-    *text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-    if (decoder.hasError() || (*isUtf16 && (bytes.size() - skip) % 2 != 0)) {
+    QStringDecoder decoder = how->decoder(QStringConverter::Flag::Stateless);
+    *text = decoder.decode(QByteArrayView(bytes).sliced(how->skip));
+    if (decoder.hasError() || (how->isUtf16 && (bytes.size() - how->skip) % 2 != 0)) {
         *error = QStringLiteral("the text is not correctly encoded");
         return false;
     }
     return true;
 }
 
+// The XML reader hands over a run of text as one token, held whole in a buffer of its own, which
+// the value then copies: a long string would be in memory twice. An empty comment every
+// kCutEvery characters of a run makes it hand the run over in pieces; the places chosen change
+// nothing the document means: not inside a reference, not between the characters of a pair or
+// of a line end, not after a "]" (where it would hide a "]]>").
+constexpr qsizetype kCutEvery = 8192;
+constexpr QStringView kCut = u"<!---->";
+
 // One linear pass over the text before the XML reader sees it: every surrogate is paired, no
 // tag has more than kMaxAttributes attributes, and no document type has an internal subset.
 // Comments, processing instructions and CDATA sections are skipped as the XML reader skips them.
-bool checkMarkup(QStringView text, QString* error)
+// *cuts gets the offsets in the text where an empty comment goes (see kCutEvery), in order.
+bool checkMarkup(QStringView text, std::vector<qsizetype>* cuts, QString* error)
 {
     const char16_t* const begin = text.utf16();
     const char16_t* const end = begin + text.size();
@@ -356,9 +376,29 @@ bool checkMarkup(QStringView text, QString* error)
         }
     }
 
+    // Text before the first markup stays whole: nothing may come before an XML declaration.
+    const auto cutRun = [&](const char16_t* from, const char16_t* to) {
+        bool inReference = false;
+        const char16_t* last = from;
+        for (const char16_t* q = from; q < to; ++q) {
+            if (q - last >= kCutEvery && !inReference && q[-1] != u'\r' && q[-1] != u']'
+                && !QChar::isLowSurrogate(*q)) {
+                cuts->push_back(q - begin);
+                last = q;
+            }
+            if (*q == u'&')
+                inReference = true;
+            else if (*q == u';')
+                inReference = false;
+        }
+    };
+
     const char16_t* p = begin;
     while (p < end) {
+        const char16_t* const run = p;
         p = std::find(p, end, u'<');
+        if (run != begin)
+            cutRun(run, p);
         if (p == end)
             break;
         if (startsWith(p, u"<!--")) {
@@ -389,12 +429,22 @@ bool checkMarkup(QStringView text, QString* error)
                     return false;
                 }
             }
+            if (p < end)
+                ++p;  // past the '>'
         }
     }
     return true;
 }
 
 // ---- Reader --------------------------------------------------------------------------------
+
+// The XML reader is given the text a piece at a time, so the whole text never exists at once in
+// either form (the reader keeps its input as UTF-8).
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// Keys that repeat (every entry of a table has the same ones) share one string; a file of
+// distinct keys stops adding to the set here.
+constexpr qsizetype kMaxSharedKeys = 4096;
 
 struct Frame {
     bool isDictionary = false;
@@ -406,8 +456,15 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QString& text, bool isUtf16, const QString& decodedAs, const PlistLimits& limits)
-        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16), m_decodedAs(decodedAs)
+    XmlReader(const QByteArray& bytes, const TextEncoding& how, std::vector<qsizetype> cuts,
+              const PlistLimits& limits)
+        : m_bytes(bytes),
+          m_position(how.skip),
+          m_decoder(how.decoder(QStringConverter::Flag::Default)),
+          m_cuts(std::move(cuts)),
+          m_limits(limits),
+          m_isUtf16(how.isUtf16),
+          m_decodedAs(how.decodedAs)
     {
         // Namespace lookups walk every declaration in scope for every element; a property list
         // has no namespaces, and a prefixed name is simply an unknown element.
@@ -417,17 +474,30 @@ public:
     bool read(PlistValue* out, QString* error);
 
 private:
+    // What the text being collected belongs to.
+    enum class Collecting { Nothing, Key, Scalar };
+
     bool fail(const QString& reason)
     {
         if (m_error.isEmpty())
             m_error = QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(reason);
         return false;
     }
+    bool feed();
     bool encodingMatches(QStringView declared);
     bool startElement();
     bool endElement();
-    bool deliver(const PlistValue& value);
-    bool scalar(QStringView name, PlistValue* value);
+    bool endText();
+    bool deliver(PlistValue value);
+    bool scalar(QStringView name, QStringView text, PlistValue* value);
+
+    const QByteArray& m_bytes;
+    qsizetype m_position;
+    QStringDecoder m_decoder;
+    QString m_heldSurrogate;  // a pair's first half, at the end of a piece
+    qsizetype m_offset = 0;   // characters of text given to the XML reader, cuts not counted
+    std::vector<qsizetype> m_cuts;
+    size_t m_nextCut = 0;
 
     QXmlStreamReader m_xml;
     const PlistLimits& m_limits;
@@ -439,14 +509,79 @@ private:
     bool m_inPlist = false;
     bool m_plistDone = false;
     qsizetype m_elements = 0;
+    Collecting m_collecting = Collecting::Nothing;
+    QString m_scalarName;
+    QString m_text;
+    QSet<QString> m_keys;
     QString m_error;
 };
+
+// Gives the XML reader the next piece of the text, with the cuts that fall in it; false when the
+// whole text has been given.
+bool XmlReader::feed()
+{
+    if (m_position >= m_bytes.size())
+        return false;
+    const qsizetype count = std::min(kPieceBytes, m_bytes.size() - m_position);
+    QString piece = m_heldSurrogate + m_decoder.decode(QByteArrayView(m_bytes).sliced(m_position, count));
+    m_position += count;
+    m_heldSurrogate.clear();
+    // The reader converts each piece to UTF-8 on its own: a pair must not be split between two.
+    if (m_position < m_bytes.size() && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+        m_heldSurrogate = piece.back();
+        piece.chop(1);
+    }
+    qsizetype from = 0;
+    while (m_nextCut < m_cuts.size() && m_cuts[m_nextCut] < m_offset + piece.size()) {
+        const qsizetype at = m_cuts[m_nextCut++] - m_offset;
+        m_xml.addData(QStringView(piece).sliced(from, at - from).toString());
+        m_xml.addData(kCut.toString());
+        from = at;
+    }
+    m_xml.addData(from == 0 ? piece : QStringView(piece).sliced(from).toString());
+    m_offset += piece.size();
+    return true;
+}
 
 bool XmlReader::read(PlistValue* out, QString* error)
 {
     bool ok = true;
-    while (ok && !m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
+    bool done = false;
+    while (ok && !done) {
+        // Given no more text once the root element has ended, the reader takes the document for
+        // complete: what follows must reach it before it looks.
+        if (m_plistDone)
+            while (feed()) {
+            }
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            && feed())
+            continue;
+        if (m_collecting != Collecting::Nothing) {
+            // The text of a key or a scalar, which holds no elements.
+            switch (token) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (m_text.isEmpty())
+                    m_text = m_xml.text().toString();
+                else
+                    m_text.append(m_xml.text());
+                continue;
+            case QXmlStreamReader::StartElement:
+                m_xml.raiseError(QStringLiteral("Expected character data."));
+                ok = false;
+                continue;
+            case QXmlStreamReader::EndElement:
+                ok = endText();
+                continue;
+            case QXmlStreamReader::Invalid:
+                ok = false;
+                continue;
+            default:  // comments, processing instructions
+                continue;
+            }
+        }
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             ok = encodingMatches(m_xml.documentEncoding());
             break;
@@ -471,7 +606,10 @@ bool XmlReader::read(PlistValue* out, QString* error)
         case QXmlStreamReader::Invalid:
             ok = false;
             break;
-        default:  // document start and end, comments, processing instructions
+        case QXmlStreamReader::EndDocument:
+            done = true;
+            break;
+        default:  // comments, processing instructions
             break;
         }
     }
@@ -485,7 +623,7 @@ bool XmlReader::read(PlistValue* out, QString* error)
         *error = m_error;
         return false;
     }
-    *out = m_root;
+    *out = std::move(m_root);
     return true;
 }
 
@@ -509,6 +647,10 @@ bool XmlReader::encodingMatches(QStringView declared)
 
 bool XmlReader::startElement()
 {
+    static const QStringList kScalars = {QStringLiteral("string"), QStringLiteral("integer"),
+                                         QStringLiteral("real"), QStringLiteral("true"),
+                                         QStringLiteral("false"), QStringLiteral("data"),
+                                         QStringLiteral("date")};
     const QStringView name = m_xml.qualifiedName();
     if (!m_inPlist) {
         if (m_plistDone || name != u"plist")
@@ -521,10 +663,7 @@ bool XmlReader::startElement()
     if (name == u"key") {
         if (!top || !top->isDictionary || top->haveKey)
             return fail(QStringLiteral("a key where a value belongs"));
-        top->key = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_xml.hasError())
-            return false;
-        top->haveKey = true;
+        m_collecting = Collecting::Key;
         return true;
     }
     if (top && top->isDictionary && !top->haveKey)
@@ -543,27 +682,45 @@ bool XmlReader::startElement()
         return true;
     }
 
-    PlistValue value;
-    if (!scalar(name, &value))
-        return false;
-    return deliver(value);
+    const auto known = std::find(kScalars.cbegin(), kScalars.cend(), name);
+    if (known == kScalars.cend())
+        return fail(QStringLiteral("unknown element '%1'").arg(name));
+    m_scalarName = *known;
+    m_collecting = Collecting::Scalar;
+    return true;
 }
 
-bool XmlReader::scalar(QStringView elementName, PlistValue* value)
+// The end of a key's or a scalar's text.
+bool XmlReader::endText()
 {
-    static const QStringList kScalars = {QStringLiteral("string"), QStringLiteral("integer"),
-                                         QStringLiteral("real"), QStringLiteral("true"),
-                                         QStringLiteral("false"), QStringLiteral("data"),
-                                         QStringLiteral("date")};
-    const QString name = elementName.toString();  // the reader moves on below
-    if (!kScalars.contains(name))
-        return fail(QStringLiteral("unknown element '%1'").arg(name));
-    const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (m_xml.hasError())
+    const Collecting collecting = m_collecting;
+    m_collecting = Collecting::Nothing;
+    QString text = std::move(m_text);
+    m_text = QString();
+    if (collecting == Collecting::Key) {
+        Frame& top = m_stack.back();
+        if (const auto shared = m_keys.constFind(text); shared != m_keys.cend()) {
+            top.key = *shared;
+        } else {
+            if (m_keys.size() < kMaxSharedKeys)
+                m_keys.insert(text);
+            top.key = std::move(text);
+        }
+        top.haveKey = true;
+        return true;
+    }
+    if (m_scalarName == u"string")
+        return deliver(PlistValue::fromString(text));  // shares the text
+    PlistValue value;
+    if (!scalar(m_scalarName, text, &value))
         return false;
-    if (name == u"string") {
-        *value = PlistValue::fromString(text);
-    } else if (name == u"integer") {
+    return deliver(std::move(value));
+}
+
+// The value of a scalar other than a string, from its element's name and text.
+bool XmlReader::scalar(QStringView name, QStringView text, PlistValue* value)
+{
+    if (name == u"integer") {
         if (!parseInteger(text, value))
             return fail(QStringLiteral("bad integer"));
     } else if (name == u"real") {
@@ -592,8 +749,7 @@ bool XmlReader::scalar(QStringView elementName, PlistValue* value)
 bool XmlReader::endElement()
 {
     if (m_stack.empty()) {
-        // Only plist can end here: the stream reader matches tags, and scalars end inside
-        // readElementText.
+        // Only plist can end here: the stream reader matches tags, and scalars end in endText.
         if (!m_haveRoot)
             return fail(QStringLiteral("plist holds no value"));
         m_inPlist = false;
@@ -610,20 +766,20 @@ bool XmlReader::endElement()
     return deliver(PlistValue::fromArray(std::move(frame.array)));
 }
 
-bool XmlReader::deliver(const PlistValue& value)
+bool XmlReader::deliver(PlistValue value)
 {
     if (m_stack.empty()) {
-        m_root = value;
+        m_root = std::move(value);
         m_haveRoot = true;
         return true;
     }
     Frame& top = m_stack.back();
     if (top.isDictionary) {
-        top.dictionary.insert(top.key, value);  // a repeated key: the last one wins
-        top.key.clear();
+        top.dictionary.insert(std::move(top.key), std::move(value));  // a repeated key: the last one wins
+        top.key = QString();
         top.haveKey = false;
     } else {
-        top.array.append(value);
+        top.array.append(std::move(value));
     }
     return true;
 }
@@ -634,14 +790,16 @@ namespace plist_detail {
 
 bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
 {
-    QString text;
-    QString decodedAs;
-    bool isUtf16 = false;
-    if (!decode(bytes, &text, &isUtf16, &decodedAs, error) || !checkMarkup(text, error))
-        return false;
-    XmlReader reader(text, isUtf16, decodedAs, limits);
+    TextEncoding how;
+    std::vector<qsizetype> cuts;
+    {
+        // The checks need the whole text; the reader is given it again, piece by piece.
+        QString text;
+        if (!decode(bytes, &how, &text, error) || !checkMarkup(text, &cuts, error))
+            return false;
+    }
+    XmlReader reader(bytes, how, std::move(cuts), limits);
     return reader.read(out, error);
 }
 
 }  // namespace plist_detail
-
