@@ -296,11 +296,12 @@ struct TextEncoding {
     }
 };
 
-// The text of the document. UTF-8 (the usual form, with or without a byte-order mark) and UTF-16
-// (marked, or recognised by its first "<") are read by their bytes; unmarked bytes whose
-// declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are read in
-// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise.
-bool decode(const QByteArray& bytes, TextEncoding* how, QString* text, QString* error)
+// How the text of the document is read. UTF-8 (the usual form, with or without a byte-order mark)
+// and UTF-16 (marked, or recognised by its first "<") are read by their bytes; unmarked bytes
+// whose declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are
+// read in it. The reader gets the decoded text, so a declaration cannot make it read the bytes
+// otherwise.
+bool chooseEncoding(const QByteArray& bytes, TextEncoding* how, QString* error)
 {
     bool marked = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -318,6 +319,10 @@ bool decode(const QByteArray& bytes, TextEncoding* how, QString* text, QString* 
         how->encoding = QStringConverter::Utf16BE;
     }
     how->isUtf16 = how->encoding != QStringConverter::Utf8;
+    if (how->isUtf16 && (bytes.size() - how->skip) % 2 != 0) {
+        *error = QStringLiteral("the text is not correctly encoded");
+        return false;
+    }
     if (!how->isUtf16 && !marked) {
         const QByteArray declared = declaredEncoding(bytes);
         const QByteArray name = declared.toLower();
@@ -332,12 +337,6 @@ bool decode(const QByteArray& bytes, TextEncoding* how, QString* text, QString* 
             how->decodedAs = QString::fromLatin1(declared);
         }
     }
-    QStringDecoder decoder = how->decoder(QStringConverter::Flag::Stateless);
-    *text = decoder.decode(QByteArrayView(bytes).sliced(how->skip));
-    if (decoder.hasError() || (how->isUtf16 && (bytes.size() - how->skip) % 2 != 0)) {
-        *error = QStringLiteral("the text is not correctly encoded");
-        return false;
-    }
     return true;
 }
 
@@ -345,93 +344,162 @@ bool decode(const QByteArray& bytes, TextEncoding* how, QString* text, QString* 
 // the value then copies: a long string would be in memory twice. An empty comment every
 // kCutEvery characters of a run makes it hand the run over in pieces; the places chosen change
 // nothing the document means: not inside a reference, not between the characters of a pair or
-// of a line end, not after a "]" (where it would hide a "]]>").
+// of a line end, not after a "]" (where it would hide a "]]>"), not before the first markup
+// (where an XML declaration may have to come first).
 constexpr qsizetype kCutEvery = 8192;
 constexpr QStringView kCut = u"<!---->";
 
-// One linear pass over the text before the XML reader sees it: every surrogate is paired, no
-// tag has more than kMaxAttributes attributes, and no document type has an internal subset.
-// Comments, processing instructions and CDATA sections are skipped as the XML reader skips them.
-// *cuts gets the offsets in the text where an empty comment goes (see kCutEvery), in order.
-bool checkMarkup(QStringView text, std::vector<qsizetype>* cuts, QString* error)
-{
-    const char16_t* const begin = text.utf16();
-    const char16_t* const end = begin + text.size();
-    const auto startsWith = [&](const char16_t* p, std::u16string_view s) {
-        return qsizetype(end - p) >= qsizetype(s.size()) && std::u16string_view(p, s.size()) == s;
-    };
-    // Just past the first occurrence of s at or after p, or the end.
-    const auto skipPast = [&](const char16_t* p, std::u16string_view s) {
-        const std::u16string_view rest(p, size_t(end - p));
-        const size_t at = rest.find(s);
-        return at == std::u16string_view::npos ? end : p + at + s.size();
-    };
+// One linear pass over the text, a piece at a time, before the XML reader sees it: every
+// surrogate is paired, no tag has more than kMaxAttributes attributes, and no document type has
+// an internal subset. Comments, processing instructions and CDATA sections are skipped as the XML
+// reader skips them. It also finds the places for the cuts (see kCutEvery).
+class MarkupCheck final {
+public:
+    // The next piece of the text; false with *error set when the text is refused. *cuts gets the
+    // offsets in the piece where an empty comment goes, in order.
+    bool take(QStringView piece, std::vector<qsizetype>* cuts, QString* error);
+    // After the last piece.
+    bool finish(QString* error);
 
-    for (const char16_t* p = begin; p < end; ++p) {
-        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            ++p;
-        } else if (QChar::isSurrogate(*p)) {
+private:
+    enum class State { Text, Open, Comment, CData, Instruction, Tag };
+
+    bool markup(char16_t c, QString* error);
+    void enterText();
+
+    State m_state = State::Text;
+    bool m_highSurrogate = false;  // the last character was the first of a pair
+    char16_t m_open[9] = {};       // markup begun, while it is not yet known which kind
+    qsizetype m_openLength = 0;
+    int m_closing = 0;             // characters of a comment's, section's or instruction's end seen
+    bool m_declaration = false;    // a tag that is a declaration ("<!")
+    char16_t m_quote = 0;
+    int m_attributes = 0;
+    bool m_seenMarkup = false;
+    qsizetype m_sinceCut = 0;  // characters of the current run of text since it began or was cut
+    bool m_inReference = false;
+    char16_t m_previous = 0;
+};
+
+bool MarkupCheck::take(QStringView piece, std::vector<qsizetype>* cuts, QString* error)
+{
+    const char16_t* const text = piece.utf16();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char16_t c = text[i];
+        if (m_highSurrogate != QChar::isLowSurrogate(c)) {
             *error = QStringLiteral("the text is not correctly encoded");
             return false;
         }
+        m_highSurrogate = QChar::isHighSurrogate(c);
+        if (m_state != State::Text) {
+            if (!markup(c, error))
+                return false;
+            continue;
+        }
+        if (c == u'<') {
+            m_state = State::Open;
+            m_open[0] = c;
+            m_openLength = 1;
+            m_seenMarkup = true;
+            continue;
+        }
+        if (m_seenMarkup && m_sinceCut >= kCutEvery && !m_inReference && m_previous != u'\r'
+            && m_previous != u']' && !QChar::isLowSurrogate(c)) {
+            cuts->push_back(i);
+            m_sinceCut = 0;
+        }
+        ++m_sinceCut;
+        m_previous = c;
+        if (c == u'&')
+            m_inReference = true;
+        else if (c == u';')
+            m_inReference = false;
     }
+    return true;
+}
 
-    // Text before the first markup stays whole: nothing may come before an XML declaration.
-    const auto cutRun = [&](const char16_t* from, const char16_t* to) {
-        bool inReference = false;
-        const char16_t* last = from;
-        for (const char16_t* q = from; q < to; ++q) {
-            if (q - last >= kCutEvery && !inReference && q[-1] != u'\r' && q[-1] != u']'
-                && !QChar::isLowSurrogate(*q)) {
-                cuts->push_back(q - begin);
-                last = q;
-            }
-            if (*q == u'&')
-                inReference = true;
-            else if (*q == u';')
-                inReference = false;
-        }
-    };
+bool MarkupCheck::finish(QString* error)
+{
+    if (m_highSurrogate) {
+        *error = QStringLiteral("the text is not correctly encoded");
+        return false;
+    }
+    return true;
+}
 
-    const char16_t* p = begin;
-    while (p < end) {
-        const char16_t* const run = p;
-        p = std::find(p, end, u'<');
-        if (run != begin)
-            cutRun(run, p);
-        if (p == end)
-            break;
-        if (startsWith(p, u"<!--")) {
-            p = skipPast(p + 4, u"-->");
-        } else if (startsWith(p, u"<![CDATA[")) {
-            p = skipPast(p + 9, u"]]>");
-        } else if (startsWith(p, u"<?")) {
-            p = skipPast(p + 2, u"?>");
-        } else {
+void MarkupCheck::enterText()
+{
+    m_state = State::Text;
+    m_sinceCut = 0;
+    m_inReference = false;
+}
+
+// One character inside markup.
+bool MarkupCheck::markup(char16_t c, QString* error)
+{
+    switch (m_state) {
+    case State::Open: {
+        // Never longer than kCData: a text that is no longer the start of either is a tag.
+        m_open[m_openLength++] = c;
+        const QStringView open(m_open, m_openLength);
+        static constexpr QStringView kComment = u"<!--";
+        static constexpr QStringView kCData = u"<![CDATA[";
+        m_closing = 0;
+        if (open == kComment) {
+            m_state = State::Comment;
+        } else if (open == kCData) {
+            m_state = State::CData;
+        } else if (open == u"<?") {
+            m_state = State::Instruction;
+        } else if (!kComment.startsWith(open) && !kCData.startsWith(open)) {
             // A tag or a declaration, up to the first '>' outside quotes.
-            const bool declaration = startsWith(p, u"<!");
-            char16_t quote = 0;
-            int attributes = 0;
-            for (++p; p < end; ++p) {
-                const char16_t u = *p;
-                if (quote) {
-                    if (u == quote)
-                        quote = 0;
-                } else if (u == u'"' || u == u'\'') {
-                    quote = u;
-                } else if (u == u'>') {
-                    break;
-                } else if (u == u'[' && declaration) {
-                    *error = QStringLiteral("a document type with declarations of its own is not accepted");
+            m_state = State::Tag;
+            m_declaration = open.startsWith(u"<!");
+            m_quote = 0;
+            m_attributes = 0;
+            for (const QChar b : open.sliced(1)) {
+                if (m_state == State::Tag && !markup(b.unicode(), error))
                     return false;
-                } else if (u == u'=' && ++attributes > kMaxAttributes) {
-                    *error = QStringLiteral("a tag with more than %1 attributes").arg(kMaxAttributes);
-                    return false;
-                }
             }
-            if (p < end)
-                ++p;  // past the '>'
         }
+        return true;
+    }
+    case State::Comment:
+        if (c == u'>' && m_closing >= 2)
+            enterText();
+        else
+            m_closing = c == u'-' ? m_closing + 1 : 0;
+        return true;
+    case State::CData:
+        if (c == u'>' && m_closing >= 2)
+            enterText();
+        else
+            m_closing = c == u']' ? m_closing + 1 : 0;
+        return true;
+    case State::Instruction:
+        if (c == u'>' && m_closing == 1)
+            enterText();
+        else
+            m_closing = c == u'?' ? 1 : 0;
+        return true;
+    case State::Tag:
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            m_quote = c;
+        } else if (c == u'>') {
+            enterText();
+        } else if (c == u'[' && m_declaration) {
+            *error = QStringLiteral("a document type with declarations of its own is not accepted");
+            return false;
+        } else if (c == u'=' && ++m_attributes > kMaxAttributes) {
+            *error = QStringLiteral("a tag with more than %1 attributes").arg(kMaxAttributes);
+            return false;
+        }
+        return true;
+    case State::Text:
+        break;
     }
     return true;
 }
@@ -456,12 +524,10 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QByteArray& bytes, const TextEncoding& how, std::vector<qsizetype> cuts,
-              const PlistLimits& limits)
+    XmlReader(const QByteArray& bytes, const TextEncoding& how, const PlistLimits& limits)
         : m_bytes(bytes),
           m_position(how.skip),
           m_decoder(how.decoder(QStringConverter::Flag::Default)),
-          m_cuts(std::move(cuts)),
           m_limits(limits),
           m_isUtf16(how.isUtf16),
           m_decodedAs(how.decodedAs)
@@ -476,6 +542,7 @@ public:
 private:
     // What the text being collected belongs to.
     enum class Collecting { Nothing, Key, Scalar };
+    enum class Fed { Piece, End, Refused };
 
     bool fail(const QString& reason)
     {
@@ -483,7 +550,7 @@ private:
             m_error = QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(reason);
         return false;
     }
-    bool feed();
+    Fed feed();
     bool encodingMatches(QStringView declared);
     bool startElement();
     bool endElement();
@@ -495,9 +562,7 @@ private:
     qsizetype m_position;
     QStringDecoder m_decoder;
     QString m_heldSurrogate;  // a pair's first half, at the end of a piece
-    qsizetype m_offset = 0;   // characters of text given to the XML reader, cuts not counted
-    std::vector<qsizetype> m_cuts;
-    size_t m_nextCut = 0;
+    MarkupCheck m_check;
 
     QXmlStreamReader m_xml;
     const PlistLimits& m_limits;
@@ -516,31 +581,45 @@ private:
     QString m_error;
 };
 
-// Gives the XML reader the next piece of the text, with the cuts that fall in it; false when the
-// whole text has been given.
-bool XmlReader::feed()
+// Decodes and checks the next piece of the text and gives it to the XML reader with its cuts.
+XmlReader::Fed XmlReader::feed()
 {
     if (m_position >= m_bytes.size())
-        return false;
+        return Fed::End;
     const qsizetype count = std::min(kPieceBytes, m_bytes.size() - m_position);
     QString piece = m_heldSurrogate + m_decoder.decode(QByteArrayView(m_bytes).sliced(m_position, count));
     m_position += count;
     m_heldSurrogate.clear();
-    // The reader converts each piece to UTF-8 on its own: a pair must not be split between two.
-    if (m_position < m_bytes.size() && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+    const bool last = m_position >= m_bytes.size();
+    if (last && !m_isUtf16) {
+        // The decoder keeps a sequence cut short at the end for the next bytes; one more
+        // character makes it an error.
+        m_decoder.decode(QByteArrayView("\n"));
+    }
+    // The XML reader converts each piece to UTF-8 on its own: a pair must not be split.
+    if (!last && !piece.isEmpty() && piece.back().isHighSurrogate()) {
         m_heldSurrogate = piece.back();
         piece.chop(1);
     }
+    if (m_decoder.hasError()) {
+        m_error = QStringLiteral("the text is not correctly encoded");
+        return Fed::Refused;
+    }
+    std::vector<qsizetype> cuts;
+    if (!m_check.take(piece, &cuts, &m_error) || (last && !m_check.finish(&m_error)))
+        return Fed::Refused;
+    if (cuts.empty()) {
+        m_xml.addData(piece);
+        return Fed::Piece;
+    }
     qsizetype from = 0;
-    while (m_nextCut < m_cuts.size() && m_cuts[m_nextCut] < m_offset + piece.size()) {
-        const qsizetype at = m_cuts[m_nextCut++] - m_offset;
+    for (const qsizetype at : cuts) {
         m_xml.addData(QStringView(piece).sliced(from, at - from).toString());
         m_xml.addData(kCut.toString());
         from = at;
     }
-    m_xml.addData(from == 0 ? piece : QStringView(piece).sliced(from).toString());
-    m_offset += piece.size();
-    return true;
+    m_xml.addData(QStringView(piece).sliced(from).toString());
+    return Fed::Piece;
 }
 
 bool XmlReader::read(PlistValue* out, QString* error)
@@ -550,13 +629,23 @@ bool XmlReader::read(PlistValue* out, QString* error)
     while (ok && !done) {
         // Given no more text once the root element has ended, the reader takes the document for
         // complete: what follows must reach it before it looks.
-        if (m_plistDone)
-            while (feed()) {
+        if (m_plistDone) {
+            Fed fed = Fed::Piece;
+            while (fed == Fed::Piece)
+                fed = feed();
+            if (fed == Fed::Refused) {
+                ok = false;
+                continue;
             }
+        }
         const QXmlStreamReader::TokenType token = m_xml.readNext();
-        if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-            && feed())
-            continue;
+        if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            const Fed fed = feed();
+            if (fed == Fed::Refused)
+                ok = false;
+            if (fed != Fed::End)
+                continue;
+        }
         if (m_collecting != Collecting::Nothing) {
             // The text of a key or a scalar, which holds no elements.
             switch (token) {
@@ -791,14 +880,9 @@ namespace plist_detail {
 bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
 {
     TextEncoding how;
-    std::vector<qsizetype> cuts;
-    {
-        // The checks need the whole text; the reader is given it again, piece by piece.
-        QString text;
-        if (!decode(bytes, &how, &text, error) || !checkMarkup(text, &cuts, error))
-            return false;
-    }
-    XmlReader reader(bytes, how, std::move(cuts), limits);
+    if (!chooseEncoding(bytes, &how, error))
+        return false;
+    XmlReader reader(bytes, how, limits);
     return reader.read(out, error);
 }
 
