@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -319,10 +320,6 @@ bool chooseEncoding(const QByteArray& bytes, TextEncoding* how, QString* error)
         how->encoding = QStringConverter::Utf16BE;
     }
     how->isUtf16 = how->encoding != QStringConverter::Utf8;
-    if (how->isUtf16 && (bytes.size() - how->skip) % 2 != 0) {
-        *error = QStringLiteral("the text is not correctly encoded");
-        return false;
-    }
     if (!how->isUtf16 && !marked) {
         const QByteArray declared = declaredEncoding(bytes);
         const QByteArray name = declared.toLower();
@@ -506,10 +503,6 @@ bool MarkupCheck::markup(char16_t c, QString* error)
 
 // ---- Reader --------------------------------------------------------------------------------
 
-// The XML reader is given the text a piece at a time, so the whole text never exists at once in
-// either form (the reader keeps its input as UTF-8).
-constexpr qsizetype kPieceBytes = 64 * 1024;
-
 // Keys that repeat (every entry of a table has the same ones) share one string; a file of
 // distinct keys stops adding to the set here.
 constexpr qsizetype kMaxSharedKeys = 4096;
@@ -524,9 +517,12 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QByteArray& bytes, const TextEncoding& how, const PlistLimits& limits)
-        : m_bytes(bytes),
-          m_position(how.skip),
+    // The XML reader is given the text a piece at a time, so the whole text never exists at once
+    // in either form (the reader keeps its input as UTF-8).
+    XmlReader(QByteArray head, plist_detail::Pieces& pieces, const TextEncoding& how, const PlistLimits& limits)
+        : m_head(std::move(head)),
+          m_pieces(pieces),
+          m_skip(how.skip),
           m_decoder(how.decoder(QStringConverter::Flag::Default)),
           m_limits(limits),
           m_isUtf16(how.isUtf16),
@@ -558,8 +554,11 @@ private:
     bool deliver(PlistValue value);
     bool scalar(QStringView name, QStringView text, PlistValue* value);
 
-    const QByteArray& m_bytes;
-    qsizetype m_position;
+    QByteArray m_head;  // the first piece, not yet given
+    plist_detail::Pieces& m_pieces;
+    qsizetype m_skip;        // bytes of a byte-order mark at the start
+    qsizetype m_total = 0;   // bytes decoded
+    bool m_ended = false;    // the end of the text has been given
     QStringDecoder m_decoder;
     QString m_heldSurrogate;  // a pair's first half, at the end of a piece
     MarkupCheck m_check;
@@ -584,24 +583,31 @@ private:
 // Decodes and checks the next piece of the text and gives it to the XML reader with its cuts.
 XmlReader::Fed XmlReader::feed()
 {
-    if (m_position >= m_bytes.size())
+    if (m_ended)
         return Fed::End;
-    const qsizetype count = std::min(kPieceBytes, m_bytes.size() - m_position);
-    QString piece = m_heldSurrogate + m_decoder.decode(QByteArrayView(m_bytes).sliced(m_position, count));
-    m_position += count;
+    QByteArray bytes;
+    if (!m_head.isNull()) {
+        bytes = std::exchange(m_head, QByteArray()).mid(m_skip);
+    } else if (!m_pieces.next(plist_detail::kPieceBytes, &bytes, &m_error)) {
+        return Fed::Refused;
+    }
+    const bool last = bytes.isEmpty();
+    m_total += bytes.size();
+    QString piece = m_heldSurrogate + m_decoder.decode(bytes);
+    bytes = QByteArray();
     m_heldSurrogate.clear();
-    const bool last = m_position >= m_bytes.size();
-    if (last && !m_isUtf16) {
+    if (last) {
+        m_ended = true;
         // The decoder keeps a sequence cut short at the end for the next bytes; one more
         // character makes it an error.
-        m_decoder.decode(QByteArrayView("\n"));
-    }
-    // The XML reader converts each piece to UTF-8 on its own: a pair must not be split.
-    if (!last && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+        if (!m_isUtf16)
+            m_decoder.decode(QByteArrayView("\n"));
+    } else if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        // The XML reader converts each piece to UTF-8 on its own: a pair must not be split.
         m_heldSurrogate = piece.back();
         piece.chop(1);
     }
-    if (m_decoder.hasError()) {
+    if (m_decoder.hasError() || (last && m_isUtf16 && m_total % 2 != 0)) {
         m_error = QStringLiteral("the text is not correctly encoded");
         return Fed::Refused;
     }
@@ -877,12 +883,13 @@ bool XmlReader::deliver(PlistValue value)
 
 namespace plist_detail {
 
-bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
+bool readXml(QByteArray head, Pieces& pieces, const PlistLimits& limits, PlistValue* out, QString* error)
 {
+    // The byte-order mark and the declaration are at the start.
     TextEncoding how;
-    if (!chooseEncoding(bytes, &how, error))
+    if (!chooseEncoding(head, &how, error))
         return false;
-    XmlReader reader(bytes, how, limits);
+    XmlReader reader(std::move(head), pieces, how, limits);
     return reader.read(out, error);
 }
 
