@@ -593,16 +593,20 @@ XmlReader::Fed XmlReader::feed()
     }
     const bool last = bytes.isEmpty();
     m_total += bytes.size();
-    QString piece = m_heldSurrogate + m_decoder.decode(bytes);
-    bytes = QByteArray();
-    m_heldSurrogate.clear();
+    QString piece = std::exchange(m_heldSurrogate, QString());
     if (last) {
         m_ended = true;
         // The decoder keeps a sequence cut short at the end for the next bytes; one more
         // character makes it an error.
-        if (!m_isUtf16)
-            m_decoder.decode(QByteArrayView("\n"));
-    } else if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        if (!m_isUtf16) {
+            const QString end = m_decoder.decode(QByteArrayView("\n"));
+            Q_UNUSED(end)
+        }
+    } else {
+        piece += m_decoder.decode(bytes);
+        bytes = QByteArray();
+    }
+    if (!last && !piece.isEmpty() && piece.back().isHighSurrogate()) {
         // The XML reader converts each piece to UTF-8 on its own: a pair must not be split.
         m_heldSurrogate = piece.back();
         piece.chop(1);
