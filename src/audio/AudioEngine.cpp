@@ -3,6 +3,7 @@
 #include "audio/EngineCore.h"
 #include "audio/WavWriter.h"
 
+#include <algorithm>
 #include <vector>
 
 Status AudioEngine::useRealtimeOutput(const Limits& limits)
@@ -79,6 +80,18 @@ bool AudioEngine::takeNoOutputNotice()
 void AudioEngine::setNoOutputHandler(std::function<void()> handler)
 {
     EngineCore::setNoOutputHandler(std::move(handler));
+}
+
+void AudioEngine::setWorldFadeGain(float target, double seconds)
+{
+    if (const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny())
+        engine->setWorldFadeGain(std::clamp(target, 0.0f, 1.0f), std::max(0.0, seconds));
+}
+
+float AudioEngine::worldFadeGain()
+{
+    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    return engine != nullptr ? engine->worldFadeGain() : 1.0f;
 }
 
 AudioEngine::Stats AudioEngine::stats()

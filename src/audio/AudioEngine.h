@@ -70,6 +70,13 @@ public:
     // notice is pending. Null removes it.
     static void setNoOutputHandler(std::function<void()> handler);
 
+    // The world fade: a gain over the whole mix, apart from every movie's volume, that glides
+    // to `target` (0 to 1) over `seconds` (0: at once) on a curve with no step at either end. A
+    // new call glides on from wherever the gain is. Nothing else reads or stores it.
+    static void setWorldFadeGain(float target, double seconds);
+    // The world fade's gain as of the last block the output rendered (1 with no engine).
+    static float worldFadeGain();
+
     struct Stats {
         qint64 framesRendered = 0;
         quint64 underruns = 0;  // blocks in which a streamed voice had no data in time

@@ -212,6 +212,19 @@ quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
     return command.seq;
 }
 
+void EngineCore::setWorldFadeGain(float target, double seconds)
+{
+    if (m_stopped)
+        return;
+    MixCommand command;
+    command.type = MixCommand::WorldFade;
+    command.gain = target;
+    command.frames = qint32(std::clamp(std::llround(seconds * m_rate), 0LL, qint64(INT32_MAX)));
+    flushOverflow();
+    if (!m_overflow.empty() || !m_mixer->post(command))
+        m_overflow.push_back(command);
+}
+
 void EngineCore::flushOverflow()
 {
     while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))

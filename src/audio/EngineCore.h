@@ -60,6 +60,8 @@ public:
     void retireStream(int voice, std::shared_ptr<StreamSource> stream);
 
     void moviesTask();
+    void setWorldFadeGain(float target, double seconds);
+    float worldFadeGain() const { return m_mixer->worldFadeGain(); }
     Status renderOffline(float* out, qint64 frames);
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines

@@ -40,10 +40,12 @@ struct MixCommand {
         Rewind,     // position 0, not done
         SetGain,    // glide to `gain`
         SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
+        WorldFade,  // not a voice's: glide the gain over the whole mix to `gain` in `frames`
     };
     Type type = Play;
     quint16 voice = 0;
     float gain = 0.0f;
+    qint32 frames = 0;  // WorldFade only
     quint64 seq = 0;
     const MixSource* source = nullptr;
     StreamFeed* stream = nullptr;
@@ -77,6 +79,8 @@ public:
     VoiceReport report(int voice) const;
     qint64 framesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
     quint64 underrunsTotal() const { return m_underruns.load(std::memory_order_relaxed); }
+    // The world fade's gain at the end of the last block rendered.
+    float worldFadeGain() const { return m_worldFadeReported.load(std::memory_order_relaxed); }
 
     // Audio thread: fills `frames` interleaved stereo frames. Applies the waiting commands first.
     VELLISCA_NONBLOCKING void render(float* out, qint64 frames);
@@ -118,6 +122,18 @@ private:
     VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
     VELLISCA_NONBLOCKING void publish(int index, const Voice& voice);
+    VELLISCA_NONBLOCKING void startWorldFade(float target, qint32 frames);
+    VELLISCA_NONBLOCKING void applyWorldFade(float* out, qint64 frames);
+
+    // A gain of its own over the whole mix, apart from every voice's: the gentle start and end
+    // of a world. It glides on a raised cosine, so neither the gain nor its slope jumps.
+    struct WorldFade {
+        float gain = 1.0f;  // when not gliding
+        float from = 1.0f;
+        float to = 1.0f;
+        qint32 step = 0;
+        qint32 steps = 0;   // 0: no glide under way
+    };
 
     const int m_sampleRate;
     const qint32 m_rampFrames;
@@ -128,4 +144,6 @@ private:
     int m_voiceLimit = 0;  // one past the highest voice ever attached
     std::atomic<qint64> m_framesRendered{0};
     std::atomic<quint64> m_underruns{0};
+    WorldFade m_worldFade;
+    std::atomic<float> m_worldFadeReported{1.0f};
 };
