@@ -60,6 +60,9 @@ bool AppShell::applicationCommand(CommandID id)
     case command::kSaveAs:
         doWorldSaveAsPrompt();
         return true;
+    case command::kExportAudio:
+        showExportAudioDialog();
+        return true;
     case command::kQuit:
         if (!gCurrentWorld->getModified())
             return false;  // the standard handling ends the loop

@@ -1,7 +1,11 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "app/ExportAudioDialog.h"
 #include "app/ShellDialogs.h"
+#include "app/SleepTimer.h"
+#include "app/SleepTimerMenu.h"
+#include "app/WorldFader.h"
 #include "audio/AudioEngine.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -73,7 +77,45 @@ void AppShell::startUp()
                 gGetInfoWindow->show();
         });
     }
+    setUpSleepTimer();
     m_menus->updateEnabling();
+}
+
+void AppShell::setUpSleepTimer()
+{
+    const Preferences::FadeTimes& times = gPrefs->getFadeTimes();
+    m_fader = std::make_unique<WorldFader>();
+    m_fader->setFadeInSeconds(times.worldFadeIn);
+    m_fader->setFadeOutSeconds(times.worldFadeOut);
+    m_sleepTimer = std::make_unique<SleepTimer>();
+    m_sleepTimer->setFadeSeconds(times.sleepFade);
+    m_sleepTimerMenu = std::make_unique<SleepTimerMenu>(m_sleepTimer.get());
+    m_menus->setSleepTimerMenu(m_sleepTimerMenu->menu());
+    connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
+    // The timer's fade is the world fade: the world's own volume, the menus and the stored
+    // master volume never see it.
+    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, this,
+            [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
+    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, this,
+            [this] { AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds()); });
+    // Silent by now: playback stops, the world stays loaded, and the gain is full again for
+    // the next start.
+    connect(m_sleepTimer.get(), &SleepTimer::expired, this,
+            [this] { m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0); });
+}
+
+void AppShell::showExportAudioDialog()
+{
+    if (m_exportDialog != nullptr) {
+        m_exportDialog->raise();
+        m_exportDialog->activateWindow();
+        return;
+    }
+    QWidget* parent = QApplication::activeWindow();
+    m_exportDialog = new ExportAudioDialog(*gCurrentWorld, parent);
+    m_exportDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_exportDialog, &QObject::destroyed, this, [this] { m_exportDialog = nullptr; });
+    m_exportDialog->open();
 }
 
 void AppShell::shutDown()
@@ -81,6 +123,11 @@ void AppShell::shutDown()
     if (!m_started)
         return;
     m_started = false;
+    // Quitting ends the timer and any export under way (which leaves no file).
+    delete m_exportDialog;
+    m_sleepTimerMenu.reset();
+    m_sleepTimer.reset();
+    m_fader.reset();
     gPrefs->setLastWorldAlias(gCurrentWorld->getPackageAlias());
     gPrefs->setMasterVolume(gCurrentWorld->getVolume());
     gPrefs->savePreferences();

@@ -12,8 +12,12 @@
 #include <optional>
 
 class AppMenus;
+class ExportAudioDialog;
 class FileRef;
 class ShellDialogs;
+class SleepTimer;
+class SleepTimerMenu;
+class WorldFader;
 
 // The action carried out after the user has answered the ask-save-changes dialog.
 enum AskSaveChangesActions : qint32 {
@@ -73,6 +77,9 @@ public:
     AskSaveChangesActions pendingAction() const { return gAskSaveChangesAction; }
     bool trayAvailable() const { return m_trayAvailable; }
     AppMenus* menus() const { return m_menus.get(); }
+    SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
+    SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
+    ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
 
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
@@ -90,10 +97,16 @@ private:
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
+    void setUpSleepTimer();
+    void showExportAudioDialog();
 
     ShellDialogs* dialogs = nullptr;
     std::unique_ptr<ShellDialogs> ownDialogs;
     std::unique_ptr<AppMenus> m_menus;
+    std::unique_ptr<SleepTimer> m_sleepTimer;
+    std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
+    std::unique_ptr<WorldFader> m_fader;
+    ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
     AppShellOptions m_options;
     bool m_trayAvailable = false;
     bool m_started = false;
