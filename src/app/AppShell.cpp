@@ -104,6 +104,11 @@ void AppShell::setUpSleepTimer()
             [this] { m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0); });
 }
 
+void AppShell::startPlayback()
+{
+    m_fader->startWithFadeIn([] { gCurrentWorld->start(); });
+}
+
 void AppShell::showExportAudioDialog()
 {
     if (m_exportDialog != nullptr) {

@@ -98,6 +98,9 @@ private:
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
     void setUpSleepTimer();
+    // Starts the current world, fading it in.
+    void startPlayback();
+    static constexpr double kQuitFadeSeconds = 1.0;
     void showExportAudioDialog();
 
     ShellDialogs* dialogs = nullptr;

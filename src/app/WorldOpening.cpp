@@ -46,7 +46,7 @@ Status AppShell::openSequence(const FileRef& file)
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     else
-        gCurrentWorld->start();
+        startPlayback();
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
@@ -64,7 +64,7 @@ void AppShell::doOpenAppEvent()
     if (last.resolve(&package) == status::kOK)
         gCurrentWorld->loadFromPackage(package);
     if (!gCurrentWorld->getPackageAlias().isNull()) {
-        gCurrentWorld->start();
+        startPlayback();
         showAWindowWithoutTray();
     } else {
         gWorldEditorWindow->startEditing();
