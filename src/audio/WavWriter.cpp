@@ -34,10 +34,24 @@ Status statusForFile(const QFileDevice& file)
 
 }  // namespace
 
-WavWriter::WavWriter(const QString& path, int sampleRate, Format format)
+template <typename Sample>
+Status WavWriter::writeWhole(const QString& path, int sampleRate, int channels, Format format, const Sample* samples,
+                             qint64 frames)
+{
+    WavWriter writer(path, sampleRate, format, channels);
+    Status err = writer.open();
+    if (err == status::kOK)
+        err = writer.write(samples, frames);
+    if (err == status::kOK)
+        err = writer.commit();
+    return err;
+}
+
+WavWriter::WavWriter(const QString& path, int sampleRate, Format format, int channels)
     : m_file(path)
     , m_rate(sampleRate)
     , m_format(format)
+    , m_channels(channels)
 {
 }
 
@@ -51,7 +65,7 @@ Status WavWriter::open()
 Status WavWriter::writeHeader(qint64 frames)
 {
     const quint16 bytesPerSample = m_format == Format::Float32 ? 4 : 2;
-    const quint64 dataBytes = quint64(frames) * 2 * bytesPerSample;
+    const quint64 dataBytes = quint64(frames) * quint64(m_channels) * bytesPerSample;
     if (dataBytes > 0xFFFFFFFFull - 64)
         return status::kParamError;  // beyond what a WAV file can describe
     QByteArray header;
@@ -60,10 +74,10 @@ Status WavWriter::writeHeader(qint64 frames)
     header.append("WAVEfmt ", 8);
     put32(&header, 16);
     put16(&header, m_format == Format::Float32 ? 3 : 1);
-    put16(&header, 2);
+    put16(&header, quint16(m_channels));
     put32(&header, quint32(m_rate));
-    put32(&header, quint32(m_rate) * 2 * bytesPerSample);
-    put16(&header, 2 * bytesPerSample);
+    put32(&header, quint32(m_rate) * quint32(m_channels) * bytesPerSample);
+    put16(&header, quint16(m_channels * bytesPerSample));
     put16(&header, bytesPerSample * 8);
     header.append("data", 4);
     put32(&header, quint32(dataBytes));
@@ -74,7 +88,7 @@ Status WavWriter::writeHeader(qint64 frames)
 
 Status WavWriter::write(const float* samples, qint64 frames)
 {
-    const qint64 count = frames * 2;
+    const qint64 count = frames * m_channels;
     if (m_format == Format::Float32) {
         m_buffer.resize(qsizetype(count * 4));
         char* to = m_buffer.data();
@@ -88,9 +102,37 @@ Status WavWriter::write(const float* samples, qint64 frames)
             qToLittleEndian(qint16(std::lrint(x * 32767.0f)), to + i * 2);
         }
     }
+    const Status err = append();
+    if (err == status::kOK)
+        m_frames += frames;
+    return err;
+}
+
+Status WavWriter::write(const qint16* samples, qint64 frames)
+{
+    const qint64 count = frames * m_channels;
+    if (m_format == Format::Float32) {
+        m_buffer.resize(qsizetype(count * 4));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i)
+            qToLittleEndian(float(samples[i]) / 32768.0f, to + i * 4);
+    } else {
+        m_buffer.resize(qsizetype(count * 2));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i)
+            qToLittleEndian(samples[i], to + i * 2);
+    }
+    const Status err = append();
+    if (err == status::kOK)
+        m_frames += frames;
+    return err;
+}
+
+// Writes the converted block in m_buffer.
+Status WavWriter::append()
+{
     if (m_file.write(m_buffer) != m_buffer.size())
         return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
-    m_frames += frames;
     return status::kOK;
 }
 
@@ -104,4 +146,15 @@ Status WavWriter::commit()
     if (!m_file.commit())
         return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
     return status::kOK;
+}
+
+Status WavWriter::writeFile(const QString& path, int sampleRate, int channels, Format format, const float* samples,
+                            qint64 frames)
+{
+    return writeWhole(path, sampleRate, channels, format, samples, frames);
+}
+
+Status WavWriter::writeFile(const QString& path, int sampleRate, int channels, const qint16* samples, qint64 frames)
+{
+    return writeWhole(path, sampleRate, channels, Format::Int16, samples, frames);
 }

@@ -3,6 +3,7 @@
 // engine; and FFmpeg's complaints go to our log, not to the terminal.
 
 #include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
@@ -196,8 +197,8 @@ void TestBadSoundFiles::refused()
     const bool needsFfmpeg = kind == QLatin1String("png") || kind == QLatin1String("video") || kind.startsWith(QLatin1String("mp3")) ||
                              kind.startsWith(QLatin1String("flac")) || kind.startsWith(QLatin1String("ogg")) ||
                              kind.startsWith(QLatin1String("m4a"));
-    if (needsFfmpeg && ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    if (needsFfmpeg)
+        VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));
     auto encode = [&](const QStringList& args, const QString& target) {
@@ -524,8 +525,7 @@ void collectMessages(QtMsgType, const QMessageLogContext& context, const QString
 
 void TestBadSoundFiles::ffmpegLogsToOurLog()
 {
-    if (ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));
