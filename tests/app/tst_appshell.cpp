@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/VolumeLevels.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -134,7 +135,7 @@ void TestAppShell::init()
 
 void TestAppShell::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     endLoop.reset();
     shell.reset();
     alerts.reset();
@@ -614,13 +615,13 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
     const QByteArray before = apptest::readFile(a + "/data.plist");
 
     // A read-only disk answers every write of the save so.
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
+    fileio::setFaultHook([](const char* operation) {
+        return qstrcmp(operation, fileio::op::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
     });
     QVERIFY(dispatchCommand(command::kQuit));
     QVERIFY(dialogs->answerAsk(Answer::Save));
     QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
@@ -643,13 +644,13 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     openWorld(a);
     makeModified();
     const QByteArray before = apptest::readFile(a + "/data.plist");
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kWriteFork) == 0 ? status::kDiskFull : status::kOK;
+    fileio::setFaultHook([](const char* operation) {
+        return qstrcmp(operation, fileio::op::kWrite) == 0 ? status::kDiskFull : status::kOK;
     });
     QVERIFY(dispatchCommand(command::kQuit));
     QVERIFY(dialogs->answerAsk(Answer::Save));
     QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
