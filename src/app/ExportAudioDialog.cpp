@@ -71,7 +71,9 @@ ExportAudioDialog::ExportAudioDialog(World& world, QWidget* parent)
     auto* browse = new QPushButton(tr("&Choose…"), m_form);
     fileRow->addWidget(m_path, 1);
     fileRow->addWidget(browse);
-    form->addRow(tr("F&ile:"), fileRow);
+    auto* fileLabel = new QLabel(tr("F&ile:"), m_form);
+    fileLabel->setBuddy(m_path);
+    form->addRow(fileLabel, fileRow);
     layout->addWidget(m_form);
 
     m_status = new QLabel(this);
@@ -90,9 +92,13 @@ ExportAudioDialog::ExportAudioDialog(World& world, QWidget* parent)
     m_exportButton->setDefault(true);
     layout->addWidget(m_buttons);
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    const QString name = world.getName().isEmpty() ? tr("Untitled World") : world.getName();
-    m_path->setText(QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QStringLiteral(".wav")));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    // A name for a file, whatever the world's name holds.
+    QString name = world.getName().isEmpty() ? tr("Untitled World") : world.getName();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    m_path->setText(QDir(folder).filePath(name + QStringLiteral(".wav")));
 
     connect(browse, &QPushButton::clicked, this, &ExportAudioDialog::chooseFile);
     connect(m_format, &QComboBox::currentIndexChanged, this, &ExportAudioDialog::formatChanged);
