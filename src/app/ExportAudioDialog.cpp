@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kMaxMinutes = 24 * 60;
+// What a WAV file's 32-bit sizes hold of stereo float at 48 kHz: 3 h 6 min.
+constexpr int kMaxWavMinutes = int((4294967295.0 - 64.0) / (8.0 * 48000.0) / 60.0);
 
 QString suffixFor(int formatIndex)
 {
@@ -55,7 +57,7 @@ ExportAudioDialog::ExportAudioDialog(World& world, QWidget* parent)
     form->setContentsMargins(0, 0, 0, 0);
     m_minutes = new QSpinBox(m_form);
     m_minutes->setObjectName(QStringLiteral("minutes"));
-    m_minutes->setRange(1, kMaxMinutes);
+    m_minutes->setRange(1, kMaxWavMinutes);
     m_minutes->setValue(int(AudioExport::kDefaultSeconds / 60));
     m_minutes->setSuffix(tr(" min"));
     form->addRow(tr("&Length:"), m_minutes);
@@ -112,6 +114,7 @@ ExportAudioDialog::~ExportAudioDialog() = default;
 
 void ExportAudioDialog::formatChanged()
 {
+    m_minutes->setMaximum(m_format->currentIndex() == 1 ? kMaxMinutes : kMaxWavMinutes);
     // The file's extension follows the format.
     QFileInfo info(m_path->text());
     if (!m_path->text().isEmpty())

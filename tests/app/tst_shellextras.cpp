@@ -160,8 +160,10 @@ void TestShellExtras::exportAudioDialog()
     QVERIFY(minutes && format && path);
     QCOMPARE(minutes->value(), 10);  // ten minutes unless changed
     QVERIFY2(path->text().endsWith(QStringLiteral("/Rain.wav")), qPrintable(path->text()));
+    QCOMPARE(minutes->maximum(), 186);  // what a WAV file can hold
     format->setCurrentIndex(1);
     QVERIFY2(path->text().endsWith(QStringLiteral("/Rain.flac")), qPrintable(path->text()));
+    QCOMPARE(minutes->maximum(), 24 * 60);
     // The same dialog comes forward again; quitting closes it.
     QVERIFY(dispatchCommand(command::kExportAudio));
     QCOMPARE(m_shell->exportAudioDialog(), dialog);
