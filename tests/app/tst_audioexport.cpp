@@ -3,6 +3,7 @@
 // cancel that leaves no file; a world with unsaved changes exported from a temporary copy that
 // is removed afterwards.
 
+#include "../audio/AudioTestSupport.h"
 #include "../world/WorldTestSupport.h"
 #include "app/AudioExport.h"
 #include "platform/FileRef.h"
@@ -21,20 +22,6 @@
 namespace {
 
 constexpr double kQuantum = 1.0 / 8388608.0;  // one 24-bit step
-
-bool decode(const QString& path, QVector<float>* out)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("f32le"),
-                                            QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
-        return false;
-    const QByteArray bytes = ffmpeg.readAllStandardOutput();
-    out->resize(bytes.size() / qsizetype(sizeof(float)));
-    std::memcpy(out->data(), bytes.constData(), size_t(out->size()) * sizeof(float));
-    return true;
-}
 
 QStringList everythingIn(const QString& folder)
 {
@@ -55,6 +42,7 @@ private slots:
     void failuresSayWhy();
 
 private:
+    void loadSmallWorld(World* world);
     bool exportTo(World& world, const QString& output, double seconds, AudioExport::Format format, QList<int>* percents);
 
     QTemporaryDir m_home;
@@ -87,6 +75,13 @@ void TestAudioExport::init()
     m_cache = m_out->filePath(QStringLiteral("cache"));
 }
 
+void TestAudioExport::loadSmallWorld(World* world)
+{
+    FileRef package;
+    QCOMPARE(FileRef::fromPath(m_package, &package), status::kOK);
+    QCOMPARE(world->loadFromPackage(package), status::kOK);
+}
+
 bool TestAudioExport::exportTo(World& world, const QString& output, double seconds, AudioExport::Format format,
                                QList<int>* percents)
 {
@@ -109,9 +104,7 @@ bool TestAudioExport::exportTo(World& world, const QString& output, double secon
 void TestAudioExport::flacMatchesWav()
 {
     World world;
-    FileRef package;
-    QCOMPARE(FileRef::fromPath(m_package, &package), status::kOK);
-    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    loadSmallWorld(&world);
     const QString wav = m_out->filePath(QStringLiteral("Small.wav"));
     const QString flac = m_out->filePath(QStringLiteral("Small.flac"));
     QList<int> wavPercents, flacPercents;
@@ -125,8 +118,8 @@ void TestAudioExport::flacMatchesWav()
     // Only the two files: no temporary folder, no temporary copy of a saved world.
     QCOMPARE(everythingIn(m_out->path()), (QStringList{QStringLiteral("Small.flac"), QStringLiteral("Small.wav")}));
     QVector<float> fromWav, fromFlac;
-    QVERIFY(decode(wav, &fromWav));
-    QVERIFY(decode(flac, &fromFlac));
+    QVERIFY(audiotest::decodeWithFfmpeg(wav, &fromWav));
+    QVERIFY(audiotest::decodeWithFfmpeg(flac, &fromFlac));
     QCOMPARE(fromWav.size(), qsizetype(30 * 48000 * 2));
     QCOMPARE(fromFlac.size(), fromWav.size());
     double worst = 0.0, peak = 0.0;
@@ -151,9 +144,7 @@ void TestAudioExport::flacMatchesWav()
 void TestAudioExport::cancelLeavesNoFile()
 {
     World world;
-    FileRef package;
-    QCOMPARE(FileRef::fromPath(m_package, &package), status::kOK);
-    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    loadSmallWorld(&world);
     const QString output = m_out->filePath(QStringLiteral("Long.flac"));
     QFile existing(output);
     QVERIFY(existing.open(QIODevice::WriteOnly));
@@ -183,9 +174,7 @@ void TestAudioExport::unsavedWorldFromATemporaryCopy()
 {
     // Loaded, then changed: the loop sound louder than on disk.
     World world;
-    FileRef package;
-    QCOMPARE(FileRef::fromPath(m_package, &package), status::kOK);
-    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    loadSmallWorld(&world);
     world.setLoopSoundVolume(world.getIndLoopSoundID(0), 0.25);
     QVERIFY(world.getModified());
     const QString changed = m_out->filePath(QStringLiteral("changed.wav"));
@@ -195,12 +184,12 @@ void TestAudioExport::unsavedWorldFromATemporaryCopy()
     QCOMPARE(everythingIn(m_cache), QStringList());     // the copy is gone
 
     World saved;
-    QCOMPARE(saved.loadFromPackage(package), status::kOK);
+    loadSmallWorld(&saved);
     const QString asSaved = m_out->filePath(QStringLiteral("saved.wav"));
     QVERIFY(exportTo(saved, asSaved, 5.0, AudioExport::Format::Wav, &percents));
     QVector<float> a, b;
-    QVERIFY(decode(changed, &a));
-    QVERIFY(decode(asSaved, &b));
+    QVERIFY(audiotest::decodeWithFfmpeg(changed, &a));
+    QVERIFY(audiotest::decodeWithFfmpeg(asSaved, &b));
     double peakA = 0.0, peakB = 0.0;
     for (float x : a)
         peakA = std::max(peakA, double(std::fabs(x)));
@@ -219,9 +208,7 @@ void TestAudioExport::unsavedWorldFromATemporaryCopy()
 void TestAudioExport::failuresSayWhy()
 {
     World world;
-    FileRef package;
-    QCOMPARE(FileRef::fromPath(m_package, &package), status::kOK);
-    QCOMPARE(world.loadFromPackage(package), status::kOK);
+    loadSmallWorld(&world);
     AudioExport exporter;
     exporter.setRenderTool(m_out->filePath(QStringLiteral("no such tool")));
     QVERIFY(!exporter.start(world, m_out->filePath(QStringLiteral("x.wav")), 1.0, AudioExport::Format::Wav));

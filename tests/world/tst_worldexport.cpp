@@ -2,6 +2,7 @@
 // FLAC, decoded by the ffmpeg tool, equal to the WAV within 24-bit quantisation.
 
 #include "WorldTestSupport.h"
+#include "../audio/AudioTestSupport.h"
 
 #include "audio/FlacWriter.h"
 #include "audio/WavWriter.h"
@@ -22,23 +23,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kSeconds = 30.0;
 constexpr double kQuantum = 1.0 / 8388608.0;  // one 24-bit step
-
-// The file decoded to interleaved float stereo by the ffmpeg tool (independent of our decoder).
-bool decode(const QString& path, QVector<float>* out, QString* error)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("f32le"),
-                                            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(ffmpeg.readAllStandardError());
-        return false;
-    }
-    const QByteArray bytes = ffmpeg.readAllStandardOutput();
-    out->resize(bytes.size() / qsizetype(sizeof(float)));
-    std::memcpy(out->data(), bytes.constData(), size_t(out->size()) * sizeof(float));
-    return true;
-}
 
 }  // namespace
 
@@ -98,8 +82,8 @@ void TestWorldExport::flacMatchesWav()
 
     QVector<float> fromWav, fromFlac;
     QString error;
-    QVERIFY2(decode(wavPath, &fromWav, &error), qPrintable(error));
-    QVERIFY2(decode(flacPath, &fromFlac, &error), qPrintable(error));
+    QVERIFY2(audiotest::decodeWithFfmpeg(wavPath, &fromWav, 0, &error), qPrintable(error));
+    QVERIFY2(audiotest::decodeWithFfmpeg(flacPath, &fromFlac, 0, &error), qPrintable(error));
     QCOMPARE(fromFlac.size(), fromWav.size());
     QCOMPARE(fromWav.size(), rendered.size());
     double peak = 0.0, worst = 0.0;
@@ -171,7 +155,7 @@ void TestWorldExport::flacClipsAndFailsCleanly()
     }
     QVector<float> decoded;
     QString error;
-    QVERIFY2(decode(path, &decoded, &error), qPrintable(error));
+    QVERIFY2(audiotest::decodeWithFfmpeg(path, &decoded, 0, &error), qPrintable(error));
     const float top = float(1.0 - kQuantum);
     const QVector<float> expected = {top, -1.0f, top, -1.0f, 0.0f, 0.25f, 0.0f, 0.0f};
     QCOMPARE(decoded, expected);
