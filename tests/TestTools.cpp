@@ -10,7 +10,7 @@ bool toolsRequired()
 
 QByteArray missingMessage(const QString& what, const char* package)
 {
-    return (what + QStringLiteral(" is missing: install the Debian package %1 (scripts/install-deps.sh does)")
+    return (what.trimmed() + QStringLiteral(" is missing: install the Debian package %1 (scripts/install-deps.sh does)")
                        .arg(QLatin1String(package)))
         .toUtf8();
 }

@@ -53,13 +53,11 @@ Status openParentOf(const FileRef& item, File* parent, QByteArray* name, struct 
 
 // Checks what an open descriptor is and makes it blocking again: it was opened non-blocking so
 // that a FIFO put where a file should be could not hang the open.
-Status keepRegularFile(File* file, const FileRef* expected)
+Status keepRegularFile(File* file)
 {
     struct stat st;
     if (::fstat(file->descriptor(), &st) != 0)
         return errnoStatus(errno);
-    if (expected && !sameIdentity(st, *expected))
-        return status::kNotFound;
     if (!S_ISREG(st.st_mode))
         return status::kNotAFile;
     if (::fcntl(file->descriptor(), F_SETFL, ::fcntl(file->descriptor(), F_GETFL) & ~O_NONBLOCK) != 0)
@@ -73,16 +71,32 @@ Status openStatus(int err)
     return err == ELOOP ? status::kNotAFile : errnoStatus(err);
 }
 
-Status openRegular(const FileRef& file, Access access, File* out)
+// Opens what a ref names, never through a link (`onLink` is the status then), and checks that
+// it is still the item the ref was made for.
+Status openItem(const FileRef& item, int flags, Status onLink, File* out)
 {
     *out = File();
-    if (!file.isValid())
+    if (!item.isValid())
         return status::kParamError;
-    const int flags = (access == Access::Write ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    File opened(::open(file.nativePath().constData(), flags));
+    File opened(::open(item.nativePath().constData(), flags | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.isOpen())
-        return openStatus(errno);
-    if (const Status err = keepRegularFile(&opened, &file); err != status::kOK)
+        return errno == ELOOP ? onLink : errnoStatus(errno);
+    struct stat st;
+    if (::fstat(opened.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (!sameIdentity(st, item))
+        return status::kNotFound;
+    *out = std::move(opened);
+    return status::kOK;
+}
+
+Status openRegular(const FileRef& file, Access access, File* out)
+{
+    const int flags = (access == Access::Write ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
+    File opened;
+    if (const Status err = openItem(file, flags, status::kNotAFile, &opened); err != status::kOK)
+        return err;
+    if (const Status err = keepRegularFile(&opened); err != status::kOK)
         return err;
     *out = std::move(opened);
     return status::kOK;
@@ -112,6 +126,22 @@ Status readNames(int directoryFd, std::vector<QByteArray>* names)
     const int err = errno;
     ::closedir(listing);
     return err == 0 ? status::kOK : errnoStatus(err);
+}
+
+// Reads into bytes from *filled on, until it is full or the file ends.
+Status fill(const File& file, QByteArray* bytes, qsizetype* filled)
+{
+    while (*filled < bytes->size()) {
+        const ssize_t n = ::read(file.descriptor(), bytes->data() + *filled, size_t(bytes->size() - *filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errnoStatus(errno);
+        if (n == 0)
+            break;
+        *filled += n;
+    }
+    return status::kOK;
 }
 
 bool isLocked(const struct stat& st)
@@ -294,19 +324,7 @@ bool isRegularFile(const FileRef& ref)
 
 Status openDirectory(const FileRef& directory, File* out)
 {
-    *out = File();
-    if (!directory.isValid())
-        return status::kParamError;
-    File dir(::open(directory.nativePath().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir.isOpen())
-        return errnoStatus(errno);
-    struct stat st;
-    if (::fstat(dir.descriptor(), &st) != 0)
-        return errnoStatus(errno);
-    if (!sameIdentity(st, directory))
-        return status::kNotFound;
-    *out = std::move(dir);
-    return status::kOK;
+    return openItem(directory, O_RDONLY | O_DIRECTORY, status::kNotFound, out);
 }
 
 Status open(const FileRef& file, Access access, File* out)
@@ -334,7 +352,7 @@ Status openChild(const FileRef& folder, const QString& name, File* out)
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!opened.isOpen())
         return openStatus(errno);
-    if (const Status err = keepRegularFile(&opened, nullptr); err != status::kOK)
+    if (const Status err = keepRegularFile(&opened); err != status::kOK)
         return err;
     *out = std::move(opened);
     return status::kOK;
@@ -351,21 +369,14 @@ Status readAll(const File& file, qsizetype maxBytes, QByteArray* out)
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            // Grown since the size was read, or at its end: one more byte tells which.
-            if (bytes.size() > maxBytes)
-                return status::kFileTooLarge;
-            bytes.resize(qMin(maxBytes + 1, bytes.size() + 65536));
-        }
-        const ssize_t n = ::read(file.descriptor(), bytes.data() + filled, size_t(bytes.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errnoStatus(errno);
-        }
-        if (n == 0)
-            break;
-        filled += n;
+        if (const Status err = fill(file, &bytes, &filled); err != status::kOK)
+            return err;
+        if (filled < bytes.size())
+            break;  // the end
+        // Grown since the size was read, or exactly at its end: one more byte tells which.
+        if (bytes.size() > maxBytes)
+            return status::kFileTooLarge;
+        bytes.resize(qMin(maxBytes + 1, bytes.size() + 65536));
     }
     bytes.truncate(filled);
     *out = std::move(bytes);
@@ -377,16 +388,8 @@ Status readHead(const File& file, qsizetype maxBytes, QByteArray* out)
     out->clear();
     QByteArray bytes(maxBytes, Qt::Uninitialized);
     qsizetype filled = 0;
-    while (filled < maxBytes) {
-        const ssize_t n = ::read(file.descriptor(), bytes.data() + filled, size_t(maxBytes - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errnoStatus(errno);
-        if (n == 0)
-            break;
-        filled += n;
-    }
+    if (const Status err = fill(file, &bytes, &filled); err != status::kOK)
+        return err;
     bytes.truncate(filled);
     *out = std::move(bytes);
     return status::kOK;
@@ -598,16 +601,9 @@ Status sync(const FileRef& item)
 {
     if (const Status err = fault(op::kSync); err != status::kOK)
         return err;
-    if (!item.isValid())
-        return status::kParamError;
-    File file(::open(item.nativePath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen())
-        return errnoStatus(errno);
-    struct stat st;
-    if (::fstat(file.descriptor(), &st) != 0)
-        return errnoStatus(errno);
-    if (!sameIdentity(st, item))
-        return status::kNotFound;
+    File file;
+    if (const Status err = openItem(item, O_RDONLY | O_NONBLOCK, status::kNotFound, &file); err != status::kOK)
+        return err;
     return fsyncFd(file.descriptor());
 }
 

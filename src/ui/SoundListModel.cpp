@@ -325,6 +325,8 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return warning != m_warnings.cend() ? nameOf(id) + QLatin1Char('\n') + *warning : nameOf(id);
     case Qt::DecorationRole:
+        if (id == m_previewed)
+            return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
         if (warning != m_warnings.cend())
             return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         return QApplication::style()->standardIcon(isGroup(id) ? QStyle::SP_DirIcon : QStyle::SP_MediaVolume);
@@ -343,6 +345,19 @@ void SoundListModel::setItemWarning(quint32 id, const QString& text)
         m_warnings.insert(id, text);
     const QModelIndex index = indexOfItem(id);
     emit dataChanged(index, index, {Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void SoundListModel::setPreviewedItem(quint32 id)
+{
+    if (id == m_previewed)
+        return;
+    const quint32 before = m_previewed;
+    m_previewed = id;
+    for (quint32 changed : {before, id}) {
+        const QModelIndex index = indexOfItem(changed);
+        if (index.isValid())
+            emit dataChanged(index, index, {Qt::DecorationRole});
+    }
 }
 
 bool SoundListModel::setData(const QModelIndex& index, const QVariant& value, int role)

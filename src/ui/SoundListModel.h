@@ -52,6 +52,8 @@ public:
     quint32 containerOf(quint32 id) const;  // 0 for a top-level item
     quint32 itemID(const QModelIndex& index) const;  // 0 for the top level
     QModelIndex indexOfItem(quint32 id) const;
+    // The item being previewed, shown with a play mark; 0 for none.
+    void setPreviewedItem(quint32 id);
     // True when `a` sorts before `b`.
     bool itemSortsBefore(quint32 a, quint32 b) const;
 
@@ -97,6 +99,7 @@ private:
     QHash<quint32, QVector<quint32>> m_children;  // group -> its sounds, sorted
     QHash<quint32, quint32> m_container;          // sound in a group -> the group
     QHash<quint32, QString> m_warnings;
+    quint32 m_previewed = 0;
 };
 
 // Whether a drag carries files: true when its URIs, looked at in order, hold a local file

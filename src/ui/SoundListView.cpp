@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
 
@@ -182,6 +183,17 @@ void SoundListView::deselectChildrenOf(const QModelIndex& group)
     }
     if (hadSelectedChild && !selectionModel()->hasSelection())
         selectionModel()->setCurrentIndex(group, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void SoundListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && event->modifiers() == Qt::NoModifier &&
+        !isEditingItem()) {
+        emit removeRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void SoundListView::startDrag(Qt::DropActions)

@@ -35,12 +35,15 @@ public:
     void removeSelectedItems();
 
 signals:
+    // The Delete or Backspace key, outside an edit in place.
+    void removeRequested();
     // An edit in place ended (kept or cancelled); the list is to be sorted again.
     void editingEnded();
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

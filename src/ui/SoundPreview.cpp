@@ -60,6 +60,7 @@ Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
     m_previewMovie->setVolume(movieVolumeOf(fraction));
     m_previewMovie->start();
     moviesTask();
+    emit previewStarted(itemID);
     return status::kOK;
 }
 

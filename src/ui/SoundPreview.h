@@ -39,6 +39,7 @@ public:
     void moviesTaskTimer();
 
 signals:
+    void previewStarted(quint32 itemID);
     // The preview ended: by itself, by killSound or for another sound.
     void previewStopped(quint32 itemID);
 

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -92,6 +94,14 @@ WorldEditorWindow::WorldEditorWindow()
     commandButton(ui->helpButton, kHelp);
 
     preview = new SoundPreview(world, this);
+    connect(preview, &SoundPreview::previewStarted, this, [this](quint32 id) {
+        loopSounds->setPreviewedItem(id);
+        environmentItems->setPreviewedItem(id);
+    });
+    connect(preview, &SoundPreview::previewStopped, this, [this] {
+        loopSounds->setPreviewedItem(0);
+        environmentItems->setPreviewedItem(0);
+    });
 
     connect(ui->tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!settingTab)
@@ -122,6 +132,8 @@ WorldEditorWindow::~WorldEditorWindow()
 void WorldEditorWindow::setUpList(SoundListView* view, SoundListModel* model)
 {
     view->setModel(model);
+    const CommandID removal = model->kind() == SoundListModel::Kind::LoopSounds ? kRemoveLoopSounds : kRemoveEnvironmentItems;
+    connect(view, &SoundListView::removeRequested, this, [this, removal] { handleCommand(removal); });
     connect(model, &SoundListModel::filesDropped, this,
             [this, view](const QStringList& paths, quint32 container) { addSoundFilesToList(view, paths, container); });
     connect(view, &QAbstractItemView::doubleClicked, this,
@@ -201,6 +213,8 @@ void WorldEditorWindow::show()
 
 void WorldEditorWindow::hide()
 {
+    if (navDialog)
+        navDialog->reject();
     killSound();
     ui->environmentList->endEditing();
     loopSounds->clear();
@@ -483,14 +497,23 @@ void WorldEditorWindow::handleEditTextChanged(QWidget* field)
         }
         return;
     }
-    if (field == ui->nameField)
+    // A field shows "" for a text the world does not have; reading that back changes nothing.
+    // (QString's == takes none and "" as equal.)
+    if (field == ui->nameField) {
+        if (ui->nameField->text() == world.getName())
+            return;
         world.setName(ui->nameField->text());
-    else if (field == ui->authorField)
+    } else if (field == ui->authorField) {
+        if (ui->authorField->text() == world.getAuthor())
+            return;
         world.setAuthor(ui->authorField->text());
-    else if (field == ui->descriptionField)
+    } else if (field == ui->descriptionField) {
+        if (ui->descriptionField->toPlainText() == world.getDescription())
+            return;
         world.setDescription(ui->descriptionField->toPlainText());
-    else
+    } else {
         return;
+    }
     refreshInfoWindow();
 }
 
@@ -611,6 +634,20 @@ void WorldEditorWindow::promptForPictureFile()
     openFileDialogFor(true);
 }
 
+namespace {
+
+// Where a file dialog opens: the folder it was last chosen from, else the user's folder for
+// that kind of file, else home. Each dialog keeps its own, as Qt's dialogs would share one.
+QString startFolder(const QString& last, QStandardPaths::StandardLocation kind)
+{
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString standard = QStandardPaths::writableLocation(kind);
+    return QFileInfo(standard).isDir() ? standard : QDir::homePath();
+}
+
+}  // namespace
+
 void WorldEditorWindow::openFileDialogFor(bool pictures)
 {
     if (navDialog) {
@@ -623,14 +660,12 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
     dialog->setOption(QFileDialog::ReadOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
     QString message;
     if (pictures) {
         dialog->setFileMode(QFileDialog::ExistingFile);
         message = localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Pictures, dialog));
-        if (!lastPictureFolder.isEmpty())
-            dialog->setDirectory(lastPictureFolder);
+        dialog->setDirectory(startFolder(lastPictureFolder, QStandardPaths::PicturesLocation));
     } else {
         dialog->setFileMode(QFileDialog::ExistingFiles);
         if (ui->loopSoundList->isVisible())
@@ -638,11 +673,10 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         else if (ui->environmentList->isVisible())
             message = localizedString(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Sounds, dialog));
-        if (!lastSoundFolder.isEmpty())
-            dialog->setDirectory(lastSoundFolder);
+        dialog->setDirectory(startFolder(lastSoundFolder, QStandardPaths::MusicLocation));
     }
+    dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
     dialog->setWindowTitle(message.isEmpty() ? QApplication::applicationDisplayName() : message);
-    dialog->setProperty("pictures", pictures);
     connect(dialog, &QFileDialog::filesSelected, this, [this, dialog, pictures](const QStringList& paths) {
         (pictures ? lastPictureFolder : lastSoundFolder) = dialog->directory().absolutePath();
         navDialogChose(paths);

@@ -13,10 +13,11 @@ void ScriptedDialogs::chooseWorldToOpen(std::function<void(const QString& chosen
     m_open = std::move(done);
 }
 
-void ScriptedDialogs::chooseWhereToSave(const QString& defaultName,
+void ScriptedDialogs::chooseWhereToSave(const QString& folder, const QString& defaultName,
                                         std::function<void(const QString& folder, const QString& name)> done)
 {
     ++saveAsRequests;
+    saveAsFolder = folder;
     saveAsDefaultName = defaultName;
     m_save = std::move(done);
 }

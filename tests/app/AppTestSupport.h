@@ -16,7 +16,7 @@ namespace apptest {
 class ScriptedDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString& chosen)> done) override;
-    void chooseWhereToSave(const QString& defaultName,
+    void chooseWhereToSave(const QString& folder, const QString& defaultName,
                            std::function<void(const QString& folder, const QString& name)> done) override;
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
     void showNotice(const QString& text) override { notices.append(text); }
@@ -34,6 +34,7 @@ public:
     int saveAsRequests = 0;
     int askRequests = 0;
     QString saveAsDefaultName;
+    QString saveAsFolder;
     QString askWorldName;
     bool askQuitting = false;
     QStringList notices;

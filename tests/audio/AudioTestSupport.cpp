@@ -65,6 +65,11 @@ bool ffmpeg(const QStringList& arguments, QString* error, QByteArray* output)
                error, output);
 }
 
+bool isMissingEncoder(const QString& ffmpegError)
+{
+    return ffmpegError.contains(QLatin1String("Unknown encoder")) || ffmpegError.contains(QLatin1String("Encoder not found"));
+}
+
 namespace {
 
 bool writeWav(const QString& path, int sampleRate, int channels, const QVector<float>& samples, bool asFloat)

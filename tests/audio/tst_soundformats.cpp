@@ -225,7 +225,7 @@ void TestSoundFormats::initTestCase()
     for (const OutputRow& row : outputRows())
         fixtures.append({Recipe{QString::fromLatin1(row.tool), row.args, QString::fromLatin1(row.suffix)}, row.rate, row.channels, kFrames});
     QString error;
-    QVERIFY2(prepareFixtures(m_fixtures, fixtures, &error), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(prepareFixtures(m_fixtures, fixtures, &error), error);
 }
 
 void TestSoundFormats::durations_data()
@@ -266,7 +266,7 @@ void TestSoundFormats::durations()
 
     QString error;
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, frames, &error);
-    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(!path.isEmpty(), error);
     if (expected < 0) {
         // The rows in memory and streamed share the fixture, and so its decode.
         static QHash<QString, qint64> decoded;
@@ -334,7 +334,7 @@ void TestSoundFormats::outputEqualsDecodedSamples()
 
     QString error;
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, kFrames, &error);
-    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(!path.isEmpty(), error);
 
     QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, limitsFor(streamed)), status::kOK);
     std::unique_ptr<SoundMovie> movie;

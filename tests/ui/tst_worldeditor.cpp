@@ -50,10 +50,12 @@ QMimeData* fileDrag(const QStringList& paths)
     return data;
 }
 
-// Sends a whole drag, from entering to the drop, at a point of a widget. True when the drop
-// was accepted.
-bool dropOn(QWidget* target, const QPoint& point, QMimeData* data)
+// Sends a whole drag, from entering to the drop, at a point of a widget; takes the data. True
+// when the drop was accepted.
+bool dropOn(QWidget* target, const QPoint& point, QMimeData* dragData)
 {
+    const std::unique_ptr<QMimeData> owner(dragData);
+    QMimeData* const data = dragData;
     QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
@@ -97,6 +99,7 @@ class TestWorldEditor final : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir cacheHome;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<worldtest::VirtualPlayback> playback;
     std::unique_ptr<worldtest::BeepCounter> beeps;
@@ -213,6 +216,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The help page is written out to the cache folder: a folder of the test's own.
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    }
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -271,6 +280,8 @@ private slots:
     void aWorldWithoutSounds()
     {
         open();
+        QCoreApplication::processEvents();
+        QVERIFY(!world().getModified());  // showing a world changes nothing in it
         QCOMPARE(loopList()->model()->rowCount(), 0);
         QVERIFY(!control<QPushButton>("WET1", 5)->isEnabled());
         QVERIFY(!control<QGroupBox>("WET1", 6)->isEnabled());
@@ -364,8 +375,11 @@ private slots:
         QTest::keyClicks(editorField, QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Alpha", "Beta", "Gamma"}));  // still editing
 
-        // A click outside the list ends the edit, keeps the name and sorts.
-        QTest::mouseClick(control<QLineEdit>("WET2", 19), Qt::LeftButton);
+        // A click outside the list ends the edit, keeps the name and sorts, also on a control
+        // that takes no focus.
+        auto* label = editor->widget()->findChild<QLabel*>(QStringLiteral("environmentListHint"));
+        QVERIFY(label && label->focusPolicy() == Qt::NoFocus);
+        QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!environmentList()->isEditingItem());
         QCOMPARE(world().getGroupName(alpha), QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Beta", "Gamma", "Zeta"}));
@@ -456,6 +470,13 @@ private slots:
         QCOMPARE(world().getEnvironmentSoundGroupID(lark), 0u);
         QCOMPARE(model->containerOf(lark), 0u);
         QCOMPARE(world().getNumEnvironmentSounds(), 6);
+
+        // Over a sound's row the drop goes beside it, into that sound's group: a sound is never
+        // the target.
+        list->selectOnly(croak1);
+        QVERIFY(dropOn(list->viewport(), centreOf(list, croak1), fileDrag({sound("Croak 4.wav")})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 7);
+        QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(6)), frogs);
         QVERIFY(!editor->refusalMessage());
     }
 
@@ -575,7 +596,9 @@ private slots:
         for (quint32 id : {birds, sounds[1]})
             list->selectionModel()->select(list->soundModel()->indexOfItem(id),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QVERIFY(editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems));
+        QVERIFY(QTest::qWaitForWindowActive(editor->widget()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);  // the Remove button's command
         QCOMPARE(world().getNumGroups(), 0);
         QCOMPARE(world().getNumEnvironmentSounds(), 1);
         QCOMPARE(shownNames(list), QStringList{"Bell.wav"});
@@ -1029,16 +1052,39 @@ private slots:
         static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
         QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(2)), 0u);
 
+        // Each dialog opens in the folder it was last chosen from.
+        QTRY_VERIFY(!editor->openFileDialog());
+        const QString elsewhere = dir->filePath("elsewhere");
+        QDir().mkpath(elsewhere);
+        worldtest::writeToneWav(elsewhere + "/Far.wav", 12000, 1200);
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        dialog = editor->openFileDialog();
+        dialog->setDirectory(elsewhere);
+        emit dialog->filesSelected({elsewhere + "/Far.wav"});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        QCOMPARE(editor->openFileDialog()->directory().absolutePath(), QDir(elsewhere).absolutePath());
+        static_cast<QDialog*>(editor->openFileDialog())->done(QDialog::Rejected);
+
         // The picture dialog takes one file.
         QTRY_VERIFY(!editor->openFileDialog());
         editor->showTab(WorldEditorWindow::PICTURE_TAB);
         editor->handleCommand(WorldEditorWindow::kSelectPicture);
         dialog = editor->openFileDialog();
+        QVERIFY(dialog->directory().absolutePath() != QDir(elsewhere).absolutePath());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog->windowTitle(), localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY));
         emit dialog->filesSelected({picture("sky.png", {30, 30}, Qt::cyan)});
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         QCOMPARE(control<QLabel>("WET3", 3)->text(), QStringLiteral("sky.png"));
+
+        // Hiding the editor closes a dialog that is still open.
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kSelectPicture);
+        QVERIFY(editor->openFileDialog());
+        editor->hide();
+        QTRY_VERIFY(!editor->openFileDialog());
     }
 
     void theDialogsShowOnlySuitableFiles()
@@ -1076,6 +1122,7 @@ private slots:
         });
         QVERIFY(editor->handleCommand(WorldEditorWindow::kHelp));
         QVERIFY(opened.isLocalFile());
+        QVERIFY(opened.toLocalFile().startsWith(cacheHome.path()));
         QCOMPARE(QFileInfo(opened.toLocalFile()).fileName(), QStringLiteral("CreatingAWorld.html"));
         QFile page(opened.toLocalFile());
         QVERIFY(page.open(QIODevice::ReadOnly));
