@@ -86,9 +86,16 @@ public:
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
 
+    // The session ends (a logout): unsaved changes are asked about as at a quit, and the
+    // session waits for the answers when the user may give them. False: the user cancelled,
+    // and so does the logout. Without interaction nothing is asked and nothing held up.
+    bool commitDataForSessionEnd(bool interactionAllowed);
+
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
     void endEventLoop();
+    // What waited for the ask-save-changes dialog (and a save) was called off.
+    void pendingActionDropped();
 
 private:
     // The application's own commands; false for any other.

@@ -209,6 +209,7 @@ void AppShell::dropPendingAction()
 {
     gNextOpenDocument.dispose();
     gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    emit pendingActionDropped();
 }
 
 void AppShell::doPostAskSaveChangesAction()

@@ -24,7 +24,9 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestShellExtras final : public QObject {
     Q_OBJECT
@@ -36,6 +38,8 @@ private slots:
     void sleepTimerInTheMenus();
     void sleepTimerEndsInSilenceWithTheWorldLoaded();
     void exportAudioDialog();
+    void sessionEndAsksAboutUnsavedChanges_data();
+    void sessionEndAsksAboutUnsavedChanges();
 
 private:
     void startShell();
@@ -169,6 +173,50 @@ void TestShellExtras::exportAudioDialog()
     QCOMPARE(m_shell->exportAudioDialog(), dialog);
     m_shell->shutDown();
     QCOMPARE(m_shell->exportAudioDialog(), nullptr);
+}
+
+void TestShellExtras::sessionEndAsksAboutUnsavedChanges_data()
+{
+    using Answer = ShellDialogs::SaveChangesAnswer;
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("interaction");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("proceeds");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing unsaved") << false << true << -1 << true << false;
+    QTest::newRow("no interaction allowed") << true << false << -1 << true << false;
+    QTest::newRow("Save") << true << true << int(Answer::Save) << true << true;
+    QTest::newRow("Don't Save") << true << true << int(Answer::DontSave) << true << false;
+    QTest::newRow("Cancel") << true << true << int(Answer::Cancel) << false << false;
+}
+
+void TestShellExtras::sessionEndAsksAboutUnsavedChanges()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, interaction);
+    QFETCH(int, answer);
+    QFETCH(bool, proceeds);
+    QFETCH(bool, saved);
+    startShell();
+    const QString dataFile = m_dir->filePath(QStringLiteral("Rain.vellisca/data.plist"));
+    const QByteArray before = apptest::readFile(dataFile);
+    if (modified)
+        gCurrentWorld->setName(QStringLiteral("Heavy Rain"));
+    // The answer comes while the session waits, as the user's would.
+    if (answer >= 0) {
+        QTimer::singleShot(0, this, [this, answer] {
+            QVERIFY(m_dialogs->askIsUp());
+            QVERIFY(m_dialogs->askQuitting);
+            QVERIFY(m_dialogs->answerAsk(ShellDialogs::SaveChangesAnswer(answer)));
+        });
+    }
+    QSignalSpy endLoop(m_shell.get(), &AppShell::endEventLoop);
+    QCOMPARE(m_shell->commitDataForSessionEnd(interaction), proceeds);
+    QCOMPARE(m_dialogs->askRequests, answer >= 0 ? 1 : 0);
+    QCOMPARE(apptest::readFile(dataFile) != before, saved);
+    QCOMPARE(m_shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QCOMPARE(gCurrentWorld->getModified(), modified && !saved);
+    QCOMPARE(endLoop.count(), answer >= 0 && proceeds ? 1 : 0);
 }
 
 QTEST_MAIN(TestShellExtras)
