@@ -9,6 +9,7 @@
 #include "audio/WavWriter.h"
 #include "platform/EventClock.h"
 #include "platform/FileRef.h"
+#include "platform/StatusWords.h"
 #include "world/World.h"
 
 #include <QCommandLineParser>
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
         return fail(kExitFailure, QStringLiteral("cannot write %1: it is a folder").arg(outputPath));
     WavWriter wav(outputPath, sampleRate, WavWriter::Format::Float32);
     if (const Status err = wav.open(); err != status::kOK)
-        return fail(kExitFailure, QStringLiteral("cannot write %1 (status %2)").arg(outputPath).arg(err));
+        return fail(kExitFailure, QStringLiteral("cannot write %1: %2").arg(outputPath, status::describe(err)));
     std::unique_ptr<QSaveFile> eventFile;
     if (parser.isSet(events)) {
         if (QFileInfo(parser.value(events)).isDir())
@@ -199,7 +200,7 @@ int main(int argc, char** argv)
     ManualClock clock(kClockStart);
     setEventClockSource(&clock);
     if (const Status err = AudioEngine::useOfflineOutput(sampleRate); err != status::kOK)
-        return fail(kExitFailure, QStringLiteral("cannot render at %1 Hz (status %2)").arg(sampleRate).arg(err));
+        return fail(kExitFailure, QStringLiteral("cannot render at %1 Hz: %2").arg(sampleRate).arg(status::describe(err)));
 
     int exitCode = EXIT_SUCCESS;
     {
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
         srandom(seedValue);
         if (const Status err = world.loadFromPackage(package); err != status::kOK) {
             setEventClockSource(nullptr);
-            return fail(kExitFailure, QStringLiteral("cannot open the world %1 (status %2)").arg(package.path()).arg(err));
+            return fail(kExitFailure, QStringLiteral("cannot open the world %1: %2").arg(package.path(), status::describe(err)));
         }
 
         const qint64 totalFrames = qint64(std::llround(seconds * sampleRate));
@@ -260,7 +261,7 @@ int main(int argc, char** argv)
             if (err == status::kOK)
                 err = wav.write(block.data(), frames);
             if (err != status::kOK) {
-                exitCode = fail(kExitFailure, QStringLiteral("cannot write %1 (status %2)").arg(outputPath).arg(err));
+                exitCode = fail(kExitFailure, QStringLiteral("cannot write %1: %2").arg(outputPath, status::describe(err)));
                 break;
             }
             rendered += frames;
@@ -277,7 +278,7 @@ int main(int argc, char** argv)
         return exitCode;
 
     if (const Status err = wav.commit(); err != status::kOK)
-        return fail(kExitFailure, QStringLiteral("cannot write %1 (status %2)").arg(outputPath).arg(err));
+        return fail(kExitFailure, QStringLiteral("cannot write %1: %2").arg(outputPath, status::describe(err)));
     if (eventFile && !eventFile->commit())
         return fail(kExitFailure, QStringLiteral("cannot write %1: %2").arg(parser.value(events), eventFile->errorString()));
     return EXIT_SUCCESS;

@@ -26,13 +26,13 @@ bool sameIdentity(const struct stat& st, const FileRef& ref)
 }
 
 // The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
-// and nothing larger than the property-list reader would accept. Anything but a regular file
-// fails with -36.
+// and nothing larger than the property-list reader would accept. A link, a folder or anything
+// else that is not a regular file fails with its own status, not the one of a missing file.
 Status readDataFile(const FileRef& file, QByteArray* bytes)
 {
     const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return status::fromErrno(errno);
+        return errno == ELOOP ? status::kNotAFile : status::fromErrno(errno);
     struct stat st;
     Status err = status::kOK;
     const qsizetype limit = PlistLimits().maxBytes;
@@ -41,7 +41,7 @@ Status readDataFile(const FileRef& file, QByteArray* bytes)
     else if (!sameIdentity(st, file))
         err = status::kNotFound;
     else if (!S_ISREG(st.st_mode))
-        err = status::kIOError;
+        err = status::kNotAFile;
     else if (st.st_size > limit)
         err = status::kNotPropertyList;  // the reader refuses it anyway; don't read it
     if (err == status::kOK) {
@@ -128,6 +128,12 @@ Status World::loadFromPackage(const FileRef& package)
 
     FileRef dataFile;
     Status err = FSMakeFSRefCFString(package, QLatin1String(DATA_FILE_NAME), kTextEncodingUnknown, &dataFile);
+    if (err == status::kNotFound) {
+        // A link there is refused as a child; say so rather than "not found".
+        struct stat st;
+        if (::lstat((package.nativePath() + '/' + DATA_FILE_NAME).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            err = status::kNotAFile;
+    }
     if (err != status::kOK)
         return err;
     QByteArray bytes;

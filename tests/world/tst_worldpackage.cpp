@@ -504,9 +504,9 @@ void TestWorldPackage::badPackages_data()
     QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
     QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false;
     QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kIOError) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kIOError) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotFound) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
     QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
     QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;

@@ -201,8 +201,9 @@ void TestWorldPackageRender::failures_data()
     QTest::newRow("no such package") << "missing" << "no such file or folder";
     QTest::newRow("a folder that is not a package") << "plainFolder" << "not a world package";
     QTest::newRow("a plain file") << "plainFile" << "not a world package";
-    QTest::newRow("a package without data.plist") << "noData" << "(status -43)";
-    QTest::newRow("data.plist not a property list") << "garbage" << "(status -1)";
+    QTest::newRow("a package without data.plist") << "noData" << ": not found (status -43)";
+    QTest::newRow("data.plist a link") << "dataLink" << ": not a regular file (status -1302)";
+    QTest::newRow("data.plist not a property list") << "garbage" << ": damaged property list (status -1)";
     QTest::newRow("output in a missing folder") << "outputFolderMissing" << "cannot write";
     QTest::newRow("output is a folder") << "outputIsFolder" << "cannot write";
     QTest::newRow("events in a missing folder") << "eventsFolderMissing" << "cannot write";
@@ -227,6 +228,10 @@ void TestWorldPackageRender::failures()
     } else if (situation == QLatin1String("noData")) {
         package = path(QStringLiteral("Empty.vellisca"));
         QVERIFY(QDir().mkpath(package));
+    } else if (situation == QLatin1String("dataLink")) {
+        package = path(QStringLiteral("Link.vellisca"));
+        QVERIFY(QDir().mkpath(package));
+        QVERIFY(QFile::link(m_package + QStringLiteral("/data.plist"), package + QStringLiteral("/data.plist")));
     } else if (situation == QLatin1String("garbage")) {
         package = path(QStringLiteral("Garbage.vellisca"));
         QVERIFY(QDir().mkpath(package));

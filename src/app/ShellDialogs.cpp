@@ -1,0 +1,172 @@
+#include "app/ShellDialogs.h"
+
+#include "app/WorldPaths.h"
+#include "ui/ErrorAlert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+// The dialogs are modal to the window in front, or to the application when no window shows.
+void openModal(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->open();
+}
+
+QString startFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
+QString worldsFilter()
+{
+    return QApplication::translate("ShellDialogs", "Worlds (*.%1)").arg(QLatin1String("vellisca"));
+}
+
+// Asks whether the package at `path` may be replaced; `done` gets the answer.
+void confirmReplace(QWidget* parent, const QString& path, std::function<void(bool)> done)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, copyApplicationNameCFString(),
+                                QApplication::translate("ShellDialogs", "“%1” already exists. Do you want to replace it?")
+                                    .arg(QFileInfo(path).fileName()),
+                                QMessageBox::NoButton, parent);
+    box->setInformativeText(QApplication::translate(
+        "ShellDialogs", "A world with the same name already exists in “%1”. Replacing it will overwrite its contents.")
+                                .arg(QFileInfo(path).absolutePath()));
+    QPushButton* replace = box->addButton(QApplication::translate("ShellDialogs", "Replace"), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, replace, done = std::move(done)](int) { done(box->clickedButton() == replace); });
+    openModal(box);
+}
+
+}  // namespace
+
+void QtShellDialogs::chooseWorldToOpen(std::function<void(const QString& chosen)> done)
+{
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), QApplication::translate("ShellDialogs", "Open World"),
+                                   startFolder(), worldsFilter());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+
+    // The callback runs once: a world package is chosen as one item, when the user enters it.
+    auto answer = std::make_shared<std::function<void(const QString&)>>(std::move(done));
+    auto finish = [answer](const QString& path) {
+        if (*answer) {
+            auto callback = std::move(*answer);
+            *answer = nullptr;
+            callback(path);
+        }
+    };
+    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [dialog, finish](const QString& folder) {
+        if (!isWorldPackagePath(folder))
+            return;
+        finish(QDir::cleanPath(folder));
+        dialog->reject();
+    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish](const QString& file) {
+        const QString package = worldPackageForPath(file);
+        finish(package.isNull() ? file : package);
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [finish](int) { finish(QString()); });
+    openModal(dialog);
+}
+
+void QtShellDialogs::chooseWhereToSave(const QString& defaultName,
+                                       std::function<void(const QString& folder, const QString& name)> done)
+{
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), QApplication::translate("ShellDialogs", "Save World As"),
+                                   startFolder(), worldsFilter());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);  // packages are folders: asked below
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectFile(defaultName);
+
+    auto answer = std::make_shared<std::function<void(const QString&, const QString&)>>(std::move(done));
+    auto finish = [answer](const QString& folder, const QString& name) {
+        if (*answer) {
+            auto callback = std::move(*answer);
+            *answer = nullptr;
+            callback(folder, name);
+        }
+    };
+    // Naming an existing package makes the dialog enter it, as any folder: that is the
+    // question whether to replace it.
+    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [dialog, finish](const QString& folder) {
+        if (!isWorldPackagePath(folder))
+            return;
+        const QFileInfo package(QDir::cleanPath(folder));
+        dialog->setDirectory(package.absolutePath());
+        dialog->selectFile(package.fileName());
+        confirmReplace(dialog, package.absoluteFilePath(), [dialog, finish, package](bool replace) {
+            if (!replace)
+                return;
+            finish(package.absolutePath(), package.fileName());
+            dialog->reject();
+        });
+    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this, defaultName, answer, finish](const QString& file) {
+        const QFileInfo chosen(file);
+        const QString folder = chosen.absolutePath();
+        const QString name = packageNameWithExtension(chosen.fileName());
+        const QString target = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(target)) {
+            finish(folder, name);
+            return;
+        }
+        // The dialog has closed already: on a refusal the user chooses again.
+        auto callback = std::move(*answer);
+        *answer = nullptr;
+        confirmReplace(QApplication::activeWindow(), target,
+                       [this, defaultName, folder, name, callback = std::move(callback)](bool replace) mutable {
+                           if (replace)
+                               callback(folder, name);
+                           else
+                               chooseWhereToSave(defaultName, std::move(callback));
+                       });
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [finish](int) { finish(QString(), QString()); });
+    openModal(dialog);
+}
+
+void QtShellDialogs::askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done)
+{
+    const QString question = quitting
+        ? QApplication::translate("ShellDialogs", "Do you want to save the changes you made in “%1” before quitting?")
+        : QApplication::translate("ShellDialogs", "Do you want to save the changes you made in “%1”?");
+    auto* box = new QMessageBox(QMessageBox::Warning, copyApplicationNameCFString(), question.arg(worldName),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QApplication::activeWindow());
+    box->setInformativeText(QApplication::translate("ShellDialogs", "Your changes will be lost if you don’t save them."));
+    box->button(QMessageBox::Discard)->setText(QApplication::translate("ShellDialogs", "Don’t Save"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
+        const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+        done(clicked == QMessageBox::Save      ? SaveChangesAnswer::Save
+             : clicked == QMessageBox::Discard ? SaveChangesAnswer::DontSave
+                                               : SaveChangesAnswer::Cancel);
+    });
+    openModal(box);
+}
+
+void QtShellDialogs::showNotice(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, copyApplicationNameCFString(), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
