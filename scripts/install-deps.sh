@@ -19,6 +19,10 @@ packages=(
   clang libclang-rt-14-dev
   # hearing and seeing the program on a machine without speakers or screen
   pulseaudio pulseaudio-utils xvfb xauth imagemagick
+  # the desktop files' validators and MIME database, the manual pages' checker (tests)
+  desktop-file-utils appstream shared-mime-info man-db
+  # remaking the icon's PNG sizes from its SVG (resources/desktop/icons/make-icons.sh)
+  librsvg2-bin
 )
 
 if [ "$(id -u)" -ne 0 ]; then
