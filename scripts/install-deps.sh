@@ -23,6 +23,8 @@ packages=(
   desktop-file-utils appstream shared-mime-info man-db
   # remaking the icon's PNG sizes from its SVG (resources/desktop/icons/make-icons.sh)
   librsvg2-bin
+  # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
+  openbox trayer xdotool
 )
 
 if [ "$(id -u)" -ne 0 ]; then

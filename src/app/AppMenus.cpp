@@ -175,6 +175,7 @@ void AppMenus::attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, MyC
     editor->widget()->setMenuBar(m_menuBar.release());
     for (MyCarbonWindow* window : {editor, info, about}) {
         window->widget()->addActions(m_commandActions);
+        window->widget()->installEventFilter(this);
         m_windows.append(window->widget());
     }
     // The info window shows only its picture: the whole menu is its context menu.
@@ -182,6 +183,13 @@ void AppMenus::attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, MyC
     infoWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(infoWidget, &QWidget::customContextMenuRequested, this,
             [this, infoWidget](const QPoint& position) { showContextMenu(infoWidget, position); });
+}
+
+bool AppMenus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        updateEnabling();
+    return QObject::eventFilter(watched, event);
 }
 
 void AppMenus::showContextMenu(QWidget* window, const QPoint& position)

@@ -61,6 +61,10 @@ signals:
     // The tray icon was clicked.
     void trayIconClicked();
 
+protected:
+    // A window that shows or hides changes what the close command can do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* makeAction(const QString& text, CommandID id, const QKeySequence& shortcut = {});
     void showContextMenu(QWidget* window, const QPoint& position);

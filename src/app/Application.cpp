@@ -49,7 +49,9 @@ int runVellisca(const QStringList& paths)
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppShell shell;
-    QObject::connect(&shell, &AppShell::endEventLoop, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The shell has dealt with unsaved changes: the loop ends at once, without the toolkit's
+    // closing of every window, which our windows answer by hiding.
+    QObject::connect(&shell, &AppShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     TerminationSignals signals_;
     // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);

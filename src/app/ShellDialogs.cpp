@@ -84,62 +84,85 @@ void QtShellDialogs::chooseWorldToOpen(std::function<void(const QString& chosen)
     openModal(dialog);
 }
 
-void QtShellDialogs::chooseWhereToSave(const QString& defaultName,
-                                       std::function<void(const QString& folder, const QString& name)> done)
-{
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), QApplication::translate("ShellDialogs", "Save World As"),
-                                   startFolder(), worldsFilter());
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);  // packages are folders: asked below
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->selectFile(defaultName);
+namespace {
 
-    auto answer = std::make_shared<std::function<void(const QString&, const QString&)>>(std::move(done));
-    auto finish = [answer](const QString& folder, const QString& name) {
-        if (*answer) {
-            auto callback = std::move(*answer);
-            *answer = nullptr;
-            callback(folder, name);
-        }
-    };
-    // Naming an existing package makes the dialog enter it, as any folder: that is the
-    // question whether to replace it.
-    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [dialog, finish](const QString& folder) {
-        if (!isWorldPackagePath(folder))
+// The Save As dialog. A world package is a folder, and a file dialog enters a folder that is
+// named as the place to save: here naming an existing package asks whether to replace it.
+class WorldSaveDialog final : public QFileDialog {
+public:
+    using Done = std::function<void(const QString& folder, const QString& name)>;
+
+    WorldSaveDialog(QWidget* parent, const QString& folder, const QString& name, Done done)
+        : QFileDialog(parent, QApplication::translate("ShellDialogs", "Save World As"), folder, worldsFilter()),
+          m_done(std::move(done))
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);  // asked here, for packages
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptSave);
+        selectFile(name);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
+            // A package double-clicked in the list: the one to replace.
+            if (isWorldPackagePath(entered))
+                choose(QFileInfo(QDir::cleanPath(entered)));
+        });
+        connect(this, &QDialog::finished, this, [this](int) { finish(QString(), QString()); });
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || QFileInfo(files.first()).fileName().isEmpty()) {
+            QFileDialog::accept();
             return;
-        const QFileInfo package(QDir::cleanPath(folder));
-        dialog->setDirectory(package.absolutePath());
-        dialog->selectFile(package.fileName());
-        confirmReplace(dialog, package.absoluteFilePath(), [dialog, finish, package](bool replace) {
+        }
+        const QFileInfo typed(files.first());
+        if (typed.isDir() && !isWorldPackagePath(typed.filePath())) {
+            QFileDialog::accept();  // a plain folder: the dialog goes into it
+            return;
+        }
+        choose(QFileInfo(QDir(typed.absolutePath()).filePath(packageNameWithExtension(typed.fileName()))));
+    }
+
+private:
+    void choose(const QFileInfo& package)
+    {
+        if (!package.exists()) {
+            finish(package.absolutePath(), package.fileName());
+            done(QDialog::Accepted);
+            return;
+        }
+        if (m_asking)
+            return;
+        m_asking = true;
+        setDirectory(package.absolutePath());
+        selectFile(package.fileName());
+        confirmReplace(this, package.absoluteFilePath(), [this, package](bool replace) {
+            m_asking = false;
             if (!replace)
                 return;
             finish(package.absolutePath(), package.fileName());
-            dialog->reject();
+            done(QDialog::Accepted);
         });
-    });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this, defaultName, answer, finish](const QString& file) {
-        const QFileInfo chosen(file);
-        const QString folder = chosen.absolutePath();
-        const QString name = packageNameWithExtension(chosen.fileName());
-        const QString target = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(target)) {
-            finish(folder, name);
-            return;
-        }
-        // The dialog has closed already: on a refusal the user chooses again.
-        auto callback = std::move(*answer);
-        *answer = nullptr;
-        confirmReplace(QApplication::activeWindow(), target,
-                       [this, defaultName, folder, name, callback = std::move(callback)](bool replace) mutable {
-                           if (replace)
-                               callback(folder, name);
-                           else
-                               chooseWhereToSave(defaultName, std::move(callback));
-                       });
-    });
-    QObject::connect(dialog, &QDialog::finished, dialog, [finish](int) { finish(QString(), QString()); });
-    openModal(dialog);
+    }
+
+    void finish(const QString& folder, const QString& name)
+    {
+        if (m_done)
+            std::exchange(m_done, nullptr)(folder, name);
+    }
+
+    Done m_done;
+    bool m_asking = false;
+};
+
+}  // namespace
+
+void QtShellDialogs::chooseWhereToSave(const QString& folder, const QString& defaultName,
+                                       std::function<void(const QString& folder, const QString& name)> done)
+{
+    openModal(new WorldSaveDialog(QApplication::activeWindow(), folder.isEmpty() ? startFolder() : folder, defaultName,
+                                  std::move(done)));
 }
 
 void QtShellDialogs::askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done)

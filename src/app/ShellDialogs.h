@@ -18,9 +18,10 @@ public:
     // chosen path, or a null string when the user cancelled.
     virtual void chooseWorldToOpen(std::function<void(const QString& chosen)> done) = 0;
 
-    // Where to save the world, proposing `defaultName`; the user has agreed to replace what is
-    // there already. `done` gets the folder and the package name, or null strings on cancel.
-    virtual void chooseWhereToSave(const QString& defaultName,
+    // Where to save the world, proposing `defaultName` in `folder` (empty: the user's home); the
+    // user has agreed to replace what is there already. `done` gets the folder and the package
+    // name, or null strings on cancel.
+    virtual void chooseWhereToSave(const QString& folder, const QString& defaultName,
                                    std::function<void(const QString& folder, const QString& name)> done) = 0;
 
     // Save, Don't Save or Cancel for the world called `worldName`; `quitting` when the
@@ -37,7 +38,7 @@ public:
 class QtShellDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString& chosen)> done) override;
-    void chooseWhereToSave(const QString& defaultName,
+    void chooseWhereToSave(const QString& folder, const QString& defaultName,
                            std::function<void(const QString& folder, const QString& name)> done) override;
     void askSaveChanges(const QString& worldName, bool quitting,
                         std::function<void(SaveChangesAnswer)> done) override;

@@ -144,8 +144,13 @@ void AppShell::doWorldSaveAsPrompt()
         return;
     }
     navPutDialog = true;
-    dialogs->chooseWhereToSave(gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
-                                                                                      const QString& name) {
+    // The dialog starts beside the world's package, where its default name is.
+    QString folder;
+    FileRef package, parent;
+    if (gCurrentWorld->getPackageAlias().resolve(&package) == status::kOK && package.parent(&parent) == status::kOK)
+        folder = parent.path();
+    dialogs->chooseWhereToSave(folder, gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
+                                                                                              const QString& name) {
         if (folder.isNull()) {
             dropPendingAction();
         } else {
@@ -211,6 +216,7 @@ void AppShell::doPostAskSaveChangesAction()
 {
     switch (gAskSaveChangesAction) {
     case ASK_SAVE_CHANGES_QUIT:
+        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         emit endEventLoop();
         break;
     case ASK_SAVE_CHANGES_OPEN_DOCUMENT: {
