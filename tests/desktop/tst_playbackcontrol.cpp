@@ -24,7 +24,7 @@ constexpr int kFadeWaitMs = 5000;
 class SilentDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString&)> done) override { done(QString()); }
-    void chooseWhereToSave(const QString&, std::function<void(const QString&, const QString&)> done) override
+    void chooseWhereToSave(const QString&, const QString&, std::function<void(const QString&, const QString&)> done) override
     {
         done(QString(), QString());
     }
