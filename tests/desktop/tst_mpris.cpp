@@ -83,6 +83,7 @@ public:
         env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
         if (!busAddress.isNull())
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        m_env = env;
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(VELLISCA_BINARY), arguments);
     }
@@ -95,13 +96,30 @@ public:
     }
 
     QProcess& process() { return m_process; }
+    // The environment it runs in, for a second start that is to reach it.
+    QProcessEnvironment environment() const { return m_env; }
     QString preferencesPath() const { return m_dir.filePath(QStringLiteral("config/vellisca/preferences.plist")); }
     QString runtimePath(const QString& name) const { return m_dir.filePath(QStringLiteral("run/") + name); }
 
 private:
     QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
     QProcess m_process;
 };
+
+Run runIn(const QProcessEnvironment& env, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(kWaitMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    result.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return result;
+}
 
 }  // namespace
 
@@ -116,6 +134,7 @@ private slots:
     void metadataOfTheDemoWorld();
     void volumeBothWays();
     void playAndPause();
+    void openingFromTheDesktopReachesTheRunningProgram();
     void quitEndsTheProcessWithPreferencesSaved();
     void withoutABusItRunsSilently();
 
@@ -194,6 +213,56 @@ void TestMpris::playAndPause()
     QCOMPARE(status(), QStringLiteral("(<'Paused'>,)"));
     QCOMPARE(gdbusCall(QStringLiteral("org.mpris.MediaPlayer2.Player.Play")).exitCode, 0);
     QCOMPARE(status(), QStringLiteral("(<'Playing'>,)"));
+}
+
+// The file manager's way: the desktop's own launcher (gio open) on a package's data.plist, with
+// the launcher and file types installed, reaches the running program, which opens the world.
+void TestMpris::openingFromTheDesktopReachesTheRunningProgram()
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath(QStringLiteral("share"));
+    QVERIFY(QDir().mkpath(share + QStringLiteral("/applications")));
+    QVERIFY(QDir().mkpath(share + QStringLiteral("/mime/packages")));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home"))));
+    QVERIFY(QFile::copy(QStringLiteral(VELLISCA_SOURCE_DIR "/resources/desktop/vellisca.desktop"),
+                        share + QStringLiteral("/applications/vellisca.desktop")));
+    QVERIFY(QFile::copy(QStringLiteral(VELLISCA_SOURCE_DIR "/resources/desktop/vellisca-mime.xml"),
+                        share + QStringLiteral("/mime/packages/vellisca.xml")));
+    QCOMPARE(run(QStringLiteral("update-desktop-database"), {share + QStringLiteral("/applications")}).exitCode, 0);
+    QCOMPARE(run(QStringLiteral("update-mime-database"), {share + QStringLiteral("/mime")}).exitCode, 0);
+
+    // A second world: the demo under another name.
+    const QString second = dir.filePath(QStringLiteral("Second.vellisca"));
+    QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(VELLISCA_DEMO_WORLD), second}).exitCode, 0);
+    QFile plist(second + QStringLiteral("/data.plist"));
+    QVERIFY(plist.open(QIODevice::ReadOnly));
+    QByteArray text = plist.readAll();
+    plist.close();
+    text.replace("<string>Evening Rain</string>", "<string>Second World</string>");
+    QVERIFY(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(plist.write(text), text.size());
+    plist.close();
+
+    QProcessEnvironment env = m_app->environment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), share + QStringLiteral(":/usr/share"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VELLISCA_BINARY)).absolutePath() + QLatin1Char(':')
+                                           + env.value(QStringLiteral("PATH")));
+    const Run mime = runIn(env, QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vellisca-world-data")});
+    QVERIFY2(mime.out.contains(QStringLiteral("Default application for “application/x-vellisca-world-data”: vellisca.desktop")),
+             qPrintable(mime.out));
+    const Run open = runIn(env, QStringLiteral("gio"), {QStringLiteral("open"), second + QStringLiteral("/data.plist")});
+    QVERIFY2(open.exitCode == 0, qPrintable(open.err));
+    QTRY_VERIFY_WITH_TIMEOUT(busProperty(QLatin1String(kPlayer), QStringLiteral("Metadata")).contains(QStringLiteral("'xesam:title': <'Second World'>")),
+                             kWaitMs);
+    QCOMPARE(m_app->process().state(), QProcess::Running);
+
+    // And the media controls' own way back: OpenUri with the package's file URL.
+    const QString demoUrl = QUrl::fromLocalFile(QStringLiteral(VELLISCA_DEMO_WORLD)).toString();
+    QCOMPARE(gdbusCall(QStringLiteral("org.mpris.MediaPlayer2.Player.OpenUri"), {demoUrl}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(busProperty(QLatin1String(kPlayer), QStringLiteral("Metadata")).contains(QStringLiteral("'xesam:title': <'Evening Rain'>")),
+                             kWaitMs);
+    QCOMPARE(busProperty(QLatin1String(kPlayer), QStringLiteral("PlaybackStatus")), QStringLiteral("(<'Playing'>,)"));
 }
 
 void TestMpris::quitEndsTheProcessWithPreferencesSaved()
