@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include <memory>
+#include <utility>
+
 
 namespace {
 
@@ -53,35 +54,61 @@ void confirmReplace(QWidget* parent, const QString& path, std::function<void(boo
 
 }  // namespace
 
+namespace {
+
+// The open dialog: folders and world packages, one item. A world package is a folder that the
+// user chooses rather than enters: entering it (a double click), or naming it, chooses it.
+class WorldOpenDialog final : public QFileDialog {
+public:
+    using Done = std::function<void(const QString& chosen)>;
+
+    WorldOpenDialog(QWidget* parent, Done done)
+        : QFileDialog(parent, QApplication::translate("ShellDialogs", "Open World"), startFolder(), worldsFilter()),
+          m_done(std::move(done))
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (isWorldPackagePath(folder))
+                choose(QDir::cleanPath(folder));
+        });
+        connect(this, &QDialog::finished, this, [this](int) { finish(QString()); });
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString package = files.size() == 1 ? worldPackageForPath(files.first()) : QString();
+        if (!package.isNull())
+            choose(package);
+        else if (files.size() == 1 && QFileInfo(files.first()).isFile())
+            choose(files.first());  // not a world: opening it says so
+        else
+            QFileDialog::accept();  // a plain folder is entered
+    }
+
+private:
+    void choose(const QString& package)
+    {
+        finish(package);
+        done(QDialog::Accepted);
+    }
+
+    void finish(const QString& chosen)
+    {
+        if (m_done)
+            std::exchange(m_done, nullptr)(chosen);
+    }
+
+    Done m_done;
+};
+
+}  // namespace
+
 void QtShellDialogs::chooseWorldToOpen(std::function<void(const QString& chosen)> done)
 {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), QApplication::translate("ShellDialogs", "Open World"),
-                                   startFolder(), worldsFilter());
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-
-    // The callback runs once: a world package is chosen as one item, when the user enters it.
-    auto answer = std::make_shared<std::function<void(const QString&)>>(std::move(done));
-    auto finish = [answer](const QString& path) {
-        if (*answer) {
-            auto callback = std::move(*answer);
-            *answer = nullptr;
-            callback(path);
-        }
-    };
-    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [dialog, finish](const QString& folder) {
-        if (!isWorldPackagePath(folder))
-            return;
-        finish(QDir::cleanPath(folder));
-        dialog->reject();
-    });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish](const QString& file) {
-        const QString package = worldPackageForPath(file);
-        finish(package.isNull() ? file : package);
-    });
-    QObject::connect(dialog, &QDialog::finished, dialog, [finish](int) { finish(QString()); });
-    openModal(dialog);
+    openModal(new WorldOpenDialog(QApplication::activeWindow(), std::move(done)));
 }
 
 namespace {
