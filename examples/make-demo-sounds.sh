@@ -275,7 +275,7 @@ cat >"$out/data.plist" <<'EOF'
 	<key>Author</key>
 	<string>The Vellisca developers</string>
 	<key>Description</key>
-	<string>Dusk at the edge of a field. Rain comes and goes with the wind, birds call from the hedge, water drips from the eaves, an owl wakes, and now and then thunder rolls far away. All of it made from nothing but synthesised noise and tones.</string>
+	<string>Rain comes and goes over a field at dusk: birds in the hedge, drops from the eaves, an owl, thunder far away.</string>
 	<key>Environment Sound Groups</key>
 	<array>
 		<dict>
