@@ -81,6 +81,7 @@ private slots:
     void everyFocusableControlIsNamed_data();
     void everyFocusableControlIsNamed();
     void tabOrderReachesEveryEditorControl();
+    void editorAtTwiceTheTextSize();
 
 private:
     QTemporaryDir m_dir;
@@ -185,6 +186,44 @@ void TestAccessibility::tabOrderReachesEveryEditorControl()
         QVERIFY2(missed.isEmpty(),
                  qPrintable(tabs->tabText(page) + QStringLiteral(": not reached by Tab:\n") + missed.join(QLatin1Char('\n'))));
     }
+}
+
+// With the desktop's text at 200 %, the editor grows to fit: on every tab no label, button or
+// field is squeezed below the size its text needs, and the window still fits a screen of
+// twice the usual size (2560 x 1600).
+void TestAccessibility::editorAtTwiceTheTextSize()
+{
+    const QFont normal = QApplication::font();
+    QFont big = normal;
+    big.setPointSizeF(normal.pointSizeF() * 2.0);
+    QApplication::setFont(big);
+    QWidget* root = gWorldEditorWindow->widget();
+    auto* tabs = root->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    QStringList squeezed;
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        root->resize(root->sizeHint().expandedTo(root->minimumSizeHint()));
+        QApplication::processEvents();
+        QVERIFY2(root->width() <= 2560 && root->height() <= 1600,
+                 qPrintable(QStringLiteral("%1 x %2").arg(root->width()).arg(root->height())));
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(root) || !(w->inherits("QLabel") || w->inherits("QAbstractButton") || w->inherits("QLineEdit")
+                                              || w->inherits("QAbstractSpinBox")))
+                continue;
+            const QSize need = w->minimumSizeHint();
+            if (w->width() < need.width() || w->height() < need.height())
+                squeezed << QStringLiteral("%1: %2 x %3, needs %4 x %5")
+                                .arg(describe(w))
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(need.width())
+                                .arg(need.height());
+        }
+    }
+    QApplication::setFont(normal);
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestAccessibility)
