@@ -2,8 +2,8 @@
 // every window, on the demo world, has an accessible name, and the editor's tab order reaches
 // every one of them.
 
+#include "DesktopTestSupport.h"
 #include "app/AppShell.h"
-#include "app/ShellDialogs.h"
 #include "audio/AudioEngine.h"
 #include "ui/AboutWindow.h"
 #include "ui/GetInfoWindow.h"
@@ -21,19 +21,6 @@
 
 namespace {
 
-class SilentDialogs final : public ShellDialogs {
-public:
-    void chooseWorldToOpen(std::function<void(const QString&)> done) override { done(QString()); }
-    void chooseWhereToSave(const QString&, const QString&, std::function<void(const QString&, const QString&)> done) override
-    {
-        done(QString(), QString());
-    }
-    void askSaveChanges(const QString&, bool, std::function<void(SaveChangesAnswer)> done) override
-    {
-        done(SaveChangesAnswer::Cancel);
-    }
-    void showNotice(const QString&) override {}
-};
 
 QString describe(const QWidget* w)
 {
@@ -85,7 +72,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    SilentDialogs m_dialogs;
+    desktoptest::SilentDialogs m_dialogs;
     std::unique_ptr<AppShell> m_shell;
 };
 
@@ -93,13 +80,7 @@ void TestAccessibility::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCOMPARE(AudioEngine::useOfflineOutput(12000), status::kOK);
-    AppShellOptions options;
-    options.preferencesPath = m_dir.filePath(QStringLiteral("preferences.plist"));
-    options.dialogs = &m_dialogs;
-    options.trayAvailable = false;
-    options.realtimeOutput = false;
-    m_shell = std::make_unique<AppShell>(options);
-    m_shell->startUp();
+    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
     gWorldEditorWindow->startEditing();
     gAboutWindow->show();

@@ -4,6 +4,7 @@
 // loops play, the volume set over MPRIS heard, Pause heard as silence, SIGTERM a clean quit
 // that leaves the demo world as the last played one. Runs under dbus-run-session.
 
+#include "DesktopTestSupport.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "prefs/Preferences.h"
@@ -54,16 +55,6 @@ QProcessEnvironment environmentWith(const QHash<QString, QString>& values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         env.insert(it.key(), it.value());
     return env;
-}
-
-int runQuietly(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
 }
 
 void stopProcess(QProcess& p)
@@ -120,7 +111,7 @@ void TestEndToEnd::initTestCase()
                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vellisca_test rate=%1").arg(kRate),
                    QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
     QVERIFY(m_pulse.waitForStarted(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(runQuietly(QStringLiteral("pactl"), {QStringLiteral("info")}, m_pulseEnv) == 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(desktoptest::run(QStringLiteral("pactl"), {QStringLiteral("info")}, m_pulseEnv).exitCode == 0, kWaitMs);
 
     m_recorder.setProcessEnvironment(m_pulseEnv);
     connect(&m_recorder, &QProcess::readyReadStandardOutput, this, [this] { m_recording += m_recorder.readAllStandardOutput(); });
@@ -140,11 +131,11 @@ void TestEndToEnd::cleanupTestCase()
 
 bool TestEndToEnd::mpris(const QStringList& arguments)
 {
-    return runQuietly(QStringLiteral("dbus-send"),
-                      QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                  QStringLiteral("--dest=org.mpris.MediaPlayer2.vellisca"), QStringLiteral("/org/mpris/MediaPlayer2")}
-                          + arguments,
-                      QProcessEnvironment::systemEnvironment())
+    return desktoptest::run(QStringLiteral("dbus-send"),
+                            QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                        QStringLiteral("--dest=org.mpris.MediaPlayer2.vellisca"), QStringLiteral("/org/mpris/MediaPlayer2")}
+                                + arguments)
+               .exitCode
         == 0;
 }
 

@@ -2,36 +2,19 @@
 // from there, a launcher whose program, icon and file types are all installed, and file types
 // that the desktop's MIME database assigns.
 
+#include "DesktopTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using desktoptest::Run;
+using desktoptest::run;
+
 namespace {
-
-constexpr int kWaitMs = 120000;
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(kWaitMs) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
 
 // The keys of a desktop file's [Desktop Entry] group.
 QHash<QString, QString> desktopEntry(const QString& path)
@@ -79,9 +62,9 @@ void TestInstallation::initTestCase()
     const Run install = run(QStringLiteral(VELLISCA_CMAKE),
                             {QStringLiteral("--install"), QStringLiteral(VELLISCA_BUILD_DIR), QStringLiteral("--prefix"),
                              m_prefix.path()});
-    QVERIFY2(install.exitCode == 0, install.err.constData());
+    QVERIFY2(install.exitCode == 0, qPrintable(install.err));
     const Run mime = run(QStringLiteral("update-mime-database"), {installed(QStringLiteral("share/mime"))});
-    QVERIFY2(mime.exitCode == 0, mime.err.constData());
+    QVERIFY2(mime.exitCode == 0, qPrintable(mime.err));
     // The MIME database is read on first use: from here on it is the installed one.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(installed(QStringLiteral("share"))) + ":/usr/share");
@@ -133,20 +116,20 @@ void TestInstallation::programsRunFromThePrefix()
 {
     const Run version = run(installed(QStringLiteral("bin/vellisca")), {QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out.trimmed(), QByteArray("vellisca " VELLISCA_VERSION));
+    QCOMPARE(version.out, QStringLiteral("vellisca " VELLISCA_VERSION));
     const Run help = run(installed(QStringLiteral("bin/vellisca")), {QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("data.plist"));
+    QVERIFY(help.out.contains(QLatin1String("data.plist")));
     const Run renderHelp = run(installed(QStringLiteral("bin/vellisca-render")), {QStringLiteral("--help")});
     QCOMPARE(renderHelp.exitCode, 0);
-    QVERIFY(renderHelp.out.contains("--duration"));
+    QVERIFY(renderHelp.out.contains(QLatin1String("--duration")));
 
     // The installed demo world renders: the installed copy is whole.
     QTemporaryDir out;
     const Run render = run(installed(QStringLiteral("bin/vellisca-render")),
                            {installed(QStringLiteral("share/vellisca/examples/Demo.vellisca")), QStringLiteral("-o"),
                             out.filePath(QStringLiteral("demo.wav")), QStringLiteral("--duration"), QStringLiteral("5")});
-    QVERIFY2(render.exitCode == 0, render.err.constData());
+    QVERIFY2(render.exitCode == 0, qPrintable(render.err));
     QVERIFY(QFileInfo(out.filePath(QStringLiteral("demo.wav"))).size() > 5 * 48000 * 8);
 }
 

@@ -2,6 +2,8 @@
 // told from outside with gdbus and dbus-send on the session bus of dbus-run-session. Without
 // a bus the program runs as before and says nothing about it.
 
+#include "DesktopTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,31 +13,15 @@
 
 #include <signal.h>
 
+using desktoptest::Run;
+using desktoptest::run;
+
 namespace {
 
 constexpr int kWaitMs = 15000;
 constexpr char kService[] = "org.mpris.MediaPlayer2.vellisca";
 constexpr char kPath[] = "/org/mpris/MediaPlayer2";
 constexpr char kPlayer[] = "org.mpris.MediaPlayer2.Player";
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(kWaitMs) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    result.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return result;
-}
 
 Run gdbusCall(const QString& method, const QStringList& arguments = {})
 {
@@ -106,20 +92,6 @@ private:
     QProcessEnvironment m_env;
     QProcess m_process;
 };
-
-Run runIn(const QProcessEnvironment& env, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(kWaitMs) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    result.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return result;
-}
 
 }  // namespace
 
@@ -248,10 +220,10 @@ void TestMpris::openingFromTheDesktopReachesTheRunningProgram()
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VELLISCA_BINARY)).absolutePath() + QLatin1Char(':')
                                            + env.value(QStringLiteral("PATH")));
-    const Run mime = runIn(env, QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vellisca-world-data")});
+    const Run mime = run(QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vellisca-world-data")}, env);
     QVERIFY2(mime.out.contains(QStringLiteral("Default application for “application/x-vellisca-world-data”: vellisca.desktop")),
              qPrintable(mime.out));
-    const Run open = runIn(env, QStringLiteral("gio"), {QStringLiteral("open"), second + QStringLiteral("/data.plist")});
+    const Run open = run(QStringLiteral("gio"), {QStringLiteral("open"), second + QStringLiteral("/data.plist")}, env);
     QVERIFY2(open.exitCode == 0, qPrintable(open.err));
     QTRY_VERIFY_WITH_TIMEOUT(busProperty(QLatin1String(kPlayer), QStringLiteral("Metadata")).contains(QStringLiteral("'xesam:title': <'Second World'>")),
                              kWaitMs);

@@ -3,9 +3,9 @@
 // on the demo world, with the offline sound output.
 
 #include "app/AppMenus.h"
+#include "DesktopTestSupport.h"
 #include "app/AppShell.h"
 #include "app/PlaybackControl.h"
-#include "app/ShellDialogs.h"
 #include "audio/AudioEngine.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kFadeWaitMs = 5000;
 
-// Dialogs answered at once: nothing is chosen, nothing is saved.
-class SilentDialogs final : public ShellDialogs {
-public:
-    void chooseWorldToOpen(std::function<void(const QString&)> done) override { done(QString()); }
-    void chooseWhereToSave(const QString&, const QString&, std::function<void(const QString&, const QString&)> done) override
-    {
-        done(QString(), QString());
-    }
-    void askSaveChanges(const QString&, bool, std::function<void(SaveChangesAnswer)> done) override
-    {
-        done(SaveChangesAnswer::Cancel);
-    }
-    void showNotice(const QString&) override {}
-};
 
 QAction* trayItem(AppShell& shell, const QString& text)
 {
@@ -65,7 +51,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    SilentDialogs m_dialogs;
+    desktoptest::SilentDialogs m_dialogs;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<PlaybackControl> m_playback;
 };
@@ -78,13 +64,7 @@ void TestPlaybackControl::initTestCase()
 
 void TestPlaybackControl::init()
 {
-    AppShellOptions options;
-    options.preferencesPath = m_dir.filePath(QStringLiteral("preferences.plist"));
-    options.dialogs = &m_dialogs;
-    options.trayAvailable = false;
-    options.realtimeOutput = false;
-    m_shell = std::make_unique<AppShell>(options);
-    m_shell->startUp();
+    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
     m_playback = std::make_unique<PlaybackControl>(*m_shell);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
     QVERIFY(gCurrentWorld->isPlaying());
