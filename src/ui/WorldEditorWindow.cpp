@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -209,6 +211,8 @@ void WorldEditorWindow::show()
 
 void WorldEditorWindow::hide()
 {
+    if (navDialog)
+        navDialog->reject();
     killSound();
     ui->environmentList->endEditing();
     loopSounds->clear();
@@ -628,6 +632,20 @@ void WorldEditorWindow::promptForPictureFile()
     openFileDialogFor(true);
 }
 
+namespace {
+
+// Where a file dialog opens: the folder it was last chosen from, else the user's folder for
+// that kind of file, else home. Each dialog keeps its own, as Qt's dialogs would share one.
+QString startFolder(const QString& last, QStandardPaths::StandardLocation kind)
+{
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString standard = QStandardPaths::writableLocation(kind);
+    return QFileInfo(standard).isDir() ? standard : QDir::homePath();
+}
+
+}  // namespace
+
 void WorldEditorWindow::openFileDialogFor(bool pictures)
 {
     if (navDialog) {
@@ -645,8 +663,7 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         dialog->setFileMode(QFileDialog::ExistingFile);
         message = localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Pictures, dialog));
-        if (!lastPictureFolder.isEmpty())
-            dialog->setDirectory(lastPictureFolder);
+        dialog->setDirectory(startFolder(lastPictureFolder, QStandardPaths::PicturesLocation));
     } else {
         dialog->setFileMode(QFileDialog::ExistingFiles);
         if (ui->loopSoundList->isVisible())
@@ -654,8 +671,7 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         else if (ui->environmentList->isVisible())
             message = localizedString(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Sounds, dialog));
-        if (!lastSoundFolder.isEmpty())
-            dialog->setDirectory(lastSoundFolder);
+        dialog->setDirectory(startFolder(lastSoundFolder, QStandardPaths::MusicLocation));
     }
     dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
     dialog->setWindowTitle(message.isEmpty() ? QApplication::applicationDisplayName() : message);

@@ -99,6 +99,7 @@ class TestWorldEditor final : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir cacheHome;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<worldtest::VirtualPlayback> playback;
     std::unique_ptr<worldtest::BeepCounter> beeps;
@@ -215,6 +216,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The help page is written out to the cache folder: a folder of the test's own.
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    }
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -368,8 +375,11 @@ private slots:
         QTest::keyClicks(editorField, QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Alpha", "Beta", "Gamma"}));  // still editing
 
-        // A click outside the list ends the edit, keeps the name and sorts.
-        QTest::mouseClick(control<QLineEdit>("WET2", 19), Qt::LeftButton);
+        // A click outside the list ends the edit, keeps the name and sorts, also on a control
+        // that takes no focus.
+        auto* label = editor->widget()->findChild<QLabel*>(QStringLiteral("environmentListHint"));
+        QVERIFY(label && label->focusPolicy() == Qt::NoFocus);
+        QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!environmentList()->isEditingItem());
         QCOMPARE(world().getGroupName(alpha), QStringLiteral("Zeta"));
         QCOMPARE(shownNames(environmentList()), (QStringList{"Beta", "Gamma", "Zeta"}));
@@ -460,6 +470,13 @@ private slots:
         QCOMPARE(world().getEnvironmentSoundGroupID(lark), 0u);
         QCOMPARE(model->containerOf(lark), 0u);
         QCOMPARE(world().getNumEnvironmentSounds(), 6);
+
+        // Over a sound's row the drop goes beside it, into that sound's group: a sound is never
+        // the target.
+        list->selectOnly(croak1);
+        QVERIFY(dropOn(list->viewport(), centreOf(list, croak1), fileDrag({sound("Croak 4.wav")})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 7);
+        QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(6)), frogs);
         QVERIFY(!editor->refusalMessage());
     }
 
@@ -1035,16 +1052,39 @@ private slots:
         static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
         QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(2)), 0u);
 
+        // Each dialog opens in the folder it was last chosen from.
+        QTRY_VERIFY(!editor->openFileDialog());
+        const QString elsewhere = dir->filePath("elsewhere");
+        QDir().mkpath(elsewhere);
+        worldtest::writeToneWav(elsewhere + "/Far.wav", 12000, 1200);
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        dialog = editor->openFileDialog();
+        dialog->setDirectory(elsewhere);
+        emit dialog->filesSelected({elsewhere + "/Far.wav"});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        QCOMPARE(editor->openFileDialog()->directory().absolutePath(), QDir(elsewhere).absolutePath());
+        static_cast<QDialog*>(editor->openFileDialog())->done(QDialog::Rejected);
+
         // The picture dialog takes one file.
         QTRY_VERIFY(!editor->openFileDialog());
         editor->showTab(WorldEditorWindow::PICTURE_TAB);
         editor->handleCommand(WorldEditorWindow::kSelectPicture);
         dialog = editor->openFileDialog();
+        QVERIFY(dialog->directory().absolutePath() != QDir(elsewhere).absolutePath());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog->windowTitle(), localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY));
         emit dialog->filesSelected({picture("sky.png", {30, 30}, Qt::cyan)});
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         QCOMPARE(control<QLabel>("WET3", 3)->text(), QStringLiteral("sky.png"));
+
+        // Hiding the editor closes a dialog that is still open.
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kSelectPicture);
+        QVERIFY(editor->openFileDialog());
+        editor->hide();
+        QTRY_VERIFY(!editor->openFileDialog());
     }
 
     void theDialogsShowOnlySuitableFiles()
@@ -1082,6 +1122,7 @@ private slots:
         });
         QVERIFY(editor->handleCommand(WorldEditorWindow::kHelp));
         QVERIFY(opened.isLocalFile());
+        QVERIFY(opened.toLocalFile().startsWith(cacheHome.path()));
         QCOMPARE(QFileInfo(opened.toLocalFile()).fileName(), QStringLiteral("CreatingAWorld.html"));
         QFile page(opened.toLocalFile());
         QVERIFY(page.open(QIODevice::ReadOnly));
