@@ -106,6 +106,7 @@ void TestAccessibility::everyFocusableControlIsNamed()
     MyCarbonWindow* windows[] = {gWorldEditorWindow, gGetInfoWindow, gAboutWindow};
     QWidget* root = windows[window]->widget();
     QStringList unnamed;
+    QStringList undescribed;
     QStringList alike;
     QHash<QString, QWidget*> seen;
     int controls = 0;
@@ -117,6 +118,10 @@ void TestAccessibility::everyFocusableControlIsNamed()
             unnamed << describe(w);
             continue;
         }
+        // The editor's own controls also say what they do (Qt's tab bar speaks for itself).
+        if (window == 0 && !w->objectName().startsWith(QLatin1String("qt_")) && !w->objectName().startsWith(QLatin1String("Scroll"))
+            && a->text(QAccessible::Description).trimmed().isEmpty())
+            undescribed << describe(w);
         // Two controls of one kind on one page must not sound the same.
         const QString key = QStringLiteral("%1/%2/%3").arg(quintptr(pageOf(w, root))).arg(int(a->role())).arg(name);
         if (seen.contains(key))
@@ -125,6 +130,7 @@ void TestAccessibility::everyFocusableControlIsNamed()
     }
     QVERIFY(controls > 0 || window == 1);
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("without an accessible name:\n") + unnamed.join(QLatin1Char('\n'))));
+    QVERIFY2(undescribed.isEmpty(), qPrintable(QStringLiteral("without a description:\n") + undescribed.join(QLatin1Char('\n'))));
     QVERIFY2(alike.isEmpty(), qPrintable(QStringLiteral("named alike:\n") + alike.join(QLatin1Char('\n'))));
 }
 
