@@ -138,6 +138,7 @@ void AppShell::openKnownWorld(qint32 index)
     }
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
+    emit worldOpened();
     startPlayback();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();

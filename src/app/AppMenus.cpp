@@ -243,6 +243,8 @@ void AppMenus::populateTrayMenu()
     refreshKnownWorlds(m_trayMenu);
     m_trayMenu->addSeparator();
     m_trayMenu->addMenu(m_dockVolumeSubMenu);
+    if (m_playbackAction)
+        m_trayMenu->addAction(m_playbackAction);
     if (m_sleepTimerMenu != nullptr)
         m_trayMenu->addMenu(m_sleepTimerMenu);
     m_trayMenu->addSeparator();
@@ -251,6 +253,12 @@ void AppMenus::populateTrayMenu()
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(action(command::kQuit));
     updateEnabling();
+}
+
+void AppMenus::setPlaybackAction(QAction* action)
+{
+    m_playbackAction = action;
+    populateTrayMenu();
 }
 
 void AppMenus::updateEnabling()

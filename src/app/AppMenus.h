@@ -45,6 +45,8 @@ public:
     // Rebuild before they open; public so that tests can look at them as a user would.
     void populateKnownWorldsMenu();
     void populateTrayMenu();
+    // The tray menu's Pause/Play item, kept by its owner.
+    void setPlaybackAction(QAction* action);
 
     // The sleep timer's submenu, shown in the World menu and the tray menu (not owned), and
     // its line in the tray icon's tooltip (empty: none).
@@ -86,6 +88,7 @@ private:
     QMenu* m_sleepTimerMenu = nullptr;
     QString m_trayStatus;
     std::array<QAction*, 8> m_dockLevels{};
+    QAction* m_playbackAction = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     QList<QAction*> m_commandActions;
     QList<QWidget*> m_windows;

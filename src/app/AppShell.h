@@ -96,6 +96,8 @@ signals:
     void endEventLoop();
     // What waited for the ask-save-changes dialog (and a save) was called off.
     void pendingActionDropped();
+    // A world was opened by the user and is about to play.
+    void worldOpened();
 
 private:
     // The application's own commands; false for any other.

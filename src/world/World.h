@@ -162,10 +162,13 @@ public:
     QImage getPicture();
     QString copyPictureDisplayFilename() const;
 
-    // Playback.
+    // Playback. While playback is held (the user paused it), start does nothing, so that
+    // showing or hiding the editor or saving does not bring the sound back.
     void start();
     void stop();
     bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
+    void setPlaybackHeld(bool held) { playbackHeld = held; }
+    bool isPlaybackHeld() const { return playbackHeld; }
     // One playback tick; the playback timer calls it every 1/15 s.
     void moviesTaskTimer();
 
@@ -250,4 +253,5 @@ private:
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
     std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+    bool playbackHeld = false;
 };

@@ -124,7 +124,7 @@ void World::disposeAllMovies()
 
 void World::start()
 {
-    if (moviesTaskTimerRef)
+    if (moviesTaskTimerRef || playbackHeld)
         return;
     moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
     const double now = currentEventTime();
