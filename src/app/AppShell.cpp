@@ -2,6 +2,7 @@
 
 #include "app/AppMenus.h"
 #include "app/ExportAudioDialog.h"
+#include "app/PlaybackControl.h"
 #include "app/ShellDialogs.h"
 #include "app/SleepTimer.h"
 #include "app/SleepTimerMenu.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 AppShell::AppShell(const AppShellOptions& options) : m_options(options)
 {
@@ -103,10 +105,30 @@ void AppShell::setUpSleepTimer()
             [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
     connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, this,
             [this] { AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds()); });
-    // Silent by now: playback stops, the world stays loaded, and the gain is full again for
-    // the next start.
-    connect(m_sleepTimer.get(), &SleepTimer::expired, this,
-            [this] { m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0); });
+    // Silent by now: the application pauses (or, without its pause, the world stops); the
+    // world stays loaded, and the gain is full again for the next start.
+    connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
+        if (!m_playback) {
+            m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0);
+            return;
+        }
+        m_playback->pause();
+        QTimer::singleShot(int(PlaybackControl::FADE_SECONDS * 1000) + kAfterPauseMs, this, [] {
+            if (!gCurrentWorld->isPlaying())
+                AudioEngine::setWorldFadeGain(1.0f, 0.0);
+        });
+    });
+}
+
+void AppShell::attachPlaybackControl(PlaybackControl* playback)
+{
+    m_playback = playback;
+    // Play in the tray or from the media keys, after the timer's silence: the sound comes
+    // back gently. (A glide from full to full, in any other case.)
+    connect(playback, &PlaybackControl::stateChanged, this, [this] {
+        if (m_playback && m_playback->state() == PlaybackControl::State::Playing)
+            AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds());
+    });
 }
 
 void AppShell::startPlayback()

@@ -5,6 +5,7 @@
 #include "ui/CommandDispatch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 
 class AppMenus;
 class ExportAudioDialog;
+class PlaybackControl;
 class FileRef;
 class ShellDialogs;
 class SleepTimer;
@@ -91,6 +93,10 @@ public:
     // and so does the logout. Without interaction nothing is asked and nothing held up.
     bool commitDataForSessionEnd(bool interactionAllowed);
 
+    // The application's pause: the sleep timer ends in it, and Play afterwards glides the
+    // sound back in. Without one the timer's end stops the world.
+    void attachPlaybackControl(PlaybackControl* playback);
+
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
     void endEventLoop();
@@ -115,6 +121,8 @@ private:
     // Starts the current world, fading it in.
     void startPlayback();
     static constexpr double kQuitFadeSeconds = 1.0;
+    // The pause's own fade ends this long before the world fade is restored.
+    static constexpr int kAfterPauseMs = 200;
     void showExportAudioDialog();
 
     ShellDialogs* dialogs = nullptr;
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
     std::unique_ptr<WorldFader> m_fader;
     ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
+    QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;
     bool m_started = false;

@@ -71,6 +71,7 @@ int runVellisca(const QStringList& paths)
 
     shell.startUp();
     PlaybackControl playback(shell);
+    shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
     QTimer::singleShot(0, &shell, [&shell, paths] {
         if (paths.isEmpty())

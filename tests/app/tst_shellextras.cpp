@@ -6,6 +6,7 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/ExportAudioDialog.h"
+#include "app/PlaybackControl.h"
 #include "app/SleepTimer.h"
 #include "app/SleepTimerMenu.h"
 #include "audio/AudioEngine.h"
@@ -37,6 +38,7 @@ private slots:
     void cleanup();
     void sleepTimerInTheMenus();
     void sleepTimerEndsInSilenceWithTheWorldLoaded();
+    void sleepTimerEndsInThePause();
     void exportAudioDialog();
     void sessionEndAsksAboutUnsavedChanges_data();
     void sessionEndAsksAboutUnsavedChanges();
@@ -147,6 +149,23 @@ void TestShellExtras::sleepTimerEndsInSilenceWithTheWorldLoaded()
     QCOMPARE(gCurrentWorld->getVolume(), volume);
     QVERIFY(m_shell->sleepTimerMenu()->offAction()->isChecked());
     QVERIFY(!m_shell->menus()->trayIcon()->toolTip().contains(QStringLiteral("Sleep timer")));
+}
+
+void TestShellExtras::sleepTimerEndsInThePause()
+{
+    startShell();
+    PlaybackControl playback(*m_shell);
+    m_shell->attachPlaybackControl(&playback);
+    m_shell->sleepTimerMenu()->presetAction(15)->trigger();
+    m_clock.advance(15 * 60.0);
+    m_shell->sleepTimer()->recheck();
+    // The paused state: held, the world loaded, Play offered.
+    QVERIFY(playback.isPaused());
+    QCOMPARE(playback.trayAction()->text(), QStringLiteral("Play"));
+    QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
+    playback.play();
+    QCOMPARE(playback.state(), PlaybackControl::State::Playing);
+    QVERIFY(!m_shell->sleepTimer()->isRunning());
 }
 
 void TestShellExtras::exportAudioDialog()
