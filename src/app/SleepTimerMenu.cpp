@@ -10,6 +10,12 @@
 
 namespace {
 
+QString minutesText(int minutes)
+{
+    return minutes == 1 ? QApplication::translate("SleepTimerMenu", "1 Minute")
+                        : QApplication::translate("SleepTimerMenu", "%1 Minutes").arg(minutes);
+}
+
 void askWithDialog(int lastMinutes, std::function<void(int)> done)
 {
     auto* dialog = new QInputDialog(QApplication::activeWindow());
@@ -45,7 +51,7 @@ SleepTimerMenu::SleepTimerMenu(SleepTimer* timer, QObject* parent)
     connect(m_off, &QAction::triggered, this, [this] { choose(m_off, 0); });
     m_menu->addSeparator();
     for (int minutes : SleepTimer::kPresetMinutes) {
-        QAction* action = add(tr("%n Minutes", nullptr, minutes));
+        QAction* action = add(minutesText(minutes));
         m_presets.emplace_back(minutes, action);
         connect(action, &QAction::triggered, this, [this, action, minutes] { choose(action, minutes); });
     }
@@ -92,10 +98,10 @@ void SleepTimerMenu::refresh()
         m_chosen = nullptr;
     const QString left = m_timer->remainingText();
     for (const auto& [minutes, action] : m_presets) {
-        const QString text = tr("%n Minutes", nullptr, minutes);
+        const QString text = minutesText(minutes);
         action->setText(action == m_chosen ? tr("%1 (%2 left)").arg(text, left) : text);
     }
-    m_custom->setText(m_custom == m_chosen ? tr("Custom: %n Minutes (%1 left)", nullptr, m_customMinutes).arg(left)
+    m_custom->setText(m_custom == m_chosen ? tr("Custom: %1 (%2 left)").arg(minutesText(m_customMinutes), left)
                                            : tr("Custom…"));
     (m_chosen != nullptr ? m_chosen : m_off)->setChecked(true);
     emit statusTextChanged(m_chosen != nullptr ? tr("Sleep timer: %1 left").arg(left) : QString());

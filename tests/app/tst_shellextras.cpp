@@ -119,6 +119,11 @@ void TestShellExtras::sleepTimerInTheMenus()
     QCOMPARE(timerMenu->customAction()->text(), QStringLiteral("Custom: 7 Minutes (7 min left)"));
     QCOMPARE(timerMenu->presetAction(15)->text(), QStringLiteral("15 Minutes"));
     // Cancelled: what ran goes on.
+    timerMenu->setCustomTimeAsker([](int, std::function<void(int)> done) { done(1); });
+    timerMenu->customAction()->trigger();
+    QCOMPARE(timerMenu->customAction()->text(), QStringLiteral("Custom: 1 Minute (60 s left)"));
+    timerMenu->setCustomTimeAsker([](int, std::function<void(int)> done) { done(7); });
+    timerMenu->customAction()->trigger();
     timerMenu->setCustomTimeAsker([](int, std::function<void(int)> done) { done(0); });
     timerMenu->customAction()->trigger();
     QCOMPARE(m_shell->sleepTimer()->chosenSeconds(), 7 * 60.0);
