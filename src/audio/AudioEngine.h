@@ -15,8 +15,9 @@ struct AudioLimits {
     bool operator==(const AudioLimits&) const = default;
 };
 
-// The engine behind every SoundMovie: one output for all movies, the mixer, the decoder
-// threads and the table of loaded sounds.
+// The public face of the engine behind every SoundMovie: choosing the output, rendering
+// offline, the notice and the figures. The running engine's state (one output for all movies,
+// the mixer, the decoder threads, the table of loaded sounds) is AudioEngineState.
 //
 // Threads: every function here, and every function of SoundMovie and moviesTask(), is called
 // from one thread, the controlling thread: the application's main thread, or in offline mode

@@ -1,12 +1,12 @@
 #include "audio/SoundMovie.h"
 
-#include "audio/EngineCore.h"
+#include "audio/AudioEngineState.h"
 #include "audio/StreamSource.h"
 #include "platform/FileRef.h"
 
 #include <QFile>
 
-SoundMovie::SoundMovie(std::shared_ptr<EngineCore> engine, std::shared_ptr<SoundData> data, int voice)
+SoundMovie::SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice)
     : m_engine(std::move(engine))
     , m_data(std::move(data))
     , m_voice(voice)
@@ -24,7 +24,7 @@ Status SoundMovie::createFromPath(const QString& path, std::unique_ptr<SoundMovi
 {
     if (path.isEmpty() || out == nullptr)
         return status::kParamError;
-    std::shared_ptr<EngineCore> engine = EngineCore::current();
+    std::shared_ptr<AudioEngineState> engine = AudioEngineState::current();
     std::shared_ptr<SoundData> data;
     const Status err = engine->soundFor(QFile::encodeName(path), &data);
     if (err != status::kOK)
@@ -84,7 +84,7 @@ qint16 SoundMovie::volume() const
 
 void SoundMovie::start()
 {
-    EngineCore::VoiceView& view = m_engine->view(m_voice);
+    AudioEngineState::VoiceView& view = m_engine->view(m_voice);
     if (view.done)
         return;
     if (m_data->streamed && m_stream == nullptr)
@@ -112,7 +112,7 @@ void SoundMovie::goToBeginning()
     MixCommand command;
     command.type = MixCommand::Rewind;
     m_engine->post(m_voice, command, true);
-    EngineCore::VoiceView& view = m_engine->view(m_voice);
+    AudioEngineState::VoiceView& view = m_engine->view(m_voice);
     view.position = 0;
     view.done = false;
     if (view.playing && m_data->streamed)
@@ -121,6 +121,6 @@ void SoundMovie::goToBeginning()
 
 void moviesTask()
 {
-    if (const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny())
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
         engine->moviesTask();
 }

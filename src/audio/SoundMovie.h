@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class EngineCore;
+class AudioEngineState;
 class FileRef;
 class StreamSource;
 struct SoundData;
@@ -47,9 +47,9 @@ public:
     void goToBeginning();
 
 private:
-    SoundMovie(std::shared_ptr<EngineCore> engine, std::shared_ptr<SoundData> data, int voice);
+    SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice);
 
-    std::shared_ptr<EngineCore> m_engine;
+    std::shared_ptr<AudioEngineState> m_engine;
     std::shared_ptr<SoundData> m_data;
     std::shared_ptr<StreamSource> m_stream;
     int m_voice = -1;

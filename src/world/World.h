@@ -199,7 +199,7 @@ private:
     void setEntryVolumeFromSound(qint32 entry, quint32 soundID);
     void scheduleNextLoopSound(double now);
     void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
-    PlayingState takePlayingState(quint32 itemID) const;
+    PlayingState playingStateOf(quint32 itemID) const;
     void handOverGroupSchedule(quint32 groupID, double pendingTime);
     void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
     qint16 movieVolumeTarget(double gain) const;

@@ -376,7 +376,8 @@ void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now)
 
 // Edits during playback
 
-World::PlayingState World::takePlayingState(quint32 itemID) const
+// Whether some entry of the sound plays, else the start time of its first pending entry. Reads only.
+World::PlayingState World::playingStateOf(quint32 itemID) const
 {
     PlayingState state;
     for (qint32 i = 0; i < numMovies; ++i) {
@@ -426,7 +427,7 @@ void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTi
 void World::removeLoopSound(quint32 soundID)
 {
     const bool running = isPlaying();
-    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    const PlayingState state = running ? playingStateOf(soundID) : PlayingState();
     removeAllMoviesWithID(soundID);
     const qint32 row = getLoopSoundIndex(soundID);
     if (row >= 0)
@@ -467,7 +468,7 @@ void World::removeEnvironmentSound(quint32 soundID)
     const qint32 row = getEnvironmentSoundIndex(soundID);
     const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
     const bool running = isPlaying();
-    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    const PlayingState state = running ? playingStateOf(soundID) : PlayingState();
     removeAllMoviesWithID(soundID);
     if (row < 0)
         return;

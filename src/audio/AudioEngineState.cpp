@@ -1,4 +1,4 @@
-#include "audio/EngineCore.h"
+#include "audio/AudioEngineState.h"
 
 #include "audio/AudioLog.h"
 #include "audio/NullOutput.h"
@@ -18,8 +18,8 @@ constexpr qint64 kOfflineBlock = 1024;
 // Holds the running engine. At exit it stops the output and the threads while the rest of the
 // program still exists; movies that outlive it keep the engine's memory alive, inert.
 struct EngineHolder {
-    std::shared_ptr<EngineCore> engine;
-    ~EngineHolder() { EngineCore::stopCurrent(); }
+    std::shared_ptr<AudioEngineState> engine;
+    ~EngineHolder() { AudioEngineState::stopCurrent(); }
 };
 
 EngineHolder& holder()
@@ -44,7 +44,7 @@ qint64 ringFramesFor(int rate)
 
 }  // namespace
 
-EngineCore::EngineCore(int rate, const AudioEngine::Limits& limits)
+AudioEngineState::AudioEngineState(int rate, const AudioEngine::Limits& limits)
     : m_rate(rate)
     , m_limits(limits)
     , m_mixer(std::make_unique<Mixer>(rate))
@@ -55,24 +55,24 @@ EngineCore::EngineCore(int rate, const AudioEngine::Limits& limits)
         m_freeSlots.push_back(i);
 }
 
-EngineCore::~EngineCore()
+AudioEngineState::~AudioEngineState()
 {
     shutdown();
 }
 
-std::shared_ptr<EngineCore> EngineCore::currentIfAny()
+std::shared_ptr<AudioEngineState> AudioEngineState::currentIfAny()
 {
     return holder().engine;
 }
 
-std::shared_ptr<EngineCore> EngineCore::current()
+std::shared_ptr<AudioEngineState> AudioEngineState::current()
 {
     if (holder().engine == nullptr)
         startRealtime(AudioEngine::Limits());
     return holder().engine;
 }
 
-void EngineCore::stopCurrent()
+void AudioEngineState::stopCurrent()
 {
     EngineHolder& h = holder();
     if (h.engine != nullptr) {
@@ -81,14 +81,14 @@ void EngineCore::stopCurrent()
     }
 }
 
-Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
+Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
 {
     stopCurrent();
     initFfmpegOnce();
     QString why;
     std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
-    std::shared_ptr<EngineCore> engine(new EngineCore(rate, limits));
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
     if (device != nullptr) {
         engine->m_outputKind = AudioEngine::Output::Device;
         engine->m_output = std::move(device);
@@ -106,25 +106,25 @@ Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
     return status::kOK;
 }
 
-Status EngineCore::startOffline(int sampleRate, const AudioEngine::Limits& limits)
+Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits& limits)
 {
     if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0 ||
         limits.openDeadlineSeconds < 0.0)
         return status::kParamError;
-    std::shared_ptr<EngineCore>& running = holder().engine;
+    std::shared_ptr<AudioEngineState>& running = holder().engine;
     if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
         running->m_limits == limits)
         return status::kOK;
     stopCurrent();
     initFfmpegOnce();
-    std::shared_ptr<EngineCore> engine(new EngineCore(sampleRate, limits));
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(sampleRate, limits));
     engine->m_outputKind = AudioEngine::Output::Offline;
     engine->m_outputDescription = QStringLiteral("offline, %1 Hz").arg(sampleRate);
     holder().engine = std::move(engine);
     return status::kOK;
 }
 
-void EngineCore::shutdown()
+void AudioEngineState::shutdown()
 {
     if (m_stopped)
         return;
@@ -136,7 +136,7 @@ void EngineCore::shutdown()
     m_overflow.clear();
 }
 
-Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
+Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
 {
     FileIdentity identity;
     Status err = identifyFile(nativePath, &identity);
@@ -157,7 +157,7 @@ Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundD
     return status::kOK;
 }
 
-int EngineCore::attachVoice(const std::shared_ptr<SoundData>& data)
+int AudioEngineState::attachVoice(const std::shared_ptr<SoundData>& data)
 {
     if (m_freeSlots.empty())
         reclaim();
@@ -178,7 +178,7 @@ int EngineCore::attachVoice(const std::shared_ptr<SoundData>& data)
     return voice;
 }
 
-void EngineCore::releaseVoice(int voice)
+void AudioEngineState::releaseVoice(int voice)
 {
     Slot& slot = m_slots[size_t(voice)];
     MixCommand release;
@@ -195,7 +195,7 @@ void EngineCore::releaseVoice(int voice)
     }
 }
 
-quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
+quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
 {
     Slot& slot = m_slots[size_t(voice)];
     command.voice = quint16(voice);
@@ -212,13 +212,13 @@ quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
     return command.seq;
 }
 
-void EngineCore::flushOverflow()
+void AudioEngineState::flushOverflow()
 {
     while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))
         m_overflow.pop_front();
 }
 
-std::shared_ptr<StreamSource> EngineCore::startStream(int voice, const std::shared_ptr<SoundData>& data)
+std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std::shared_ptr<SoundData>& data)
 {
     auto stream = std::make_shared<StreamSource>(data, m_ringFrames);
     m_streams.push_back(stream);
@@ -231,7 +231,7 @@ std::shared_ptr<StreamSource> EngineCore::startStream(int voice, const std::shar
     return stream;
 }
 
-void EngineCore::retireStream(int voice, std::shared_ptr<StreamSource> stream)
+void AudioEngineState::retireStream(int voice, std::shared_ptr<StreamSource> stream)
 {
     if (stream == nullptr)
         return;
@@ -245,7 +245,7 @@ void EngineCore::retireStream(int voice, std::shared_ptr<StreamSource> stream)
     m_slots[size_t(voice)].garbage.push_back(std::move(garbage));
 }
 
-void EngineCore::dropStream(const std::shared_ptr<StreamSource>& stream)
+void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
 {
     if (stream == nullptr)
         return;
@@ -256,7 +256,7 @@ void EngineCore::dropStream(const std::shared_ptr<StreamSource>& stream)
         m_streams.erase(it);
 }
 
-void EngineCore::reclaim()
+void AudioEngineState::reclaim()
 {
     if (m_stopped)
         return;
@@ -300,7 +300,7 @@ void EngineCore::reclaim()
     }
 }
 
-void EngineCore::moviesTask()
+void AudioEngineState::moviesTask()
 {
     reclaim();
     if (m_noOutputNotice && noOutputHandler()) {
@@ -311,19 +311,19 @@ void EngineCore::moviesTask()
     }
 }
 
-bool EngineCore::takeNoOutputNotice()
+bool AudioEngineState::takeNoOutputNotice()
 {
     const bool pending = m_noOutputNotice;
     m_noOutputNotice = false;
     return pending;
 }
 
-void EngineCore::setNoOutputHandler(std::function<void()> handler)
+void AudioEngineState::setNoOutputHandler(std::function<void()> handler)
 {
     noOutputHandler() = std::move(handler);
 }
 
-void EngineCore::fillOfflineStreams(qint64 frames)
+void AudioEngineState::fillOfflineStreams(qint64 frames)
 {
     std::vector<StreamSource*> due;
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
@@ -340,7 +340,7 @@ void EngineCore::fillOfflineStreams(qint64 frames)
     }
 }
 
-Status EngineCore::renderOffline(float* out, qint64 frames)
+Status AudioEngineState::renderOffline(float* out, qint64 frames)
 {
     if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
         return status::kParamError;
@@ -364,7 +364,7 @@ Status EngineCore::renderOffline(float* out, qint64 frames)
     return status::kOK;
 }
 
-AudioEngine::Stats EngineCore::stats() const
+AudioEngine::Stats AudioEngineState::stats() const
 {
     AudioEngine::Stats stats;
     stats.framesRendered = m_mixer->framesRendered();

@@ -16,11 +16,12 @@ class OfflineFiller;
 class StreamFiller;
 class StreamSource;
 
-// The engine's state on the controlling thread: the mixer and its output, the voice table with
-// what each voice's last report said, the sounds in use, the streams, and everything waiting
-// until the mixer confirms it no longer needs it. SoundMovie works through it; AudioEngine's
-// functions reach the current one.
-class EngineCore final {
+// The running engine's state, behind AudioEngine's public face: the mixer and its output, the
+// voice table with what each voice's last report said, the sounds in use, the streams, and
+// everything waiting until the mixer confirms it no longer needs it. Every SoundMovie shares
+// the state of the engine it was made on; AudioEngine's static functions reach the current one.
+// Controlling thread only.
+class AudioEngineState final {
 public:
     struct VoiceView {
         qint64 position = 0;  // engine frames
@@ -28,15 +29,15 @@ public:
         bool done = false;
     };
 
-    static std::shared_ptr<EngineCore> current();  // the running engine, started real-time when none
-    static std::shared_ptr<EngineCore> currentIfAny();
+    static std::shared_ptr<AudioEngineState> current();  // the running engine, started real-time when none
+    static std::shared_ptr<AudioEngineState> currentIfAny();
     static Status startRealtime(const AudioEngine::Limits& limits);
     static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
     static void stopCurrent();
 
-    ~EngineCore();
-    EngineCore(const EngineCore&) = delete;
-    EngineCore& operator=(const EngineCore&) = delete;
+    ~AudioEngineState();
+    AudioEngineState(const AudioEngineState&) = delete;
+    AudioEngineState& operator=(const AudioEngineState&) = delete;
 
     AudioEngine::Output output() const { return m_outputKind; }
     QString outputDescription() const { return m_outputDescription; }
@@ -81,7 +82,7 @@ private:
         std::vector<Garbage> garbage;
     };
 
-    EngineCore(int rate, const AudioEngine::Limits& limits);
+    AudioEngineState(int rate, const AudioEngine::Limits& limits);
     void shutdown();
     void flushOverflow();
     void reclaim();
