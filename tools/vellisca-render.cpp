@@ -48,8 +48,11 @@ QByteArray jsonString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// JSON has no NaN or infinity: such a value is written as null, so the log stays JSON.
 QByteArray jsonNumber(double value)
 {
+    if (!std::isfinite(value))
+        return QByteArrayLiteral("null");
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 

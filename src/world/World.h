@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 class EventLoopTimer;
 class FileRef;
@@ -239,4 +240,7 @@ private:
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
     std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+    // The count the schedule check last saw for a group or lone sound, by item ID, where it
+    // was not 1; reports are made on a change only.
+    mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
 };

@@ -10,6 +10,7 @@
 #include "platform/SystemBeep.h"
 #include "world/Crossfade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,7 @@ void World::start()
     if (moviesTaskTimerRef)
         return;
     moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
+    reportedScheduleCounts.clear();
     const double now = currentEventTime();
 
     startLoopChain(now);
@@ -192,9 +194,11 @@ void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 ma
                                      double now)
 {
     const double r = randomFraction();
-    // The difference is taken in 64 bits: extreme stored intervals must not wrap around.
+    // The difference is taken in 64 bits: extreme stored intervals must not wrap around. A
+    // pause below 0 counts as none, so that the time is never earlier than now (a time at or
+    // below 0 would mean "unscheduled", and the sound would never play again).
     const double span = double(qint64(maxInterval) - qint64(minInterval));
-    movies[size_t(entry)].scheduledTime = now + double(minInterval) + r * span;
+    movies[size_t(entry)].scheduledTime = now + std::max(0.0, double(minInterval) + r * span);
     setEntryVolumeFromSound(entry, soundID);
 }
 
@@ -242,18 +246,26 @@ void World::validateScheduling() const
         }
     }
 
-    auto report = [](const char* kind, quint32 id, const QString& text, qint32 count) {
+    // Each group or lone sound is reported once per change of its count, not on every tick:
+    // a fault that stays would otherwise beep thirty times a second.
+    auto report = [this](const char* kind, quint32 id, const QString& text, qint32 count) {
+        const auto known = reportedScheduleCounts.find(id);
+        if (known == reportedScheduleCounts.end() ? count == 1 : known->second == count)
+            return;
+        reportedScheduleCounts[id] = count;
+        if (count == 1)
+            return;
         systemBeep();
         systemBeep();
         std::fprintf(stderr, "*** %s %d '%s' has %d movies scheduled for it ***\n", kind, int(id),
                      reportName(text).constData(), int(count));
     };
     for (qint32 g = 0; g < numGroups; ++g) {
-        if (groupMembers[size_t(g)] > 0 && groupScheduled[size_t(g)] != 1)
+        if (groupMembers[size_t(g)] > 0)
             report("GroupID", groupIDs[size_t(g)], groupNames[size_t(g)], groupScheduled[size_t(g)]);
     }
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        if (environmentSoundSettings[size_t(i)].groupID == 0 && soundScheduled[size_t(i)] != 1)
+        if (environmentSoundSettings[size_t(i)].groupID == 0)
             report("EnvironmentSoundID", environmentSoundIDs[size_t(i)], environmentSoundFilenames[size_t(i)],
                    soundScheduled[size_t(i)]);
     }
@@ -332,7 +344,10 @@ void World::scheduleNextLoopSound(double now)
     double startTime = now;
     for (qint32 i = 0; i < numMovies; ++i) {
         const MovieSlot& slot = movies[size_t(i)];
-        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime < now) {
+        // Playing means due by now, including an entry due at this very moment and started in
+        // this same pass: with a strict "earlier than now" such an entry was missed, and a
+        // second chain started beside it.
+        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime <= now) {
             const double played = double(slot.movie->currentTime()) / double(slot.movie->timeScale());
             startTime = now + (slot.duration - played) - crossFade;
             break;

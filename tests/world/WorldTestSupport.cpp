@@ -61,6 +61,11 @@ bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 s
     });
 }
 
+bool writeConstantWav(const QString& path, int sampleRate, qint64 frames, qint16 value)
+{
+    return writeWav(path, sampleRate, frames, [&](qint64) { return value; });
+}
+
 bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound)
 {
     QDir dir;

@@ -7,6 +7,7 @@
 #include "world/Crossfade.h"
 #include "world/World.h"
 
+#include <QSet>
 #include <QtTest>
 
 #include <cstdlib>
@@ -97,6 +98,11 @@ private slots:
     void zeroIntervalRestartsAtOnce();
     void loopShorterThanCrossfade();
     void loopLayerHasNoGaps();
+    void oneLoopChainForAnHour_data();
+    void oneLoopChainForAnHour();
+    void hostileIntervalsStillPlay_data();
+    void hostileIntervalsStillPlay();
+    void hostileVolumesStayFinite();
 
     void removeAudibleLoopSound();
     void removePendingLoopSound();
@@ -321,6 +327,19 @@ void TestWorldPlayback::scheduleCheckReports()
                                  .arg(lone);
     QCOMPARE(capture.text(), expected);
     QCOMPARE(m_beeps->count(), 6);
+    // The same fault on the next ticks is not news.
+    world.moviesTaskTimer();
+    world.moviesTaskTimer();
+    QCOMPARE(capture.text(), expected);
+    QCOMPARE(m_beeps->count(), 6);
+    // Mended by a start and broken again by a stop, it is.
+    world.start();
+    world.moviesTaskTimer();
+    world.stop();
+    world.moviesTaskTimer();
+    world.moviesTaskTimer();
+    QCOMPARE(capture.text(), expected + expected);
+    QCOMPARE(m_beeps->count(), 12);
 }
 
 void TestWorldPlayback::removingASoundDisposesAllItsMovies()
@@ -533,6 +552,161 @@ void TestWorldPlayback::loopLayerHasNoGaps()
 }
 
 // Edits during playback
+
+void TestWorldPlayback::oneLoopChainForAnHour_data()
+{
+    QTest::addColumn<qint64>("frames");
+    QTest::newRow("3.0 s, 45 ticks") << qint64(3 * kRate);
+    QTest::newRow("4.0 s, 60 ticks") << qint64(4 * kRate);
+}
+
+// With cross-fade 0 a single loop sound follows itself end to start: exactly one play sounds
+// at every frame of an hour, none overlapping and none late.
+void TestWorldPlayback::oneLoopChainForAnHour()
+{
+    QFETCH(qint64, frames);
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    constexpr qint16 kLevel = 8192;  // 0.25, exact in float
+    QVERIFY(writeConstantWav(path, kRate, frames, kLevel));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(0);
+    m_playback->setKeepOutput(true);
+    const double startTime = m_playback->now();
+    world.start();
+    world.moviesTaskTimer();
+
+    const qint64 hourFrames = qint64(3600) * kRate;
+    QSet<QPair<qint32, double>> starts;
+    qint64 rendered = 0;
+    qint64 wrongFrames = 0;
+    qint64 firstWrong = -1;
+    int mostPlaying = 0;
+    while (rendered < hourFrames) {
+        m_playback->ticks(world, 1);
+        const QVector<float>& out = m_playback->output();
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i] != 0.25f) {
+                if (firstWrong < 0)
+                    firstWrong = rendered + i / 2;
+                ++wrongFrames;
+            }
+        }
+        rendered += out.size() / 2;
+        m_playback->clearOutput();
+        int playing = 0;
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            if (slot.movie->rate() != 0) {
+                ++playing;
+                if (slot.scheduledTime < startTime + 3600.0)
+                    starts.insert({i, slot.scheduledTime});
+            }
+        }
+        mostPlaying = std::max(mostPlaying, playing);
+    }
+    QVERIFY2(wrongFrames == 0, qPrintable(QStringLiteral("%1 samples off the level, the first at frame %2")
+                                               .arg(wrongFrames).arg(firstWrong)));
+    QCOMPARE(mostPlaying, 1);
+    QCOMPARE(qint64(starts.size()), (hourFrames + frames - 1) / frames);
+    QCOMPARE(world.getNumMovies(), 2);
+}
+
+void TestWorldPlayback::hostileIntervalsStillPlay_data()
+{
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<qint32>("minInterval");
+    QTest::addColumn<qint32>("maxInterval");
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    QTest::addColumn<bool>("firstDrawHigh");
+    QTest::addColumn<int>("plays");  // at least, in ten seconds
+    QTest::newRow("lone, both the lowest") << false << kMin << kMin << false << 15;
+    QTest::newRow("lone, widest range, a low draw") << false << kMin << kMax << false << 1;
+    QTest::newRow("lone, minimum above maximum, a high draw") << false << kMax << kMin << true << 1;
+    QTest::newRow("lone, both -1") << false << -1 << -1 << false << 15;
+    QTest::newRow("group, both the lowest") << true << kMin << kMin << false << 15;
+    QTest::newRow("group, minimum above maximum, a high draw") << true << kMax << kMin << true << 1;
+}
+
+// Intervals below 0 count as no pause: the play comes at once, never at a time that reads as
+// "unscheduled".
+void TestWorldPlayback::hostileIntervalsStillPlay()
+{
+    QFETCH(bool, grouped);
+    QFETCH(qint32, minInterval);
+    QFETCH(qint32, maxInterval);
+    QFETCH(bool, firstDrawHigh);
+    QFETCH(int, plays);
+    StderrCapture capture;
+    World world;
+    const quint32 soundID = world.addEnvironmentSound(aliasOf(sound("drop.wav", 0.5)));
+    QVERIFY(soundID != 0);
+    if (grouped) {
+        const quint32 group = world.addGroup(QStringLiteral("Drops"));
+        world.setEnvironmentSoundGroupID(soundID, group);
+        world.setGroupMinInterval(group, minInterval);
+        world.setGroupMaxInterval(group, maxInterval);
+    } else {
+        world.setEnvironmentSoundMinInterval(soundID, minInterval);
+        world.setEnvironmentSoundMaxInterval(soundID, maxInterval);
+    }
+    // A seed whose interval draw (after the pick of a group's sound) puts the pause below 0.
+    long seed = 1;
+    for (;; ++seed) {
+        srandom(seed);
+        if (grouped)
+            random();
+        if ((random() >= (1L << 30)) == firstDrawHigh)
+            break;
+    }
+    srandom(seed);
+    world.start();
+    int started = 0;
+    bool wasPlaying = false;
+    for (int tick = 0; tick < 15 * 10; ++tick) {
+        m_playback->ticks(world, 1);
+        QCOMPARE(scheduledCount(world, soundID), 1);
+        for (const EntryView& e : entries(world))
+            QVERIFY(e.scheduledTime >= m_playback->now() - 1.0 || e.playing);
+        const bool isPlaying = playingCount(world, soundID) > 0;
+        started += isPlaying && !wasPlaying;
+        wasPlaying = isPlaying;
+    }
+    // With no pause, half-second plays follow each other.
+    QVERIFY2(started >= plays, qPrintable(QString::number(started)));
+    QCOMPARE(capture.text(), QString());
+    QCOMPARE(m_beeps->count(), 0);
+}
+
+// Whatever a package or a caller gives, volumes are finite and from 0 to 1.
+void TestWorldPlayback::hostileVolumesStayFinite()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("loop.wav", 1.0)));
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("env.wav", 1.0)));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    world.setLoopSoundVolume(loop, 0.5);
+    world.setLoopSoundVolume(loop, nan);
+    QCOMPARE(world.getLoopSoundVolume(loop), 0.5);
+    world.setLoopSoundVolume(loop, 1e308);
+    QCOMPARE(world.getLoopSoundVolume(loop), 1.0);
+    world.setLoopSoundVolume(loop, -inf);
+    QCOMPARE(world.getLoopSoundVolume(loop), 0.0);
+    world.setEnvironmentSoundMinVolume(env, nan);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(env), 1.0);
+    world.setEnvironmentSoundMinVolume(env, -1e308);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(env), 0.0);
+    world.setEnvironmentSoundMaxVolume(env, inf);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(env), 1.0);
+    world.setEnvironmentSoundMaxVolume(env, nan);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(env), 1.0);
+    world.start();
+    m_playback->ticks(world, 3);
+    for (qint32 i = 0; i < world.getNumMovies(); ++i)
+        QVERIFY(std::isfinite(world.getMovieSlot(i).volume));
+}
 
 void TestWorldPlayback::removeAudibleLoopSound()
 {
