@@ -6,8 +6,11 @@
 #include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamSource.h"
+#include "platform/EventClock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -284,7 +287,9 @@ void AudioEngineState::reclaim()
         }
         if (report.appliedSeq >= slot.stateSeq) {
             slot.view.position = report.position;
+            slot.view.origin = report.origin;
             slot.view.playing = report.playing;
+            slot.view.armed = report.armed;
             slot.view.done = report.done;
         }
         if (!slot.garbage.empty()) {
@@ -303,12 +308,37 @@ void AudioEngineState::reclaim()
 void AudioEngineState::moviesTask()
 {
     reclaim();
+    const double now = currentEventTime();
+    const qint64 frame = m_mixer->framesRendered();
+    // Offline the two clocks move together exactly; a device's clock drifts from the event
+    // clock and stalls with its callback, so there the anchor moves only when they have parted
+    // by more than a few milliseconds.
+    constexpr double kDrift = 0.02;
+    if (!m_anchored || m_outputKind == AudioEngine::Output::Offline ||
+        std::fabs(eventTimeAt(frame) - now) > kDrift) {
+        m_anchorTime = now;
+        m_anchorFrame = frame;
+        m_anchored = true;
+    }
     if (m_noOutputNotice && noOutputHandler()) {
         m_noOutputNotice = false;
         // A copy: the handler may replace itself.
         const std::function<void()> handler = noOutputHandler();
         handler();
     }
+}
+
+qint64 AudioEngineState::outputFrameAt(double eventTime) const
+{
+    const double frames = std::round((eventTime - m_anchorTime) * double(m_rate));
+    if (!(frames > -4e18 && frames < 4e18))
+        return frames > 0 ? std::numeric_limits<qint64>::max() / 2 : 0;
+    return m_anchorFrame + qint64(frames);
+}
+
+double AudioEngineState::eventTimeAt(qint64 outputFrame) const
+{
+    return m_anchorTime + double(outputFrame - m_anchorFrame) / double(m_rate);
 }
 
 bool AudioEngineState::takeNoOutputNotice()

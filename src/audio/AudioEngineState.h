@@ -25,7 +25,9 @@ class AudioEngineState final {
 public:
     struct VoiceView {
         qint64 position = 0;  // engine frames
+        qint64 origin = 0;    // the output frame of position 0 (while playing, armed or done)
         bool playing = false;
+        bool armed = false;   // to start at an output frame not yet reached
         bool done = false;
     };
 
@@ -61,6 +63,12 @@ public:
     void retireStream(int voice, std::shared_ptr<StreamSource> stream);
 
     void moviesTask();
+    // Output frames against the event clock, as of the last moviesTask(): the frame that plays
+    // at an event time, and the time at which a frame plays.
+    qint64 outputFrameAt(double eventTime) const;
+    double eventTimeAt(qint64 outputFrame) const;
+    qint32 stopRampFrames() const { return m_mixer->stopRampFrames(); }
+    qint64 nextOutputFrame() const { return m_mixer->framesRendered(); }  // where a start now lands
     Status renderOffline(float* out, qint64 frames);
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines
@@ -108,4 +116,9 @@ private:
     qint64 m_ringFrames = 0;
 
     bool m_noOutputNotice = false;
+    // One moment seen on both clocks; kept while the two agree, so that starts planned from
+    // event times keep their exact spacing in frames.
+    double m_anchorTime = 0.0;
+    qint64 m_anchorFrame = 0;
+    bool m_anchored = false;
 };

@@ -506,8 +506,12 @@ void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
     const double now = currentEventTime();
     for (qint32 i = 0; i < numMovies; ++i) {
         MovieSlot& slot = movies[size_t(i)];
-        if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds))
+        if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds)) {
             slot.scheduledTime = now + double(seconds);
+            // A start armed for the old time is called off; the next tick arms the new one.
+            if (slot.movie->isArmed())
+                slot.movie->stop();
+        }
     }
 }
 

@@ -204,6 +204,9 @@ private:
     void handOverGroupSchedule(quint32 groupID, double pendingTime);
     void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
     qint16 movieVolumeTarget(double gain) const;
+    double loopPeakGain(const MovieSlot& slot) const;
+    void prepareEntryStart(MovieSlot& slot);
+    qint64 startFrameOf(qint32 entry) const;
 
     double volume = 1.0;
     bool modified = false;

@@ -3,6 +3,7 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
 #include "platform/EventLoopTimer.h"
@@ -285,6 +286,58 @@ qint16 World::movieVolumeTarget(double gain) const
     return qint16(target);
 }
 
+double World::loopPeakGain(const MovieSlot& slot) const
+{
+    const double peak = slot.volume * volume;
+    return peak > 0.0 ? std::min(peak, 32767.0 / 256.0) : 0.0;
+}
+
+// What a start needs, whether it comes now or at an armed frame: the volume the tick starts a
+// movie with and, for a loop with a cross-fade, the fade curves that the mixer follows.
+void World::prepareEntryStart(MovieSlot& slot)
+{
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    SoundMovie& movie = *slot.movie;
+    const bool faded = slot.isLoopSound && crossFade > 0.0;
+    movie.setVolume(faded ? 0 : movieVolumeTarget(slot.volume));
+    if (slot.isLoopSound) {
+        // The very first loop of a playback is silent for a tick, then at its volume; the others
+        // rise along the fade-in curve from their first frame.
+        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
+    }
+    movie.goToBeginning();
+}
+
+// The output frame at which a pending entry begins: a loop's successor exactly one cross-fade
+// before the end of the loop it follows, anything else at its time on the output's clock.
+qint64 World::startFrameOf(qint32 entry) const
+{
+    const MovieSlot& slot = movies[size_t(entry)];
+    const qint64 byTime = outputFrameAt(slot.scheduledTime);
+    if (!slot.isLoopSound)
+        return byTime;
+    const qint32 rate = AudioEngine::sampleRate();
+    qint64 predecessorEnd = -1;
+    double latest = 0.0;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        const MovieSlot& other = movies[size_t(i)];
+        if (i == entry || !other.isLoopSound || !(other.scheduledTime > latest) ||
+            !(other.scheduledTime < slot.scheduledTime))
+            continue;
+        const qint64 end = other.movie->endFrame();
+        if (end >= 0) {
+            latest = other.scheduledTime;
+            predecessorEnd = end;
+        }
+    }
+    if (predecessorEnd < 0)
+        return byTime;
+    const qint64 joined = predecessorEnd - std::llround(double(loopSoundsCrossFadeDuration) * rate);
+    // The rule's time and the predecessor's end agree to within the tick's rounding; when they
+    // do not (the chain was started over), the time holds.
+    return std::llabs(joined - byTime) <= rate / 2 ? joined : byTime;
+}
+
 void World::moviesTaskTimer()
 {
     if (numMovies < 1)
@@ -301,6 +354,9 @@ void World::moviesTaskTimer()
         SoundMovie& movie = *slot.movie;
 
         if (movie.isDone()) {
+            // The next play follows from the moment this one ended, not from this tick.
+            const qint64 endFrame = movie.endFrame();
+            const double endedAt = endFrame >= 0 ? std::min(now, eventTimeAtFrame(endFrame)) : now;
             slot.scheduledTime = -1.0;
             slot.skipFadeIn = false;
             movie.stop();
@@ -308,13 +364,15 @@ void World::moviesTaskTimer()
             if (slot.isLoopSound)
                 scheduleNextLoopSound(now);
             else
-                scheduleNextEnvironmentPlay(slot.itemID, now);
+                scheduleNextEnvironmentPlay(slot.itemID, endedAt > 0.0 ? endedAt : now);
             continue;
         }
 
         if (movie.rate() == 0) {
-            movie.setVolume(slot.isLoopSound && crossFade > 0.0 ? 0 : movieVolumeTarget(slot.volume));
-            movie.goToBeginning();
+            // An armed entry begins at its own frame.
+            if (movie.isArmed())
+                continue;
+            prepareEntryStart(slot);
             movie.start();
             continue;
         }
@@ -329,10 +387,24 @@ void World::moviesTaskTimer()
                 if (played > fadeOutStart)
                     gain = equalPowerCrossfade((played - fadeOutStart) / crossFade, false) * slot.volume;
             }
+            movie.setCrossFade(!slot.skipFadeIn, crossFade, loopPeakGain(slot));
         }
         const qint16 target = movieVolumeTarget(gain);
         if (movie.volume() != target)
             movie.setVolume(target);
+    }
+
+    // Every start that falls before the tick after next is armed now, at its exact frame.
+    const double horizon = now + 2.0 * MOVIES_TASK_INTERVAL;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        SoundMovie& movie = *slot.movie;
+        if (!(slot.scheduledTime > 0.0) || slot.scheduledTime > horizon || movie.rate() != 0 || movie.isArmed() ||
+            movie.isDone())
+            continue;
+        const qint64 frame = startFrameOf(i);
+        prepareEntryStart(slot);
+        movie.startAt(frame);
     }
 
     validateScheduling();
@@ -342,7 +414,8 @@ void World::scheduleNextLoopSound(double now)
 {
     const double crossFade = double(loopSoundsCrossFadeDuration);
     double startTime = now;
-    for (qint32 i = 0; i < numMovies; ++i) {
+    bool found = false;
+    for (qint32 i = 0; i < numMovies && !found; ++i) {
         const MovieSlot& slot = movies[size_t(i)];
         // Playing means due by now, including an entry due at this very moment and started in
         // this same pass: with a strict "earlier than now" such an entry was missed, and a
@@ -350,7 +423,17 @@ void World::scheduleNextLoopSound(double now)
         if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime <= now) {
             const double played = double(slot.movie->currentTime()) / double(slot.movie->timeScale());
             startTime = now + (slot.duration - played) - crossFade;
-            break;
+            found = true;
+        }
+    }
+    // Else a loop armed to begin within the coming tick carries the chain: its start is fixed
+    // to the frame, so its successor follows its end (a time a rounding above now must not
+    // start a second chain beside it).
+    for (qint32 i = 0; i < numMovies && !found; ++i) {
+        const MovieSlot& slot = movies[size_t(i)];
+        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.movie->isArmed()) {
+            startTime = eventTimeAtFrame(slot.movie->endFrame()) - crossFade;
+            found = true;
         }
     }
     if (numLoopSounds < 1)
@@ -459,7 +542,7 @@ void World::removeLoopSound(quint32 soundID)
             if (!slot.isLoopSound)
                 continue;
             slot.scheduledTime = -1.0;
-            if (slot.movie->rate() != 0) {
+            if (slot.movie->rate() != 0 || slot.movie->isArmed()) {
                 slot.movie->stop();
                 slot.movie->goToBeginning();
             }
@@ -517,6 +600,8 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
             } else if (slot.scheduledTime > 0.0) {
                 pendingTime = slot.scheduledTime;
                 slot.scheduledTime = -1.0;
+                if (slot.movie->isArmed())
+                    slot.movie->stop();
             }
         }
     }

@@ -37,6 +37,8 @@ MixSource sourceOf(const std::vector<float>& frames, qint64 length = -1)
     return source;
 }
 
+constexpr qint32 kGlideFrames = 480;
+
 MixCommand command(MixCommand::Type type, quint64 seq, float gain = 0.0f)
 {
     MixCommand c;
@@ -160,8 +162,11 @@ void TestMixer::rampDoesNotDependOnBlocks()
         int block = 0;
         const qint64 sizes[] = {1, 13, 480, 7, 1024, 3};
         while (done < 20000) {
-            if (done == 2000)  // both runs stop there: the change lands on the same frame
-                mixer.post(command(MixCommand::SetGain, 3, 0.25f));
+            if (done == 2000) {  // both runs stop there: the change lands on the same frame
+                MixCommand glide = command(MixCommand::SetGain, 3, 0.25f);
+                glide.frames = kGlideFrames;
+                mixer.post(glide);
+            }
             const qint64 size = run == 0 ? 1000 : sizes[block++ % 6];
             const qint64 count = std::min({size, 20000 - done, done < 2000 ? 2000 - done : size});
             const std::vector<float> part = renderMixer(mixer, count);
@@ -171,8 +176,7 @@ void TestMixer::rampDoesNotDependOnBlocks()
     }
     QVERIFY(outputs[0] == outputs[1]);
     // The gain glides from 1 to 0.25 over the ramp, frame by frame.
-    const Mixer reference(48000);
-    const qint32 steps = reference.rampFrames();
+    const qint32 steps = kGlideFrames;
     for (qint32 k = 0; k < steps + 10; ++k) {
         const size_t i = size_t(2000 + k);
         const float g = k + 1 >= steps ? 0.25f : mixkernels::rampGain(1.0f, -0.75f, 1.0f / float(steps), k + 1);

@@ -20,6 +20,23 @@ using namespace audiotest;
 namespace {
 
 constexpr int kRate = 48000;
+const qint64 kStopFrames = std::lround(kRate * Mixer::kStopRampSeconds);
+
+// A stop of an audible movie: no jump, from at most the level it had down to nothing over the
+// stop ramp, then silence.
+bool fadesOutThenSilent(const QVector<float>& out, float level)
+{
+    for (qint64 k = 0; k < kStopFrames; ++k) {
+        const float bound = level * (1.0f - float(k) / float(kStopFrames)) + 1e-6f;
+        if (std::fabs(out[qsizetype(2 * k)]) > bound || std::fabs(out[qsizetype(2 * k + 1)]) > bound)
+            return false;
+    }
+    for (qsizetype i = qsizetype(2 * kStopFrames); i < out.size(); ++i) {
+        if (out[i] != 0.0f)
+            return false;
+    }
+    return true;
+}
 
 AudioLimits limitsFor(bool streamed)
 {
@@ -127,7 +144,7 @@ private slots:
     void volumeSetFifteenTimesASecond();
     void twoMoviesOfOneFileAreIndependent_data();
     void twoMoviesOfOneFileAreIndependent();
-    void disposeSilencesAtOnce();
+    void disposeFadesOutAtOnce();
     void hundredMoviesPlayAtOnce();
     void sumIsLimitedNotWrapped_data();
     void sumIsLimitedNotWrapped();
@@ -144,6 +161,7 @@ void TestSoundMovie::init()
 {
     QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
     moviesTask();  // frees what the previous test's movies left
+    render(kStopFrames);  // and lets their fading ends play out
 }
 
 void TestSoundMovie::newMovie()
@@ -189,7 +207,7 @@ void TestSoundMovie::startStopGoToBeginning()
 
     movie->stop();
     QCOMPARE(movie->rate(), 0);
-    QVERIFY(allZero(render(4800)));
+    QVERIFY(fadesOutThenSilent(render(4800), 0.5f));
     moviesTask();
     QCOMPARE(movie->currentTime(), qint64(12000));
     QCOMPARE(movie->rate(), 0);
@@ -215,7 +233,8 @@ void TestSoundMovie::startStopGoToBeginning()
     QVERIFY(movie->isDone());
     QCOMPARE(movie->rate(), 0);
     QCOMPARE(movie->currentTime(), movie->duration());
-    QCOMPARE(framesOf(whole, 0, length), tone);
+    // The stop's fading end plays under the new beginning.
+    QCOMPARE(framesOf(whole, kStopFrames, length - kStopFrames), framesOf(tone, kStopFrames, length - kStopFrames));
     QVERIFY(allZero(framesOf(whole, length, qint64(whole.size() / 2) - length)));
 
     // Started at its end it stays done and silent.
@@ -309,7 +328,7 @@ void TestSoundMovie::volumeStepIsARamp()
 
     movie->setVolume(0);
     out = render(4800);
-    const qint64 steps = std::lround(kRate * Mixer::kGainRampSeconds);
+    const qint64 steps = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
     // A straight line from full to nothing over the ramp, then silence; never a jump.
     for (qint64 k = 0; k < steps; ++k) {
         const double expected = 0.5 * (1.0 - double(k + 1) / double(steps));
@@ -344,7 +363,7 @@ void TestSoundMovie::volumeSetFifteenTimesASecond()
         out += render(tickFrames);
         moviesTask();
     }
-    const qint64 steps = std::lround(kRate * Mixer::kGainRampSeconds);
+    const qint64 steps = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
     // Each step of 8/256 glides over the ramp instead of jumping by 1/32 of the level.
     const double largestGlide = 0.5 * (8.0 / 256.0) / double(steps);
     QVERIFY2(maxJump(out, 0) <= largestGlide * 1.01, qPrintable(QString::number(maxJump(out, 0))));
@@ -391,8 +410,9 @@ void TestSoundMovie::twoMoviesOfOneFileAreIndependent()
     // Stopping one leaves the other playing; its volume is its own.
     b->stop();
     a->setVolume(128);
-    render(1000);  // a's ramp
-    QCOMPARE(render(4000), scaled(framesOf(tone, 19000, 4000), 0.5f));
+    const qint64 glide = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
+    render(glide);  // a's glide, b's fade
+    QCOMPARE(render(4000), scaled(framesOf(tone, 18000 + glide, 4000), 0.5f));
     moviesTask();
     QCOMPARE(b->currentTime(), qint64(12000));
     QCOMPARE(b->rate(), 0);
@@ -410,7 +430,7 @@ void TestSoundMovie::twoMoviesOfOneFileAreIndependent()
     QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
-void TestSoundMovie::disposeSilencesAtOnce()
+void TestSoundMovie::disposeFadesOutAtOnce()
 {
     QTemporaryDir dir;
     const QString path = writeTone(dir, QStringLiteral("tone.wav"), 48000);
@@ -419,7 +439,7 @@ void TestSoundMovie::disposeSilencesAtOnce()
     movie->start();
     QVERIFY(!allZero(render(1000)));
     movie.reset();
-    QVERIFY(allZero(render(1000)));
+    QVERIFY(fadesOutThenSilent(render(1000), 0.5f));
 }
 
 void TestSoundMovie::hundredMoviesPlayAtOnce()

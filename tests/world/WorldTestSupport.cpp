@@ -103,6 +103,8 @@ VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
     , m_start(startTime)
     , m_clock(startTime)
 {
+    // A fresh engine: what an earlier test left (movies fading out) does not sound in this one.
+    AudioEngine::shutdown();
     AudioEngine::useOfflineOutput(sampleRate);
     setEventClockSource(&m_clock);
 }

@@ -537,10 +537,11 @@ void TestWorldPlayback::loopLayerHasNoGaps()
     m_playback->setKeepOutput(true);
     m_playback->ticks(world, 15 * 120);
     const QVector<float>& out = m_playback->output();
-    // The level in every tick-long window: never silent after the first.
+    // The level in every tick-long window: never silent after the first loop has risen (silent
+    // for its first tick, then gliding to its volume over the second).
     const qsizetype window = kRate / 15 * 2;
     double quietest = 1.0;
-    for (qsizetype start = window; start + window <= out.size(); start += window) {
+    for (qsizetype start = 2 * window; start + window <= out.size(); start += window) {
         double sum = 0.0;
         for (qsizetype i = start; i < start + window; ++i)
             sum += double(out[i]) * double(out[i]);
@@ -558,6 +559,10 @@ void TestWorldPlayback::oneLoopChainForAnHour_data()
     QTest::addColumn<qint64>("frames");
     QTest::newRow("3.0 s, 45 ticks") << qint64(3 * kRate);
     QTest::newRow("4.0 s, 60 ticks") << qint64(4 * kRate);
+    QTest::newRow("one tick") << qint64(kRate / 15);
+    QTest::newRow("2.5 s, between ticks") << qint64(kRate * 5 / 2);
+    QTest::newRow("3.0 s and one frame") << qint64(3 * kRate + 1);
+    QTest::newRow("0.7 s and 7 frames") << qint64(kRate * 7 / 10 + 7);
 }
 
 // With cross-fade 0 a single loop sound follows itself end to start: exactly one play sounds
@@ -572,16 +577,29 @@ void TestWorldPlayback::oneLoopChainForAnHour()
     QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
     world.setLoopSoundsCrossFadeDuration(0);
     m_playback->setKeepOutput(true);
-    const double startTime = m_playback->now();
     world.start();
     world.moviesTaskTimer();
 
     const qint64 hourFrames = qint64(3600) * kRate;
-    QSet<QPair<qint32, double>> starts;
+    QSet<QPair<qint32, qint64>> starts;
     qint64 rendered = 0;
     qint64 wrongFrames = 0;
     qint64 firstWrong = -1;
     int mostPlaying = 0;
+    auto look = [&] {
+        int playing = 0;
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            playing += slot.movie->rate() != 0;
+            // A play is seen playing, or armed when it begins right at the next frame. Output
+            // frames count from 0 at the playback's start in the test's own engine.
+            const qint64 startFrame = slot.movie->endFrame() - frames;
+            if ((slot.movie->rate() != 0 || slot.movie->isArmed()) && startFrame < hourFrames)
+                starts.insert({i, startFrame});
+        }
+        mostPlaying = std::max(mostPlaying, playing);
+    };
+    look();
     while (rendered < hourFrames) {
         m_playback->ticks(world, 1);
         const QVector<float>& out = m_playback->output();
@@ -594,20 +612,11 @@ void TestWorldPlayback::oneLoopChainForAnHour()
         }
         rendered += out.size() / 2;
         m_playback->clearOutput();
-        int playing = 0;
-        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
-            const MovieSlot& slot = world.getMovieSlot(i);
-            if (slot.movie->rate() != 0) {
-                ++playing;
-                if (slot.scheduledTime < startTime + 3600.0)
-                    starts.insert({i, slot.scheduledTime});
-            }
-        }
-        mostPlaying = std::max(mostPlaying, playing);
+        look();
     }
     QVERIFY2(wrongFrames == 0, qPrintable(QStringLiteral("%1 samples off the level, the first at frame %2")
                                                .arg(wrongFrames).arg(firstWrong)));
-    QCOMPARE(mostPlaying, 1);
+    QVERIFY(mostPlaying <= 1);
     QCOMPARE(qint64(starts.size()), (hourFrames + frames - 1) / frames);
     QCOMPARE(world.getNumMovies(), 2);
 }
