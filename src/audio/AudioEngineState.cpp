@@ -9,6 +9,7 @@
 #include "platform/EventClock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -132,11 +133,37 @@ void AudioEngineState::shutdown()
     if (m_stopped)
         return;
     m_stopped = true;
+    fadeOutForShutdown();
     // The output first: once it is gone no audio thread reads anything below.
     m_output.reset();
     m_filler.reset();
     m_offlineFiller.reset();
     m_overflow.clear();
+}
+
+// What still sounds on a device fades out over the stop ramp before the output closes, so that
+// quitting does not click; the wait is bounded, in case the device has stalled.
+void AudioEngineState::fadeOutForShutdown()
+{
+    if (m_output == nullptr)
+        return;
+    bool audible = false;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].state != Slot::InUse || !m_slots[i].view.playing)
+            continue;
+        MixCommand stop;
+        stop.type = MixCommand::Stop;
+        stop.voice = quint16(i);
+        stop.seq = m_slots[i].nextSeq++;
+        audible = m_mixer->post(stop) || audible;
+    }
+    if (!audible)
+        return;
+    // The ramp, and as much again for the device's own buffer to play it.
+    const qint64 until = m_mixer->framesRendered() + m_mixer->stopRampFrames() + m_rate / 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (m_mixer->framesRendered() < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
@@ -181,12 +208,16 @@ int AudioEngineState::attachVoice(const std::shared_ptr<SoundData>& data)
     return voice;
 }
 
-void AudioEngineState::releaseVoice(int voice)
+void AudioEngineState::releaseVoice(int voice, std::shared_ptr<StreamSource> stream)
 {
     Slot& slot = m_slots[size_t(voice)];
     MixCommand release;
     release.type = MixCommand::Release;
     slot.releaseSeq = post(voice, release, true);
+    if (stream != nullptr) {
+        stream->abandon();
+        slot.garbage.push_back(Garbage{slot.releaseSeq, std::move(stream)});
+    }
     slot.state = Slot::Releasing;
     --m_slotsInUse;
     if (m_stopped) {

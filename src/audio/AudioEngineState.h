@@ -51,7 +51,9 @@ public:
 
     // A voice for a new movie of `data`, or -1 when all are taken.
     int attachVoice(const std::shared_ptr<SoundData>& data);
-    void releaseVoice(int voice);
+    // Releases a voice and the stream it was playing (may be null): the stream lives until the
+    // mixer has applied the release, since an audible voice's fade-out still reads it.
+    void releaseVoice(int voice, std::shared_ptr<StreamSource> stream);
     // Posts a command to a voice; returns its number in the voice's sequence. A command that
     // changes position or playing state makes the voice's view wait for the mixer's report of it.
     quint64 post(int voice, MixCommand command, bool changesState);
@@ -92,6 +94,7 @@ private:
 
     AudioEngineState(int rate, const AudioEngine::Limits& limits);
     void shutdown();
+    void fadeOutForShutdown();
     void flushOverflow();
     void reclaim();
     void dropStream(const std::shared_ptr<StreamSource>& stream);

@@ -41,9 +41,7 @@ Status SoundMovie::createFromPath(const QString& path, std::unique_ptr<SoundMovi
 
 SoundMovie::~SoundMovie()
 {
-    if (m_stream != nullptr)
-        m_engine->retireStream(m_voice, std::move(m_stream));
-    m_engine->releaseVoice(m_voice);
+    m_engine->releaseVoice(m_voice, std::move(m_stream));
 }
 
 qint64 SoundMovie::duration() const

@@ -122,6 +122,9 @@ struct Script {
             moviesTask();
             at += count;
         }
+        // The movies' fading ends play out here, not in the next run.
+        movies.clear();
+        render(kStopFrames);
         return out;
     }
 };

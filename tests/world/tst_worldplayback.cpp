@@ -2,7 +2,9 @@
 // the schedule check, and edits while it plays.
 
 #include "WorldTestSupport.h"
+#include "../audio/AudioTestSupport.h"
 
+#include "audio/Mixer.h"
 #include "audio/SoundMovie.h"
 #include "world/Crossfade.h"
 #include "world/World.h"
@@ -100,6 +102,10 @@ private slots:
     void loopLayerHasNoGaps();
     void oneLoopChainForAnHour_data();
     void oneLoopChainForAnHour();
+    void crossFadeFollowsTheCurvesFromItsFrame();
+    void environmentPlayStartsToTheFrame();
+    void stopsFadeOut_data();
+    void stopsFadeOut();
     void hostileIntervalsStillPlay_data();
     void hostileIntervalsStillPlay();
     void hostileVolumesStayFinite();
@@ -619,6 +625,139 @@ void TestWorldPlayback::oneLoopChainForAnHour()
     QVERIFY(mostPlaying <= 1);
     QCOMPARE(qint64(starts.size()), (hourFrames + frames - 1) / frames);
     QCOMPARE(world.getNumMovies(), 2);
+}
+
+// A cross-fade of c seconds begins exactly c seconds before the playing loop ends, and both
+// gains follow their curves frame by frame (constant-level sounds show the sum of the gains).
+void TestWorldPlayback::crossFadeFollowsTheCurvesFromItsFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    const qint64 length = 3 * kRate + 7;
+    QVERIFY(writeConstantWav(path, kRate, length, 8192));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(1);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 7);
+    const QVector<float>& out = m_playback->output();
+    // The first loop starts at frame 0; the second at its end minus one second, the third at
+    // the second's end minus one second.
+    const qint64 fade = kRate;
+    for (const qint64 join : {length - fade, 2 * (length - fade)}) {
+        QCOMPARE(out[qsizetype(2 * (join - 1))], 0.25f);
+        QCOMPARE(out[qsizetype(2 * join)], 0.25f);
+        QVERIFY2(out[qsizetype(2 * (join + 1))] > 0.25f, qPrintable(QString::number(out[qsizetype(2 * (join + 1))])));
+        double worst = 0.0;
+        for (qint64 k = 0; k < fade; ++k) {
+            const double t = double(k) / double(fade);
+            const double expected = 0.25 * (equalPowerCrossfade(t, false) + equalPowerCrossfade(t, true));
+            worst = std::max(worst, std::fabs(double(out[qsizetype(2 * (join + k))]) - expected));
+        }
+        QVERIFY2(worst < 1e-4, qPrintable(QString::number(worst)));
+        // After the fade, the new loop alone at its full level.
+        QCOMPARE(out[qsizetype(2 * (join + fade + 10))], 0.25f);
+    }
+}
+
+// A lone sound with intervals 2 to 2 starts exactly two seconds, to the frame, after its last
+// play ended, and its first play two seconds after the start.
+void TestWorldPlayback::environmentPlayStartsToTheFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("drop.wav"));
+    const qint64 length = kRate / 2 + 3;
+    QVERIFY(writeConstantWav(path, kRate, length, 8192));
+    World world;
+    const quint32 drop = world.addEnvironmentSound(aliasOf(path));
+    world.setEnvironmentSoundMinInterval(drop, 2);
+    world.setEnvironmentSoundMaxInterval(drop, 2);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 20);
+    const QVector<float>& out = m_playback->output();
+    QVector<qint64> starts;
+    QVector<qint64> ends;
+    for (qint64 f = 0; f < out.size() / 2; ++f) {
+        const bool sounding = out[qsizetype(2 * f)] != 0.0f;
+        const bool before = f > 0 && out[qsizetype(2 * (f - 1))] != 0.0f;
+        if (sounding && !before)
+            starts << f;
+        if (!sounding && before)
+            ends << f;
+        if (sounding)
+            QCOMPARE(out[qsizetype(2 * f)], 0.25f);
+    }
+    QVERIFY2(starts.size() >= 7, qPrintable(QString::number(starts.size())));
+    QCOMPARE(starts[0], qint64(2 * kRate));
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        QCOMPARE(ends[i] - starts[i], length);
+        QCOMPARE(starts[i + 1] - ends[i], qint64(2 * kRate));
+    }
+}
+
+void TestWorldPlayback::stopsFadeOut_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("stop") << 0;
+    QTest::newRow("loop sound removed") << 1;
+    QTest::newRow("environment sound removed") << 2;
+    QTest::newRow("world replaced") << 3;
+    QTest::newRow("world disposed") << 4;
+}
+
+// A loud sound that is cut off mid-play fades out over the stop ramp: no step between two
+// frames is larger than its level divided into the ramp.
+void TestWorldPlayback::stopsFadeOut()
+{
+    QFETCH(int, action);
+    const QString loud = m_dir->filePath(QStringLiteral("loud.wav"));
+    constexpr qint16 kLoud = 29491;  // 0.9
+    QVERIFY(writeConstantWav(loud, kRate, 20 * kRate, kLoud));
+    auto world = std::make_unique<World>();
+    const bool loop = action != 2;
+    quint32 soundID = 0;
+    if (loop) {
+        soundID = world->addLoopSound(aliasOf(loud));
+        world->setLoopSoundsCrossFadeDuration(0);
+    } else {
+        soundID = world->addEnvironmentSound(aliasOf(loud));
+        world->setEnvironmentSoundMinInterval(soundID, 0);
+        world->setEnvironmentSoundMaxInterval(soundID, 0);
+    }
+    QVERIFY(soundID != 0);
+    world->start();
+    world->moviesTaskTimer();
+    m_playback->ticks(*world, 15);
+    m_playback->setKeepOutput(true);
+    m_playback->render(0.5);
+    switch (action) {
+    case 0:
+        world->stop();
+        break;
+    case 1:
+        world->removeLoopSound(soundID);
+        break;
+    case 2:
+        world->removeEnvironmentSound(soundID);
+        break;
+    case 3:
+        world->resetToInitialState();
+        break;
+    default:
+        world.reset();
+        break;
+    }
+    m_playback->render(0.5);
+    const QVector<float>& out = m_playback->output();
+    const qint64 cut = kRate / 2;
+    QCOMPARE(out[qsizetype(2 * (cut - 1))], 0.9f);
+    const double ramp = double(std::lround(kRate * Mixer::kStopRampSeconds));
+    QVERIFY2(audiotest::maxJump(out, 0) <= 0.9 / ramp * 1.001, qPrintable(QString::number(audiotest::maxJump(out, 0))));
+    QVERIFY(out[qsizetype(2 * cut)] > 0.8f);
+    QCOMPARE(out[qsizetype(2 * (cut + qint64(ramp)))], 0.0f);
+    QCOMPARE(out.last(), 0.0f);
 }
 
 void TestWorldPlayback::hostileIntervalsStillPlay_data()
