@@ -32,6 +32,12 @@ int AudioEngine::sampleRate()
     return engine != nullptr ? engine->sampleRate() : 0;
 }
 
+int AudioEngine::latencyFrames()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->latencyFrames() : 0;
+}
+
 QString AudioEngine::outputDescription()
 {
     const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();

@@ -12,6 +12,9 @@ struct AudioLimits {
     double shortSoundSeconds = 10.0;  // sounds up to this long are decoded whole, once
     double prerollSeconds = 0.25;     // longer ones keep this much of their beginning decoded
     double openDeadlineSeconds = 5.0; // opening a file gives up after this (-2049)
+    // The output passes the look-ahead peak limiter (never above -0.1 dBFS), which delays
+    // everything heard, offline renders included, by latencyFrames().
+    bool peakLimiter = true;
     bool operator==(const AudioLimits&) const = default;
 };
 
@@ -53,6 +56,8 @@ public:
 
     static Output output();
     static int sampleRate();  // 0 while no output is chosen
+    // Frames between the mixer and what is heard: the limiter's look-ahead (0 without it).
+    static int latencyFrames();
     static QString outputDescription();
 
     // Offline only (kParamError otherwise): renders `frames` frames of interleaved stereo float.

@@ -51,7 +51,7 @@ qint64 ringFramesFor(int rate)
 AudioEngineState::AudioEngineState(int rate, const AudioEngine::Limits& limits)
     : m_rate(rate)
     , m_limits(limits)
-    , m_mixer(std::make_unique<Mixer>(rate))
+    , m_mixer(std::make_unique<Mixer>(rate, limits.peakLimiter))
     , m_slots(Mixer::kMaxVoices)
     , m_ringFrames(ringFramesFor(rate))
 {

@@ -71,6 +71,7 @@ public:
     double eventTimeAt(qint64 outputFrame) const;
     qint32 stopRampFrames() const { return m_mixer->stopRampFrames(); }
     qint64 nextOutputFrame() const { return m_mixer->framesRendered(); }  // where a start now lands
+    int latencyFrames() const { return m_mixer->latencyFrames(); }
     Status renderOffline(float* out, qint64 frames);
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines

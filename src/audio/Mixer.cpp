@@ -23,12 +23,13 @@ qint32 stopFramesFor(int sampleRate)
 
 }  // namespace
 
-Mixer::Mixer(int sampleRate, std::size_t commandCapacity)
+Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
     : m_sampleRate(sampleRate)
     , m_stopFrames(stopFramesFor(sampleRate))
     , m_commands(commandCapacity)
     , m_status(std::make_unique<StatusCell[]>(kMaxVoices))
     , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(stopFramesFor(sampleRate)) * 2))
+    , m_limiter(peakLimiter ? std::make_unique<PeakLimiter>(sampleRate) : nullptr)
 {
 }
 
@@ -444,7 +445,8 @@ void Mixer::render(float* out, qint64 frames)
         }
     }
     mixTails(out, frames);
-    mixkernels::softLimit(out, frames * 2);
+    if (m_limiter != nullptr)
+        m_limiter->process(out, frames);
     for (int i = 0; i < m_voiceLimit; ++i) {
         Voice& voice = m_voices[size_t(i)];
         if (voice.dirty) {

@@ -13,6 +13,7 @@
 
 #include "audio/FrameRing.h"
 #include "audio/Nonblocking.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
 
 #include <QtGlobal>
@@ -72,13 +73,15 @@ public:
     static constexpr double kStopRampSeconds = 0.005;
     static constexpr int kMaxFadingTails = 64;
 
-    explicit Mixer(int sampleRate, std::size_t commandCapacity = 8192);
+    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late.
+    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 8192);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
     int sampleRate() const { return m_sampleRate; }
     qint32 stopRampFrames() const { return m_stopFrames; }
+    qint32 latencyFrames() const { return m_limiter != nullptr ? m_limiter->latencyFrames() : 0; }
 
     // Controlling thread. False when the queue is full: the caller keeps the command and posts
     // it again later, in order.
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<StatusCell[]> m_status;
     std::array<Tail, kMaxFadingTails> m_tails;
     std::unique_ptr<float[]> m_tailFrames;  // kMaxFadingTails runs of m_stopFrames stereo frames
+    std::unique_ptr<PeakLimiter> m_limiter;
     int m_voiceLimit = 0;  // one past the highest voice ever attached
     qint64 m_frame = 0;    // the output frame the block being rendered begins with
     std::atomic<qint64> m_framesRendered{0};

@@ -6,6 +6,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/Mixer.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ bool fadesOutThenSilent(const QVector<float>& out, float level)
 
 AudioLimits limitsFor(bool streamed)
 {
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     if (streamed) {
         limits.shortSoundSeconds = 0.2;
         limits.prerollSeconds = 0.05;
@@ -162,7 +163,7 @@ private slots:
 
 void TestSoundMovie::init()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     moviesTask();  // frees what the previous test's movies left
     render(kStopFrames);  // and lets their fading ends play out
 }
@@ -485,6 +486,7 @@ void TestSoundMovie::sumIsLimitedNotWrapped()
 {
     QFETCH(float, level);
     QFETCH(int, voices);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);  // with the limiter
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("level.wav"));
     QVERIFY(writeWav16(path, kRate, 2, constant(4800, 2, level)));
@@ -495,10 +497,12 @@ void TestSoundMovie::sumIsLimitedNotWrapped()
         movies.back()->setVolume(qint16(32767));
         movies.back()->start();
     }
-    const QVector<float> out = render(4800);
+    const qint64 latency = AudioEngine::latencyFrames();
+    QCOMPARE(latency, qint64(240));
+    const QVector<float> out = framesOf(render(4800 + latency), latency, 4800);
     for (float s : out) {
-        // Below full scale, on the side of the sum: bent, never wrapped or clipped to a hard edge.
-        QVERIFY2(std::fabs(s) < 1.0f && std::fabs(s) > 0.9f, qPrintable(QString::number(s)));
+        // At the ceiling, on the side of the sum: never wrapped, never above -0.1 dBFS.
+        QVERIFY2(std::fabs(s) <= PeakLimiter::kCeiling && std::fabs(s) > 0.9f, qPrintable(QString::number(s)));
         QVERIFY((s > 0) == (level > 0));
     }
 }

@@ -98,14 +98,16 @@ bool writeSimplePackage(const QString& packagePath, const QString& loopSound, co
     return file.open(QIODevice::WriteOnly) && file.write(plist.toUtf8()) > 0;
 }
 
-VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
+VirtualPlayback::VirtualPlayback(int sampleRate, double startTime, bool peakLimiter)
     : m_rate(sampleRate)
     , m_start(startTime)
     , m_clock(startTime)
 {
     // A fresh engine: what an earlier test left (movies fading out) does not sound in this one.
     AudioEngine::shutdown();
-    AudioEngine::useOfflineOutput(sampleRate);
+    AudioLimits limits;
+    limits.peakLimiter = peakLimiter;
+    AudioEngine::useOfflineOutput(sampleRate, limits);
     setEventClockSource(&m_clock);
 }
 

@@ -45,7 +45,8 @@ inline FileAlias aliasOf(const QString& path)
 // 1 / sampleRate from `startTime`.
 class VirtualPlayback final {
 public:
-    explicit VirtualPlayback(int sampleRate = 12000, double startTime = 1000.0);
+    // With `peakLimiter` false the engine's output skips its limiter (and its latency).
+    explicit VirtualPlayback(int sampleRate = 12000, double startTime = 1000.0, bool peakLimiter = true);
     ~VirtualPlayback();
     VirtualPlayback(const VirtualPlayback&) = delete;
     VirtualPlayback& operator=(const VirtualPlayback&) = delete;

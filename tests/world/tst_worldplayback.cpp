@@ -4,7 +4,9 @@
 #include "WorldTestSupport.h"
 #include "../audio/AudioTestSupport.h"
 
+#include "audio/AudioEngine.h"
 #include "audio/Mixer.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
 #include "world/Crossfade.h"
 #include "world/World.h"
@@ -106,6 +108,8 @@ private slots:
     void environmentPlayStartsToTheFrame();
     void stopsFadeOut_data();
     void stopsFadeOut();
+    void denseWorldStaysBelowTheCeiling();
+    void quietWorldPassesTheLimiterUnchanged();
     void hostileIntervalsStillPlay_data();
     void hostileIntervalsStillPlay();
     void hostileVolumesStayFinite();
@@ -588,6 +592,7 @@ void TestWorldPlayback::oneLoopChainForAnHour()
 
     const qint64 hourFrames = qint64(3600) * kRate;
     QSet<QPair<qint32, qint64>> starts;
+    const qsizetype latency = AudioEngine::latencyFrames();
     qint64 rendered = 0;
     qint64 wrongFrames = 0;
     qint64 firstWrong = -1;
@@ -609,7 +614,8 @@ void TestWorldPlayback::oneLoopChainForAnHour()
     while (rendered < hourFrames) {
         m_playback->ticks(world, 1);
         const QVector<float>& out = m_playback->output();
-        for (qsizetype i = 0; i < out.size(); ++i) {
+        // The first frames are the output limiter's look-ahead, silent.
+        for (qsizetype i = rendered == 0 ? 2 * latency : 0; i < out.size(); ++i) {
             if (out[i] != 0.25f) {
                 if (firstWrong < 0)
                     firstWrong = rendered + i / 2;
@@ -643,9 +649,10 @@ void TestWorldPlayback::crossFadeFollowsTheCurvesFromItsFrame()
     m_playback->ticks(world, 15 * 7);
     const QVector<float>& out = m_playback->output();
     // The first loop starts at frame 0; the second at its end minus one second, the third at
-    // the second's end minus one second.
+    // the second's end minus one second; all heard the limiter's look-ahead later.
     const qint64 fade = kRate;
-    for (const qint64 join : {length - fade, 2 * (length - fade)}) {
+    const qint64 latency = AudioEngine::latencyFrames();
+    for (const qint64 join : {length - fade + latency, 2 * (length - fade) + latency}) {
         QCOMPARE(out[qsizetype(2 * (join - 1))], 0.25f);
         QCOMPARE(out[qsizetype(2 * join)], 0.25f);
         QVERIFY2(out[qsizetype(2 * (join + 1))] > 0.25f, qPrintable(QString::number(out[qsizetype(2 * (join + 1))])));
@@ -690,7 +697,7 @@ void TestWorldPlayback::environmentPlayStartsToTheFrame()
             QCOMPARE(out[qsizetype(2 * f)], 0.25f);
     }
     QVERIFY2(starts.size() >= 7, qPrintable(QString::number(starts.size())));
-    QCOMPARE(starts[0], qint64(2 * kRate));
+    QCOMPARE(starts[0], qint64(2 * kRate) + AudioEngine::latencyFrames());
     for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
         QCOMPARE(ends[i] - starts[i], length);
         QCOMPARE(starts[i + 1] - ends[i], qint64(2 * kRate));
@@ -751,13 +758,77 @@ void TestWorldPlayback::stopsFadeOut()
     }
     m_playback->render(0.5);
     const QVector<float>& out = m_playback->output();
-    const qint64 cut = kRate / 2;
+    const qint64 cut = kRate / 2 + AudioEngine::latencyFrames();
     QCOMPARE(out[qsizetype(2 * (cut - 1))], 0.9f);
     const double ramp = double(std::lround(kRate * Mixer::kStopRampSeconds));
     QVERIFY2(audiotest::maxJump(out, 0) <= 0.9 / ramp * 1.001, qPrintable(QString::number(audiotest::maxJump(out, 0))));
     QVERIFY(out[qsizetype(2 * cut)] > 0.8f);
     QCOMPARE(out[qsizetype(2 * (cut + qint64(ramp)))], 0.0f);
     QCOMPARE(out.last(), 0.0f);
+}
+
+// Three loops and twelve one-shots at full volume: the output never exceeds -0.1 dBFS.
+void TestWorldPlayback::denseWorldStaysBelowTheCeiling()
+{
+    World world;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("loop%1.wav").arg(i));
+        QVERIFY(writeNoiseWav(path, kRate, qint64((5 + i) * kRate), quint32(i + 1), 0.6));
+        QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("shot%1.wav").arg(i));
+        QVERIFY(writeNoiseWav(path, kRate, kRate, quint32(i + 10), 0.8));
+        const quint32 shot = world.addEnvironmentSound(aliasOf(path));
+        QVERIFY(shot != 0);
+        world.setEnvironmentSoundMinInterval(shot, 0);
+        world.setEnvironmentSoundMaxInterval(shot, 1);
+    }
+    world.setLoopSoundsCrossFadeDuration(2);
+    srandom(3);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 20);
+    float loudest = 0.0f;
+    for (float s : m_playback->output())
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY2(loudest <= PeakLimiter::kCeiling, qPrintable(QString::number(loudest, 'g', 9)));
+    QVERIFY(loudest > 0.9f);  // it was loud enough to need the limiter
+}
+
+// A world that never reaches the ceiling sounds the same, bit for bit, with the limiter and
+// without it; the limiter only delays it by its look-ahead.
+void TestWorldPlayback::quietWorldPassesTheLimiterUnchanged()
+{
+    QVector<float> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        m_playback.reset();  // the old one gives the clock back when it goes
+        m_playback = std::make_unique<VirtualPlayback>(kRate, 1000.0, run == 0);
+        World world;
+        const QString loop = m_dir->filePath(QStringLiteral("quietloop.wav"));
+        const QString shot = m_dir->filePath(QStringLiteral("quietshot.wav"));
+        QVERIFY(writeNoiseWav(loop, kRate, 4 * kRate, 5, 0.3));
+        QVERIFY(writeNoiseWav(shot, kRate, kRate, 6, 0.3));
+        QVERIFY(world.addLoopSound(aliasOf(loop)) != 0);
+        const quint32 e = world.addEnvironmentSound(aliasOf(shot));
+        world.setEnvironmentSoundMinInterval(e, 0);
+        world.setEnvironmentSoundMaxInterval(e, 2);
+        world.setLoopSoundsCrossFadeDuration(1);
+        srandom(11);
+        m_playback->setKeepOutput(true);
+        world.start();
+        world.moviesTaskTimer();
+        m_playback->ticks(world, 15 * 20);
+        outputs[run] = m_playback->output();
+    }
+    const qsizetype latency = 2 * qsizetype(std::lround(kRate * PeakLimiter::kLookAheadSeconds));
+    float loudest = 0.0f;
+    for (float s : outputs[1])
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY2(loudest < PeakLimiter::kCeiling && loudest > 0.3f, qPrintable(QString::number(loudest)));
+    QVERIFY(std::all_of(outputs[0].begin(), outputs[0].begin() + latency, [](float s) { return s == 0.0f; }));
+    QVERIFY(std::equal(outputs[0].begin() + latency, outputs[0].end(), outputs[1].begin()));
 }
 
 void TestWorldPlayback::hostileIntervalsStillPlay_data()
