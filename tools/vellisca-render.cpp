@@ -158,7 +158,7 @@ int main(int argc, char** argv)
                                         .arg(parser.value(rate)));
     }
     // What a WAV file's 32-bit sizes can hold.
-    const double maxSeconds = std::floor((4294967295.0 - 64.0) / (8.0 * sampleRate));
+    const double maxSeconds = std::floor((4294967295.0 - WavWriter::kFloatHeaderBytes) / (8.0 * sampleRate));
     double seconds = kDefaultDuration;
     if (parser.isSet(duration)) {
         bool ok = false;

@@ -9,6 +9,7 @@ PeakLimiter::PeakLimiter(int sampleRate)
     : m_lookAhead(std::max<qint32>(1, qint32(std::lround(sampleRate * kLookAheadSeconds))))
     , m_release(1.0 - std::exp(-1.0 / (kReleaseSeconds * sampleRate)))
     , m_delay(size_t(m_lookAhead) * 2, 0.0f)
+    , m_scratch(size_t(m_lookAhead) * 2, 0.0f)
     , m_minGain(size_t(m_lookAhead) + 1, 1.0f)
     , m_minFrame(size_t(m_lookAhead) + 1, 0)
     , m_held(size_t(m_lookAhead) + 1, 1.0f)
@@ -31,14 +32,29 @@ void PeakLimiter::process(float* samples, qint64 frames)
     limit(samples, frames);
 }
 
+// The ring's oldest frames come out first; the block's newest go into the ring. In whole
+// copies: this runs for every block of a quiet output.
 void PeakLimiter::passDelayed(float* samples, qint64 frames)
 {
-    for (qint64 f = 0; f < frames; ++f) {
-        float* delayed = m_delay.data() + size_t(m_delayPos) * 2;
-        std::swap(samples[2 * f], delayed[0]);
-        std::swap(samples[2 * f + 1], delayed[1]);
-        if (++m_delayPos == m_lookAhead)
-            m_delayPos = 0;
+    const qint64 lookAhead = m_lookAhead;
+    float* ring = m_delay.data();
+    float* scratch = m_scratch.data();
+    if (frames >= lookAhead) {
+        std::copy(samples + (frames - lookAhead) * 2, samples + frames * 2, scratch);
+        std::copy_backward(samples, samples + (frames - lookAhead) * 2, samples + frames * 2);
+        const qint64 tail = lookAhead - m_delayPos;
+        std::copy(ring + qint64(m_delayPos) * 2, ring + lookAhead * 2, samples);
+        std::copy(ring, ring + qint64(m_delayPos) * 2, samples + tail * 2);
+        std::copy(scratch, scratch + lookAhead * 2, ring);
+        m_delayPos = 0;
+        return;
+    }
+    for (qint64 done = 0; done < frames;) {
+        const qint64 count = std::min(frames - done, lookAhead - m_delayPos);
+        float* slot = ring + qint64(m_delayPos) * 2;
+        std::swap_ranges(samples + done * 2, samples + (done + count) * 2, slot);
+        done += count;
+        m_delayPos = qint32((m_delayPos + count) % lookAhead);
     }
 }
 

@@ -32,7 +32,8 @@ private:
     const qint32 m_lookAhead;  // L frames; the windows below span L + 1
     const double m_release;    // per-frame share of the way back up
     std::vector<float> m_delay;  // L stereo frames, a ring
-    qint32 m_delayPos = 0;
+    qint32 m_delayPos = 0;      // the oldest frame in it
+    std::vector<float> m_scratch;  // L stereo frames
     // The least gain any frame of the last L + 1 needs: a monotonic queue, a ring of L + 1.
     std::vector<float> m_minGain;
     std::vector<qint64> m_minFrame;

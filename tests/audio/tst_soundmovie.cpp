@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cmath>
@@ -593,20 +595,39 @@ void TestSoundMovie::renderToWavFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const int bytesPerSample = asFloat ? 4 : 2;
-    QCOMPARE(bytes.size(), qsizetype(44 + frames * 2 * bytesPerSample));
+    // Float: the format chunk with its empty extension, then the fact chunk with the length.
+    const qsizetype header = asFloat ? 58 : 44;
+    QCOMPARE(bytes.size(), qsizetype(header + frames * 2 * bytesPerSample));
     QCOMPARE(bytes.mid(0, 4), QByteArray("RIFF"));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 8));
     QCOMPARE(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 16), quint32(asFloat ? 18 : 16));
     QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 20), quint16(asFloat ? 3 : 1));
     QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 22), quint16(2));
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 24), quint32(kRate));
-    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(frames * 2 * bytesPerSample));
+    if (asFloat) {
+        QCOMPARE(bytes.mid(38, 4), QByteArray("fact"));
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 46), quint32(frames));
+    }
+    QCOMPARE(bytes.mid(header - 8, 4), QByteArray("data"));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + header - 4), quint32(frames * 2 * bytesPerSample));
     for (qint64 i = 0; i < frames * 2; ++i) {
         const float expected = i < tone.size() ? tone[qsizetype(i)] : 0.0f;
-        const char* at = bytes.constData() + 44 + i * bytesPerSample;
+        const char* at = bytes.constData() + header + i * bytesPerSample;
         if (asFloat)
             QCOMPARE(qFromLittleEndian<float>(at), expected);
         else
             QCOMPARE(qFromLittleEndian<qint16>(at), qint16(std::lrint(expected * 32767.0f)));
+    }
+    // Other tools read it without a complaint.
+    const QString soxi = QStandardPaths::findExecutable(QStringLiteral("soxi"));
+    if (!soxi.isEmpty()) {
+        QProcess process;
+        process.start(soxi, {target});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+        QVERIFY(process.readAllStandardOutput().contains(QByteArray::number(frames) + " samples"));
     }
     // Only offline.
     QCOMPARE(AudioEngine::renderOfflineToWav(dir.filePath(QStringLiteral("none.wav")), -1), status::kParamError);

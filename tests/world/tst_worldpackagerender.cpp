@@ -52,12 +52,19 @@ WavInfo readWav(const QString& path)
     info.channels = qFromLittleEndian<quint16>(p + 22);
     info.rate = qFromLittleEndian<quint32>(p + 24);
     info.bits = qFromLittleEndian<quint16>(p + 34);
-    const quint32 dataBytes = qFromLittleEndian<quint32>(p + 40);
-    if (bytes.mid(36, 4) != "data" || qint64(dataBytes) != bytes.size() - 44 || info.channels == 0 || info.bits == 0)
+    // The chunks after the format chunk, up to the samples.
+    qint64 at = 20 + qint64(qFromLittleEndian<quint32>(p + 16));
+    while (at + 8 <= bytes.size() && bytes.mid(at, 4) != "data")
+        at += 8 + qint64(qFromLittleEndian<quint32>(p + at + 4));
+    if (at + 8 > bytes.size())
+        return info;
+    const quint32 dataBytes = qFromLittleEndian<quint32>(p + at + 4);
+    const qint64 samples = at + 8;
+    if (qint64(dataBytes) != bytes.size() - samples || info.channels == 0 || info.bits == 0)
         return info;
     info.frames = qint64(dataBytes) / (info.channels * info.bits / 8);
     if (info.format == 3 && info.bits == 32) {
-        for (qint64 i = 44; i + 4 <= bytes.size(); i += 4) {
+        for (qint64 i = samples; i + 4 <= bytes.size(); i += 4) {
             float sample;
             std::memcpy(&sample, p + i, 4);
             info.peak = std::max(info.peak, double(std::fabs(sample)));
