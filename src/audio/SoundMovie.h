@@ -40,8 +40,8 @@ public:
     qint64 currentTime() const;  // in time-scale units
     qint32 rate() const;         // 0 unless playing; kNormalRate while it plays
     bool isDone() const;         // played to its end; false again after goToBeginning()
-    // 256 full, 0 (or negative) silence. A playing movie glides to it over kVolumeGlideSeconds,
-    // the playback tick's interval, so that a fade set tick by tick is a line, not steps.
+    // 256 full, 0 (or negative) silence. A playing movie glides to it over kVolumeGlideSeconds
+    // instead of jumping. (A loop's cross-fade does not go through here: see setCrossFade.)
     void setVolume(qint16 volume);
     qint16 volume() const;          // as last set
     void start();                // plays from the current position; at its end it stays done
@@ -64,7 +64,7 @@ public:
     // glides like a volume. seconds <= 0 ends it, and the volume set counts again.
     void setCrossFade(bool fadeIn, double seconds, double peak);
 
-    static constexpr double kVolumeGlideSeconds = 1.0 / 15.0;
+    static constexpr double kVolumeGlideSeconds = 0.01;
 
 private:
     SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice);

@@ -417,7 +417,7 @@ void TestSoundMovie::twoMoviesOfOneFileAreIndependent()
     b->stop();
     a->setVolume(128);
     const qint64 glide = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
-    render(glide);  // a's glide, b's fade
+    render(std::max(glide, kStopFrames));  // a's glide, b's fade
     QCOMPARE(render(4000), scaled(framesOf(tone, 18000 + glide, 4000), 0.5f));
     moviesTask();
     QCOMPARE(b->currentTime(), qint64(12000));

@@ -547,11 +547,10 @@ void TestWorldPlayback::loopLayerHasNoGaps()
     m_playback->setKeepOutput(true);
     m_playback->ticks(world, 15 * 120);
     const QVector<float>& out = m_playback->output();
-    // The level in every tick-long window: never silent after the first loop has risen (silent
-    // for its first tick, then gliding to its volume over the second).
+    // The level in every tick-long window: never silent after the first.
     const qsizetype window = kRate / 15 * 2;
     double quietest = 1.0;
-    for (qsizetype start = 2 * window; start + window <= out.size(); start += window) {
+    for (qsizetype start = window; start + window <= out.size(); start += window) {
         double sum = 0.0;
         for (qsizetype i = start; i < start + window; ++i)
             sum += double(out[i]) * double(out[i]);
