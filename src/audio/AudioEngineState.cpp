@@ -104,7 +104,7 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     }
     engine->m_outputDescription = engine->m_output->description();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
-    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6));
+    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6), rate);
     engine->m_output->start(engine->m_mixer.get());
     holder().engine = std::move(engine);
     return status::kOK;

@@ -7,6 +7,7 @@
 #include "audio/Mixer.h"
 #include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
+#include "audio/StreamFiller.h"
 
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void streamThatEndsEarlyEndsTheVoice();
     void reportsAreWholeWhileRendering();
     void queueUnderTwoThreads();
+    void idleDecoderThreadsSleep();
     void ringUnderTwoThreads();
 };
 
@@ -480,6 +482,14 @@ void TestMixer::ringUnderTwoThreads()
     consumer.join();
     QVERIFY(!failed.load());
     QCOMPARE(ring.readable(), qint64(0));
+}
+
+// Without streams the decoder threads wait to be told, not on a timer.
+void TestMixer::idleDecoderThreadsSleep()
+{
+    StreamFiller filler(4, 8000, 48000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(filler.wakeups(), 0LL);
 }
 
 QTEST_GUILESS_MAIN(TestMixer)
