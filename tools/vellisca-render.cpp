@@ -213,6 +213,9 @@ int main(int argc, char** argv)
             setEventClockSource(nullptr);
             return fail(kExitFailure, QStringLiteral("cannot open the world %1 (status %2)").arg(package.path()).arg(err));
         }
+        if (!world.getRefusedSoundNames().isEmpty())
+            std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
+                         qUtf8Printable(world.getRefusedSoundNames().join(QStringLiteral(", "))));
 
         const qint64 totalFrames = qint64(std::llround(seconds * sampleRate));
         std::vector<float> block;

@@ -76,6 +76,20 @@ Status AudioEngine::renderOfflineToWav(const QString& path, qint64 frames, WavFo
     return writer.commit();
 }
 
+AudioEngine::Batch::Batch(const QStringList& paths, double deadlineSeconds)
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::current();
+    m_active = engine != nullptr && engine->beginBatch(paths, deadlineSeconds);
+}
+
+AudioEngine::Batch::~Batch()
+{
+    if (!m_active)
+        return;
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
+        engine->endBatch();
+}
+
 bool AudioEngine::takeNoOutputNotice()
 {
     const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();

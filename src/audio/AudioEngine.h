@@ -3,6 +3,7 @@
 #include "platform/Status.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -75,6 +76,22 @@ public:
     // Instead of polling: moviesTask() calls `handler` once, on the controlling thread, when the
     // notice is pending. Null removes it.
     static void setNoOutputHandler(std::function<void()> handler);
+
+    // Decoding many sounds at once, as opening a world does. While a batch lives, the sounds
+    // of its files have been loaded side by side on helper threads and are held, so that the
+    // movies made of them start at once; a file that was refused is refused again without being
+    // judged a second time. All of it is done within `deadlineSeconds` (each file within the
+    // opening deadline as well); files not reached by then are refused with -2049.
+    class Batch final {
+    public:
+        Batch(const QStringList& paths, double deadlineSeconds);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool m_active = false;
+    };
 
     struct Stats {
         qint64 framesRendered = 0;

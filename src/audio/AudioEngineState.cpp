@@ -8,7 +8,11 @@
 #include "audio/StreamSource.h"
 #include "platform/EventClock.h"
 
+#include <QFile>
+#include <QSet>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -173,6 +177,11 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
     if (err != status::kOK)
         return err;
     std::shared_ptr<SoundData> data = m_cache.find(nativePath, identity);
+    if (data == nullptr && m_inBatch) {
+        const auto refused = m_batchRefused.constFind(nativePath);
+        if (refused != m_batchRefused.constEnd())
+            return refused.value();
+    }
     if (data == nullptr) {
         soundloading::Limits limits;
         limits.shortSoundSeconds = m_limits.shortSoundSeconds;
@@ -185,6 +194,74 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
     }
     *out = std::move(data);
     return status::kOK;
+}
+
+bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSeconds)
+{
+    if (m_inBatch)
+        return false;
+    m_inBatch = true;
+    const auto started = std::chrono::steady_clock::now();
+    struct Job {
+        QByteArray path;
+        FileIdentity identity;
+        Status status = status::kOK;
+        std::shared_ptr<SoundData> data;
+    };
+    std::vector<Job> jobs;
+    QSet<QByteArray> seen;
+    for (const QString& path : paths) {
+        Job job;
+        job.path = QFile::encodeName(path);
+        if (seen.contains(job.path))
+            continue;  // one file named by several sounds is judged once
+        seen.insert(job.path);
+        if (identifyFile(job.path, &job.identity) != status::kOK)
+            continue;  // its add says what is wrong
+        if (std::shared_ptr<SoundData> known = m_cache.find(job.path, job.identity)) {
+            m_batchHeld.push_back(std::move(known));
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const double left = deadlineSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (left <= 0.0) {
+                jobs[i].status = status::kSoundTimeout;
+                continue;
+            }
+            soundloading::Limits limits;
+            limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+            limits.prerollSeconds = m_limits.prerollSeconds;
+            limits.openDeadlineSeconds = std::min(m_limits.openDeadlineSeconds, left);
+            jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
+        }
+    };
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Job& job : jobs) {
+        if (job.status == status::kOK && job.data != nullptr) {
+            m_cache.insert(job.data);
+            m_batchHeld.push_back(std::move(job.data));
+        } else {
+            m_batchRefused.insert(job.path, job.status != status::kOK ? job.status : status::kBadSoundFile);
+        }
+    }
+    return true;
+}
+
+void AudioEngineState::endBatch()
+{
+    m_inBatch = false;
+    m_batchHeld.clear();
+    m_batchRefused.clear();
 }
 
 int AudioEngineState::attachVoice(const std::shared_ptr<SoundData>& data)

@@ -5,6 +5,8 @@
 #include "audio/SoundData.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -48,6 +50,10 @@ public:
 
     // The sound of a file: shared with the other movies of the file, or loaded now.
     Status soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out);
+
+    // AudioEngine::Batch: false when a batch is under way already (batches do not nest).
+    bool beginBatch(const QStringList& paths, double deadlineSeconds);
+    void endBatch();
 
     // A voice for a new movie of `data`, or -1 when all are taken.
     int attachVoice(const std::shared_ptr<SoundData>& data);
@@ -120,6 +126,9 @@ private:
     qint64 m_ringFrames = 0;
 
     bool m_noOutputNotice = false;
+    bool m_inBatch = false;
+    std::vector<std::shared_ptr<SoundData>> m_batchHeld;
+    QHash<QByteArray, Status> m_batchRefused;  // by native path
     // One moment seen on both clocks; kept while the two agree, so that starts planned from
     // event times keep their exact spacing in frames.
     double m_anchorTime = 0.0;

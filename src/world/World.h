@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     static constexpr int MAX_MOVIES = 100;
     static constexpr qint32 DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION = 5;
     static constexpr double MOVIES_TASK_INTERVAL = 1.0 / 15.0;
+    // Loading a package's sounds, all of them together, gives up after this.
+    static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
     // The world package and the keys of its data.plist.
     static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
@@ -144,6 +147,9 @@ public:
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
+    // The stored names of the sounds the last load refused (files that are not playable sound,
+    // or not within the loading deadline), in the package's order; the caller tells the user.
+    const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
@@ -236,6 +242,7 @@ private:
     std::array<quint32, MAX_ENVIRONMENT_SOUNDS> environmentSoundIDs{};
     qint32 numEnvironmentSounds = 0;
 
+    QStringList refusedSoundNames;
     FileAlias pictureFileAlias;
     int pictureForkRef = -1;  // the picture file, held open for reading while it is set
     QImage picture;
