@@ -99,6 +99,7 @@ public:
         int voicesInUse = 0;
         int streams = 0;        // live streams of long sounds
         int soundsLoaded = 0;   // distinct sounds held
+        int outputChanges = 0;  // times playback moved to another device or to the null output
     };
     static Stats stats();
 };
