@@ -51,4 +51,83 @@
         <translation>CreatingAWorld.html</translation>
     </message>
 </context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>no error</source>
+        <translation>no error</translation>
+    </message>
+    <message>
+        <source>damaged property list</source>
+        <translation>damaged property list</translation>
+    </message>
+    <message>
+        <source>input/output error</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>not a valid name</source>
+        <translation>not a valid name</translation>
+    </message>
+    <message>
+        <source>in use or not empty</source>
+        <translation>in use or not empty</translation>
+    </message>
+    <message>
+        <source>name already in use</source>
+        <translation>name already in use</translation>
+    </message>
+    <message>
+        <source>invalid argument</source>
+        <translation>invalid argument</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>read-only</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>not a folder</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>not a sound</source>
+        <translation>not a sound</translation>
+    </message>
+    <message>
+        <source>sound took too long to open</source>
+        <translation>sound took too long to open</translation>
+    </message>
+    <message>
+        <source>too many sounds playing</source>
+        <translation>too many sounds playing</translation>
+    </message>
+    <message>
+        <source>unexpected error</source>
+        <translation>unexpected error</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>file too large</translation>
+    </message>
+</context>
 </TS>

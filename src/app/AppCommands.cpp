@@ -1,0 +1,160 @@
+// The application's commands: from the menu bar, the info window's context menu, the tray menu
+// and the keyboard, after the active window has passed them on.
+
+#include "app/AppShell.h"
+
+#include "app/AppMenus.h"
+#include "app/TextEditing.h"
+#include "app/VolumeLevels.h"
+#include "platform/FileRef.h"
+#include "platform/LocalizedStrings.h"
+#include "prefs/Preferences.h"
+#include "ui/AboutWindow.h"
+#include "ui/ErrorAlert.h"
+#include "ui/GetInfoWindow.h"
+#include "ui/Globals.h"
+#include "ui/WorldEditorWindow.h"
+#include "world/World.h"
+#include "world/WorldSaving.h"
+
+#include <QApplication>
+
+namespace {
+
+// A save that fails for want of write permission can still succeed elsewhere.
+bool isWriteProtection(Status err)
+{
+    return err == status::kWritePermission || err == status::kPermissionDenied;
+}
+
+}  // namespace
+
+bool AppShell::handleCommand(CommandID id)
+{
+    const bool handled = applicationCommand(id) || standardCommand(id);
+    if (m_menus)
+        m_menus->updateEnabling();
+    return handled;
+}
+
+bool AppShell::applicationCommand(CommandID id)
+{
+    if (!m_started)
+        return false;
+    switch (id) {
+    case command::kNew:
+        if (gCurrentWorld->getModified())
+            doAskSaveChanges(ASK_SAVE_CHANGES_NEW_WORLD, FileAlias());
+        else
+            newWorld();
+        return true;
+    case command::kOpen:
+        if (gCurrentWorld->getModified())
+            doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_PROMPT, FileAlias());
+        else
+            doWorldOpenPrompt();
+        return true;
+    case command::kSave:
+        doSaveCommand();
+        return true;
+    case command::kSaveAs:
+        doWorldSaveAsPrompt();
+        return true;
+    case command::kQuit:
+        if (!gCurrentWorld->getModified())
+            return false;  // the standard handling ends the loop
+        doAskSaveChanges(ASK_SAVE_CHANGES_QUIT, FileAlias());
+        return true;
+    case command::kAbout:
+        gAboutWindow->show();
+        return true;
+    case command::kWorldInfo:
+        gGetInfoWindow->show();
+        return true;
+    case command::kWorldEditor:
+        gWorldEditorWindow->startEditing();
+        return true;
+    case command::kVolumeUp:
+        gCurrentWorld->setVolume(gCurrentWorld->getVolume() + VOLUME_STEP);
+        return true;
+    case command::kVolumeDown:
+        gCurrentWorld->setVolume(gCurrentWorld->getVolume() - VOLUME_STEP);
+        return true;
+    default:
+        break;
+    }
+    if (id >= command::volumeLevel(0) && id <= command::volumeLevel(NUM_VOLUME_LEVELS - 1)) {
+        gCurrentWorld->setVolume(VOLUME_LEVEL_VALUES[size_t(id - command::volumeLevel(0))]);
+        return true;
+    }
+    const quint32 index = id - Preferences::KNOWN_WORLD_COMMAND_BASE;
+    if (index < quint32(Preferences::MAX_KNOWN_WORLDS)) {
+        openKnownWorld(qint32(index));
+        return true;
+    }
+    return false;
+}
+
+bool AppShell::standardCommand(CommandID id)
+{
+    if (id == command::kQuit) {
+        emit endEventLoop();
+        return true;
+    }
+    return performTextEditCommand(QApplication::focusWidget(), id);
+}
+
+void AppShell::openKnownWorld(qint32 index)
+{
+    const FileAlias alias = gPrefs->getIndKnownWorldAlias(index);
+    if (alias.isNull())
+        return;
+    if (gCurrentWorld->getModified()) {
+        doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_DOCUMENT, alias);
+        return;
+    }
+    FileRef package;
+    Status err = alias.resolve(&package);
+    if (err == status::kOK)
+        err = gCurrentWorld->loadFromPackage(package);
+    if (err != status::kOK) {
+        gPrefs->removeFromKnownWorlds(index);
+        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
+        return;
+    }
+    if (gGetInfoWindow->isVisible())
+        gGetInfoWindow->updateDisplay();
+    gCurrentWorld->start();
+    if (gWorldEditorWindow->isVisible())
+        gWorldEditorWindow->startEditing();
+    showAWindowWithoutTray();
+}
+
+void AppShell::doSaveCommand()
+{
+    const Status err = gCurrentWorld->doSave();
+    if (err == status::kOK) {
+        if (gWorldEditorWindow->isVisible())
+            gWorldEditorWindow->startEditing();
+        doPostAskSaveChangesAction();
+        return;
+    }
+    const QString message = localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD);
+    if (err == status::kNotFound) {
+        // Never saved: the world needs a place first, and what waits for the save keeps waiting.
+        doWorldSaveAsPrompt();
+        return;
+    }
+    if (isWriteProtection(err)) {
+        // The package cannot be written where it is: say why, then offer another place, the
+        // pending action still waiting as for a world never saved.
+        showErrorAlert(message, err, tr("The world's package cannot be changed where it is. Choose another place to save it."),
+                       [this] { doWorldSaveAsPrompt(); });
+        return;
+    }
+    dropPendingAction();
+    const QString recovery = lastSaveRecoveryPath();
+    showErrorAlert(message, err,
+                   recovery.isNull() ? tr("The world on disk is as it was before this save.")
+                                     : tr("A complete copy of the world was kept at “%1”.").arg(recovery));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/FileAlias.h"
+#include "platform/Status.h"
+#include "ui/CommandDispatch.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class AppMenus;
+class FileRef;
+class ShellDialogs;
+
+// The action carried out after the user has answered the ask-save-changes dialog.
+enum AskSaveChangesActions : qint32 {
+    ASK_SAVE_CHANGES_QUIT = 0,
+    ASK_SAVE_CHANGES_OPEN_DOCUMENT = 1,
+    ASK_SAVE_CHANGES_OPEN_PROMPT = 2,
+    ASK_SAVE_CHANGES_NEW_WORLD = 3,
+    ASK_SAVE_CHANGES_NONE = 4,
+};
+
+struct AppShellOptions {
+    QString preferencesPath;             // empty: the user's preferences file
+    ShellDialogs* dialogs = nullptr;     // not owned; null: the dialogs on screen
+    std::optional<bool> trayAvailable;   // unset: ask the desktop
+    bool realtimeOutput = true;          // false: whatever output the caller chose
+};
+
+// The application shell: it makes the global objects and destroys them, opens worlds at launch,
+// from the desktop, the open dialog and the known-worlds menu, saves them, guards unsaved
+// changes with the ask-save-changes dialog and its pending action, and carries out the
+// application's commands from the menu bar, the info window's context menu and the tray menu.
+// One exists while the application runs. Main thread only.
+class AppShell final : public QObject, public CommandHandler {
+    Q_OBJECT
+
+public:
+    explicit AppShell(const AppShellOptions& options = AppShellOptions());
+    ~AppShell() override;
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    // Start-up: the globals in their order, the preferences, the master volume, the menus and
+    // the tray. The first world comes from doOpenAppEvent or doOpenDocsEvent afterwards.
+    void startUp();
+    // Shut-down: the last played world and the master volume into the preferences, saved; the
+    // globals destroyed in reverse order. Also run by the destructor when not yet done.
+    void shutDown();
+
+    // A launch without paths.
+    void doOpenAppEvent();
+    // A launch with paths, or paths handed over by a second launch: the first world package
+    // among them opens. The status of the last item examined.
+    Status doOpenDocsEvent(const QStringList& paths);
+    // A second launch without paths: the running application comes forward.
+    void bringForward();
+    // What a second launch hands over: its paths are opened, or without paths the application
+    // comes forward. While one of the shell's dialogs is up, the request waits for no one: it
+    // is refused with a beep and the dialog comes forward, so that its answer does not apply
+    // to a world the user did not see it for.
+    void openRequestedFromOutside(const QStringList& paths);
+
+    // The application's commands, then the standard handling (quit, the edit commands on the
+    // focused text field).
+    bool handleCommand(CommandID id) override;
+
+    // The open, Save As and ask-save-changes flows.
+    void doWorldOpenPrompt();
+    void doWorldSaveAsPrompt();
+    void doAskSaveChanges(AskSaveChangesActions action, const FileAlias& document);
+    void doPostAskSaveChangesAction();
+
+    AskSaveChangesActions pendingAction() const { return gAskSaveChangesAction; }
+    bool trayAvailable() const { return m_trayAvailable; }
+    AppMenus* menus() const { return m_menus.get(); }
+
+signals:
+    // The event loop is to end: a quit without (or after dealing with) unsaved changes.
+    void endEventLoop();
+
+private:
+    // The application's own commands; false for any other.
+    bool applicationCommand(CommandID id);
+    bool standardCommand(CommandID id);
+    void openKnownWorld(qint32 index);
+    void doSaveCommand();
+    Status openSequence(const FileRef& file);
+    void dropPendingAction();
+    void newWorld();
+    void windowClosedByUser();
+    // Without a tray, a world that plays shows at least the info window.
+    void showAWindowWithoutTray();
+
+    ShellDialogs* dialogs = nullptr;
+    std::unique_ptr<ShellDialogs> ownDialogs;
+    std::unique_ptr<AppMenus> m_menus;
+    AppShellOptions m_options;
+    bool m_trayAvailable = false;
+    bool m_started = false;
+
+    AskSaveChangesActions gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    FileAlias gNextOpenDocument;
+    bool navOpenDialog = false;
+    bool navPutDialog = false;
+    bool navAskSaveChangesDialog = false;
+    bool openPromptOfLaunch = false;  // the open dialog stands in for a last played world
+};

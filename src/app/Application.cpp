@@ -1,0 +1,70 @@
+#include "app/Application.h"
+
+#include "app/AppShell.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("vellisca"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellisca"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLISCA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellisca"));
+}
+
+void describeCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QCoreApplication::translate("main", "Plays and edits ambient soundscapes."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("worlds"),
+        QCoreApplication::translate("main", "World packages to open: a .vellisca folder, or the data.plist inside it."),
+        QStringLiteral("[world...]"));
+}
+
+int runVellisca(const QStringList& paths)
+{
+    // From the first moment a second launch can find us, a signal ends the run cleanly: one
+    // that comes before the loop runs waits in the pipe.
+    TerminationSignals signals_;
+    SingleInstance instance;
+    switch (instance.start(paths)) {
+    case SingleInstance::Role::HandedOver:
+        return 0;
+    case SingleInstance::Role::Failed:
+        std::fprintf(stderr, "vellisca: %s\n", qPrintable(instance.errorString()));
+        return 1;
+    case SingleInstance::Role::Primary:
+        break;
+    }
+
+    // The windows are only hidden when closed; quitting is a command of its own.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppShell shell;
+    // The shell has dealt with unsaved changes: the loop ends at once, without the toolkit's
+    // closing of every window, which our windows answer by hiding.
+    QObject::connect(&shell, &AppShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
+    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);
+    QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
+
+    shell.startUp();
+    QTimer::singleShot(0, &shell, [&shell, paths] {
+        if (paths.isEmpty())
+            shell.doOpenAppEvent();
+        else
+            shell.doOpenDocsEvent(paths);
+    });
+    const int result = QApplication::exec();
+    shell.shutDown();
+    return result;
+}

@@ -1,0 +1,222 @@
+#include "app/ShellDialogs.h"
+
+#include "app/WorldPaths.h"
+#include "ui/ErrorAlert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <utility>
+
+
+namespace {
+
+// The dialogs are modal to the window in front, or to the application when no window shows.
+void openModal(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->open();
+}
+
+QString startFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
+QString worldsFilter()
+{
+    return QApplication::translate("ShellDialogs", "Worlds (*.%1)").arg(QLatin1String("vellisca"));
+}
+
+// Asks whether the package at `path` may be replaced; `done` gets the answer.
+void confirmReplace(QWidget* parent, const QString& path, std::function<void(bool)> done)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, copyApplicationNameCFString(),
+                                QApplication::translate("ShellDialogs", "“%1” already exists. Do you want to replace it?")
+                                    .arg(QFileInfo(path).fileName()),
+                                QMessageBox::NoButton, parent);
+    box->setInformativeText(QApplication::translate(
+        "ShellDialogs", "A world with the same name already exists in “%1”. Replacing it will overwrite its contents.")
+                                .arg(QFileInfo(path).absolutePath()));
+    QPushButton* replace = box->addButton(QApplication::translate("ShellDialogs", "Replace"), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, replace, done = std::move(done)](int) { done(box->clickedButton() == replace); });
+    openModal(box);
+}
+
+}  // namespace
+
+namespace {
+
+// The open dialog: folders and world packages, one item. A world package is a folder that the
+// user chooses rather than enters: entering it (a double click), or naming it, chooses it.
+class WorldOpenDialog final : public QFileDialog {
+public:
+    using Done = std::function<void(const QString& chosen)>;
+
+    WorldOpenDialog(QWidget* parent, Done done)
+        : QFileDialog(parent, QApplication::translate("ShellDialogs", "Open World"), startFolder(), worldsFilter()),
+          m_done(std::move(done))
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (isWorldPackagePath(folder))
+                choose(QDir::cleanPath(folder));
+        });
+        connect(this, &QDialog::finished, this, [this](int) { finish(QString()); });
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString package = files.size() == 1 ? worldPackageForPath(files.first()) : QString();
+        if (!package.isNull())
+            choose(package);
+        else if (files.size() == 1 && QFileInfo(files.first()).isFile())
+            choose(files.first());  // not a world: opening it says so
+        else
+            QFileDialog::accept();  // a plain folder is entered
+    }
+
+private:
+    void choose(const QString& package)
+    {
+        finish(package);
+        done(QDialog::Accepted);
+    }
+
+    void finish(const QString& chosen)
+    {
+        if (m_done)
+            std::exchange(m_done, nullptr)(chosen);
+    }
+
+    Done m_done;
+};
+
+}  // namespace
+
+void QtShellDialogs::chooseWorldToOpen(std::function<void(const QString& chosen)> done)
+{
+    openModal(new WorldOpenDialog(QApplication::activeWindow(), std::move(done)));
+}
+
+namespace {
+
+// The Save As dialog. A world package is a folder, and a file dialog enters a folder that is
+// named as the place to save: here naming an existing package asks whether to replace it.
+class WorldSaveDialog final : public QFileDialog {
+public:
+    using Done = std::function<void(const QString& folder, const QString& name)>;
+
+    WorldSaveDialog(QWidget* parent, const QString& folder, const QString& name, Done done)
+        : QFileDialog(parent, QApplication::translate("ShellDialogs", "Save World As"), folder, worldsFilter()),
+          m_done(std::move(done))
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);  // asked here, for packages
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptSave);
+        selectFile(name);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
+            // A package double-clicked in the list: the one to replace.
+            if (isWorldPackagePath(entered))
+                choose(QFileInfo(QDir::cleanPath(entered)));
+        });
+        connect(this, &QDialog::finished, this, [this](int) { finish(QString(), QString()); });
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || QFileInfo(files.first()).fileName().isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo typed(files.first());
+        if (typed.isDir() && !isWorldPackagePath(typed.filePath())) {
+            QFileDialog::accept();  // a plain folder: the dialog goes into it
+            return;
+        }
+        choose(QFileInfo(QDir(typed.absolutePath()).filePath(packageNameWithExtension(typed.fileName()))));
+    }
+
+private:
+    void choose(const QFileInfo& package)
+    {
+        if (!package.exists()) {
+            finish(package.absolutePath(), package.fileName());
+            done(QDialog::Accepted);
+            return;
+        }
+        if (m_asking)
+            return;
+        m_asking = true;
+        setDirectory(package.absolutePath());
+        selectFile(package.fileName());
+        confirmReplace(this, package.absoluteFilePath(), [this, package](bool replace) {
+            m_asking = false;
+            if (!replace)
+                return;
+            finish(package.absolutePath(), package.fileName());
+            done(QDialog::Accepted);
+        });
+    }
+
+    void finish(const QString& folder, const QString& name)
+    {
+        if (m_done)
+            std::exchange(m_done, nullptr)(folder, name);
+    }
+
+    Done m_done;
+    bool m_asking = false;
+};
+
+}  // namespace
+
+void QtShellDialogs::chooseWhereToSave(const QString& folder, const QString& defaultName,
+                                       std::function<void(const QString& folder, const QString& name)> done)
+{
+    openModal(new WorldSaveDialog(QApplication::activeWindow(), folder.isEmpty() ? startFolder() : folder, defaultName,
+                                  std::move(done)));
+}
+
+void QtShellDialogs::askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done)
+{
+    const QString question = quitting
+        ? QApplication::translate("ShellDialogs", "Do you want to save the changes you made in “%1” before quitting?")
+        : QApplication::translate("ShellDialogs", "Do you want to save the changes you made in “%1”?");
+    auto* box = new QMessageBox(QMessageBox::Warning, copyApplicationNameCFString(), question.arg(worldName),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QApplication::activeWindow());
+    box->setInformativeText(QApplication::translate("ShellDialogs", "Your changes will be lost if you don’t save them."));
+    box->button(QMessageBox::Discard)->setText(QApplication::translate("ShellDialogs", "Don’t Save"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
+        const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+        done(clicked == QMessageBox::Save      ? SaveChangesAnswer::Save
+             : clicked == QMessageBox::Discard ? SaveChangesAnswer::DontSave
+                                               : SaveChangesAnswer::Cancel);
+    });
+    openModal(box);
+}
+
+void QtShellDialogs::showNotice(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, copyApplicationNameCFString(), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}

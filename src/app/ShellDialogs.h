@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+
+// The shell's dialogs. None of them blocks: each answers through its callback once the user has
+// finished with it, so tests answer them without a nested event loop. Main thread only.
+class ShellDialogs {
+public:
+    enum class SaveChangesAnswer { Save, DontSave, Cancel };
+
+    virtual ~ShellDialogs() = default;
+
+    // One world package to open, chosen among folders and world packages. `chosen` gets the
+    // chosen path, or a null string when the user cancelled.
+    virtual void chooseWorldToOpen(std::function<void(const QString& chosen)> done) = 0;
+
+    // Where to save the world, proposing `defaultName` in `folder` (empty: the user's home); the
+    // user has agreed to replace what is there already. `done` gets the folder and the package
+    // name, or null strings on cancel.
+    virtual void chooseWhereToSave(const QString& folder, const QString& defaultName,
+                                   std::function<void(const QString& folder, const QString& name)> done) = 0;
+
+    // Save, Don't Save or Cancel for the world called `worldName`; `quitting` when the
+    // application quits afterwards.
+    virtual void askSaveChanges(const QString& worldName, bool quitting,
+                                std::function<void(SaveChangesAnswer)> done) = 0;
+
+    // A notice that needs no answer and does not hold up anything.
+    virtual void showNotice(const QString& text) = 0;
+};
+
+// The dialogs on screen: file dialogs and message boxes, modal to the active window and opened
+// without a nested event loop.
+class QtShellDialogs final : public ShellDialogs {
+public:
+    void chooseWorldToOpen(std::function<void(const QString& chosen)> done) override;
+    void chooseWhereToSave(const QString& folder, const QString& defaultName,
+                           std::function<void(const QString& folder, const QString& name)> done) override;
+    void askSaveChanges(const QString& worldName, bool quitting,
+                        std::function<void(SaveChangesAnswer)> done) override;
+    void showNotice(const QString& text) override;
+};

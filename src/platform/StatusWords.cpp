@@ -1,0 +1,56 @@
+#include "platform/StatusWords.h"
+
+#include "platform/LocalizedStrings.h"
+
+namespace status {
+
+namespace {
+
+constexpr char kTable[] = "Status";
+
+struct Words {
+    Status status;
+    const char* text;
+};
+
+// One entry for every code Status.h names.
+constexpr Words kWords[] = {
+    {kOK, QT_TRANSLATE_NOOP("Status", "no error")},
+    {kNotPropertyList, QT_TRANSLATE_NOOP("Status", "damaged property list")},
+    {kIOError, QT_TRANSLATE_NOOP("Status", "input/output error")},
+    {kDiskFull, QT_TRANSLATE_NOOP("Status", "disk full")},
+    {kNotFound, QT_TRANSLATE_NOOP("Status", "not found")},
+    {kBadName, QT_TRANSLATE_NOOP("Status", "not a valid name")},
+    {kFileBusy, QT_TRANSLATE_NOOP("Status", "in use or not empty")},
+    {kDuplicateName, QT_TRANSLATE_NOOP("Status", "name already in use")},
+    {kParamError, QT_TRANSLATE_NOOP("Status", "invalid argument")},
+    {kPermissionDenied, QT_TRANSLATE_NOOP("Status", "permission denied")},
+    {kWritePermission, QT_TRANSLATE_NOOP("Status", "read-only")},
+    {kOutOfMemory, QT_TRANSLATE_NOOP("Status", "out of memory")},
+    {kNotADirectory, QT_TRANSLATE_NOOP("Status", "not a folder")},
+    {kNotAFile, QT_TRANSLATE_NOOP("Status", "not a regular file")},
+    {kFileTooLarge, QT_TRANSLATE_NOOP("Status", "file too large")},
+    {kBadSoundFile, QT_TRANSLATE_NOOP("Status", "not a sound")},
+    {kSoundTimeout, QT_TRANSLATE_NOOP("Status", "sound took too long to open")},
+    {kMovieTableFull, QT_TRANSLATE_NOOP("Status", "too many sounds playing")},
+};
+
+constexpr char kUnexpected[] = QT_TRANSLATE_NOOP("Status", "unexpected error");
+
+}  // namespace
+
+QString plainWords(Status s)
+{
+    for (const Words& w : kWords) {
+        if (w.status == s)
+            return localizedString(kTable, w.text);
+    }
+    return localizedString(kTable, kUnexpected);
+}
+
+QString describe(Status s)
+{
+    return QStringLiteral("%1 (status %2)").arg(plainWords(s)).arg(s);
+}
+
+}  // namespace status

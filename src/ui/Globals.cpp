@@ -1,0 +1,6 @@
+#include "ui/Globals.h"
+
+World* gCurrentWorld = nullptr;
+WorldEditorWindow* gWorldEditorWindow = nullptr;
+GetInfoWindow* gGetInfoWindow = nullptr;
+AboutWindow* gAboutWindow = nullptr;

@@ -1,0 +1,14 @@
+#pragma once
+
+class AboutWindow;
+class GetInfoWindow;
+class World;
+class WorldEditorWindow;
+
+// The application's one world and its three windows, made by main in this order and destroyed
+// in reverse at quit (gPrefs, made first, is the preferences store's own global). Every window
+// reads and changes the world through these. Main thread only.
+extern World* gCurrentWorld;
+extern WorldEditorWindow* gWorldEditorWindow;
+extern GetInfoWindow* gGetInfoWindow;
+extern AboutWindow* gAboutWindow;

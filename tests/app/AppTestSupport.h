@@ -1,0 +1,69 @@
+#pragma once
+
+// What the shell's tests share: dialogs that the test answers, a record of the alerts, and
+// world packages written on the spot.
+
+#include "app/ShellDialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace apptest {
+
+// Every dialog the shell asks for waits here until the test answers it.
+class ScriptedDialogs final : public ShellDialogs {
+public:
+    void chooseWorldToOpen(std::function<void(const QString& chosen)> done) override;
+    void chooseWhereToSave(const QString& folder, const QString& defaultName,
+                           std::function<void(const QString& folder, const QString& name)> done) override;
+    void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
+    void showNotice(const QString& text) override { notices.append(text); }
+
+    bool openIsUp() const { return bool(m_open); }
+    bool saveAsIsUp() const { return bool(m_save); }
+    bool askIsUp() const { return bool(m_ask); }
+
+    // Each answers the dialog that is up; false when none is.
+    bool answerOpen(const QString& chosen);  // null: Cancel
+    bool answerSaveAs(const QString& folder, const QString& name);  // null folder: Cancel
+    bool answerAsk(SaveChangesAnswer answer);
+
+    int openRequests = 0;
+    int saveAsRequests = 0;
+    int askRequests = 0;
+    QString saveAsDefaultName;
+    QString saveAsFolder;
+    QString askWorldName;
+    bool askQuitting = false;
+    QStringList notices;
+
+private:
+    std::function<void(const QString&)> m_open;
+    std::function<void(const QString&, const QString&)> m_save;
+    std::function<void(SaveChangesAnswer)> m_ask;
+};
+
+// The alerts shown while it lives, each dismissed at once.
+class AlertRecorder final {
+public:
+    AlertRecorder();
+    ~AlertRecorder();
+    AlertRecorder(const AlertRecorder&) = delete;
+    AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+    struct Alert {
+        QString message;
+        QString secondaryText;
+    };
+    QList<Alert> alerts;
+};
+
+// A world package at `path` whose data.plist names the world `worldName`; written as text,
+// independent of the World's own writer.
+bool writeWorldPackage(const QString& path, const QString& worldName);
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+}  // namespace apptest

@@ -1,0 +1,919 @@
+#include "AppTestSupport.h"
+
+#include "app/AppMenus.h"
+#include "app/AppShell.h"
+#include "app/VolumeLevels.h"
+#include "audio/AudioEngine.h"
+#include "platform/FileRef.h"
+#include "platform/SystemBeep.h"
+#include "prefs/Preferences.h"
+#include "ui/AboutWindow.h"
+#include "ui/CommandDispatch.h"
+#include "ui/GetInfoWindow.h"
+#include "ui/Globals.h"
+#include "ui/WorldEditorWindow.h"
+#include "world/MoreFilesX.h"
+#include "world/World.h"
+#include "world/WorldSaving.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+using apptest::AlertRecorder;
+using apptest::ScriptedDialogs;
+using Answer = ShellDialogs::SaveChangesAnswer;
+
+Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+QString packagePath(const QTemporaryDir& dir, const QString& name)
+{
+    return dir.filePath(name + QStringLiteral(".vellisca"));
+}
+
+// The level whose item is checked in a menu whose levels start at `first`; -1 for none, -2
+// for more than one.
+int checkedLevel(const QMenu* menu, int first)
+{
+    int checked = -1;
+    const QList<QAction*> actions = menu->actions();
+    for (int level = 0; level < NUM_VOLUME_LEVELS; ++level) {
+        if (actions.at(first + level)->isChecked())
+            checked = checked == -1 ? level : -2;
+    }
+    return checked;
+}
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+}  // namespace
+
+class TestAppShell final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpMakesTheGlobalsAndHandsOverTheVolume();
+    void plainLaunchWithoutALastWorldShowsTheOpenDialog_data();
+    void plainLaunchWithoutALastWorldShowsTheOpenDialog();
+    void plainLaunchWithADeletedLastWorldOpensTheEditor_data();
+    void plainLaunchWithADeletedLastWorldOpensTheEditor();
+    void plainLaunchPlaysTheLastWorld();
+    void openDocumentsOpensTheFirstWorldPackage_data();
+    void openDocumentsOpensTheFirstWorldPackage();
+    void openSequenceIntroducesAnUnknownWorld();
+    void askSaveChangesTransitions_data();
+    void askSaveChangesTransitions();
+    void secondDialogOfAKindBeeps();
+    void anOpenFromOutsideWaitsForNoDialog();
+    void knownWorldOnADeletedPackage();
+    void volumeStepsThroughTheLevels();
+    void volumeDownStepsToTheBottom();
+    void quitWithoutUnsavedChangesEndsTheLoop();
+    void quitWithUnsavedChangesAsksFirst();
+    void preferencesAreStoredAtShutDown();
+    void badWorldsGiveAClearAlert_data();
+    void badWorldsGiveAClearAlert();
+    void saveWhereThePackageCannotBeWritten();
+    void saveOnAFullDiskKeepsTheOldPackage();
+    void aFailedFallbackSaveSaysWhereTheCopyIs();
+    void saveAsAddsTheExtensionAndKnowsTheWorld();
+    void withoutTrayClosingTheLastWindowQuits();
+    void withoutTrayPlaybackShowsAWindow();
+    void trayMenuAndClick();
+    void knownWorldsMenuListsTheCurrentWorld();
+    void editCommandsFollowTheFocusedField();
+    void shortcutsWorkInEveryWindow_data();
+    void shortcutsWorkInEveryWindow();
+    void noSoundOutputIsToldOnce();
+
+private:
+    void startShell(bool trayAvailable = false, bool realtimeOutput = false);
+    void makeModified() { gCurrentWorld->setName(gCurrentWorld->getName() + QStringLiteral("*")); }
+    // Opens the package and waits for nothing else to be pending.
+    void openWorld(const QString& path);
+    // Opens world A with unsaved changes, quits and answers Save, while `operation` fails with
+    // `failure`. A's data.plist as it was before.
+    QByteArray quitSavingWithFault(const char* operation, Status failure);
+    QByteArray quitSavingWithFaults(fileio::FaultHook hook);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AlertRecorder> alerts;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QSignalSpy> endLoop;
+    int beeps = 0;
+};
+
+void TestAppShell::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestAppShell::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    dialogs = std::make_unique<ScriptedDialogs>();
+    alerts = std::make_unique<AlertRecorder>();
+    beeps = 0;
+}
+
+void TestAppShell::cleanup()
+{
+    fileio::setFaultHook(nullptr);
+    endLoop.reset();
+    shell.reset();
+    alerts.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void TestAppShell::startShell(bool trayAvailable, bool realtimeOutput)
+{
+    AppShellOptions options;
+    options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
+    options.dialogs = dialogs.get();
+    options.trayAvailable = trayAvailable;
+    options.realtimeOutput = realtimeOutput;
+    shell = std::make_unique<AppShell>(options);
+    endLoop = std::make_unique<QSignalSpy>(shell.get(), &AppShell::endEventLoop);
+    shell->startUp();
+    setSystemBeepHandler([this] { ++beeps; });
+}
+
+void TestAppShell::openWorld(const QString& path)
+{
+    QCOMPARE(shell->doOpenDocsEvent({path}), status::kOK);
+    QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
+}
+
+QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failure)
+{
+    return quitSavingWithFaults([operation, failure](const char* op) {
+        return qstrcmp(op, operation) == 0 ? failure : status::kOK;
+    });
+}
+
+QByteArray TestAppShell::quitSavingWithFaults(fileio::FaultHook hook)
+{
+    const QString a = packagePath(*dir, "A");
+    if (!apptest::writeWorldPackage(a, "World A"))
+        return QByteArray();
+    startShell();
+    shell->doOpenDocsEvent({a});
+    makeModified();
+    const QByteArray before = apptest::readFile(a + "/data.plist");
+    fileio::setFaultHook(std::move(hook));
+    dispatchCommand(command::kQuit);
+    dialogs->answerAsk(Answer::Save);
+    QCoreApplication::processEvents();
+    fileio::setFaultHook(nullptr);
+    return before;
+}
+
+void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
+{
+    {
+        Preferences prefs(dir->filePath(QStringLiteral("preferences.plist")));
+        prefs.setMasterVolume(1.7);  // out of range: clamped when handed over
+        QVERIFY(prefs.savePreferences());
+    }
+    startShell();
+    QVERIFY(gPrefs && gCurrentWorld && gWorldEditorWindow && gGetInfoWindow && gAboutWindow);
+    QCOMPARE(gCurrentWorld->getVolume(), 1.0);
+    QVERIFY(!gWorldEditorWindow->isVisible() && !gGetInfoWindow->isVisible() && !gAboutWindow->isVisible());
+    // The menu bar on the editor; the same menus as the info window's context menu.
+    const QStringList menus{"&File", "&Edit", "&World", "&Volume", "&Help"};
+    QStringList bar;
+    for (const QAction* action : gWorldEditorWindow->widget()->menuBar()->actions())
+        bar.append(action->text());
+    QCOMPARE(bar, menus);
+    QCOMPARE(itemTexts(shell->menus()->applicationMenu()), menus);
+    QCOMPARE(gGetInfoWindow->widget()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(itemTexts(shell->menus()->volumeMenu()).mid(0, 4),
+             (QStringList{"Volume &Up", "Volume &Down", "-", "Silent"}));
+    shell->shutDown();
+    QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow);
+    Preferences reread(dir->filePath(QStringLiteral("preferences.plist")));
+    reread.loadPreferences();
+    QCOMPARE(reread.getMasterVolume(), 1.0);
+}
+
+void TestAppShell::plainLaunchWithoutALastWorldShowsTheOpenDialog_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("editorAfterCancel");
+    QTest::newRow("with a tray: nothing shows") << true << false;
+    QTest::newRow("without a tray: the editor on the empty world") << false << true;
+}
+
+void TestAppShell::plainLaunchWithoutALastWorldShowsTheOpenDialog()
+{
+    QFETCH(bool, tray);
+    QFETCH(bool, editorAfterCancel);
+    startShell(tray);
+    shell->doOpenAppEvent();
+    QCOMPARE(dialogs->openRequests, 1);
+    QVERIFY(dialogs->answerOpen(QString()));
+    QCOMPARE(gWorldEditorWindow->isVisible(), editorAfterCancel);
+    QVERIFY(!gGetInfoWindow->isVisible());
+    QVERIFY(gCurrentWorld->getPackageAlias().isNull());
+    QVERIFY(alerts->alerts.isEmpty());
+
+    // A cancelled Open command later never opens the editor.
+    gWorldEditorWindow->hide();
+    shell->handleCommand(command::kOpen);
+    QVERIFY(dialogs->answerOpen(QString()));
+    QVERIFY(!gWorldEditorWindow->isVisible());
+}
+
+void TestAppShell::plainLaunchWithADeletedLastWorldOpensTheEditor_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("openDialog");
+    // The store keeps no last world that does not resolve when it loads: the open dialog.
+    QTest::newRow("deleted before the launch") << "before" << true;
+    QTest::newRow("deleted after the preferences were read") << "after" << false;
+    QTest::newRow("its data.plist deleted") << "data" << false;
+}
+
+void TestAppShell::plainLaunchWithADeletedLastWorldOpensTheEditor()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, openDialog);
+    const QString path = packagePath(*dir, QStringLiteral("Gone"));
+    QVERIFY(apptest::writeWorldPackage(path, QStringLiteral("Gone")));
+    {
+        Preferences prefs(dir->filePath(QStringLiteral("preferences.plist")));
+        prefs.setLastWorldAlias(FileAlias::ofPath(path));
+        QVERIFY(prefs.savePreferences());
+    }
+    if (when == "before")
+        QVERIFY(QDir(path).removeRecursively());
+    if (when == "data")
+        QVERIFY(QFile::remove(path + "/data.plist"));
+    startShell();
+    if (when == "after")
+        QVERIFY(QDir(path).removeRecursively());
+    shell->doOpenAppEvent();
+    QCOMPARE(dialogs->openRequests, openDialog ? 1 : 0);
+    QCOMPARE(gWorldEditorWindow->isVisible(), !openDialog);
+    QVERIFY(gCurrentWorld->getPackageAlias().isNull());
+    QVERIFY(alerts->alerts.isEmpty());
+}
+
+void TestAppShell::plainLaunchPlaysTheLastWorld()
+{
+    const QString path = packagePath(*dir, QStringLiteral("Rain"));
+    QVERIFY(apptest::writeWorldPackage(path, QStringLiteral("Rain")));
+    {
+        Preferences prefs(dir->filePath(QStringLiteral("preferences.plist")));
+        prefs.setLastWorldAlias(FileAlias::ofPath(path));
+        QVERIFY(prefs.savePreferences());
+    }
+    startShell(true);
+    shell->doOpenAppEvent();
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Rain"));
+    QVERIFY(gCurrentWorld->isPlaying());
+    // With a tray, the plain launch shows no window.
+    QVERIFY(!gGetInfoWindow->isVisible() && !gWorldEditorWindow->isVisible());
+}
+
+void TestAppShell::openDocumentsOpensTheFirstWorldPackage_data()
+{
+    QTest::addColumn<QStringList>("items");  // names below the folder
+    QTest::addColumn<QString>("opened");     // the world's name afterwards; empty: none
+    QTest::addColumn<bool>("alert");
+
+    QTest::newRow("first of two worlds") << QStringList{"A.vellisca", "B.vellisca"} << "World A" << false;
+    QTest::newRow("plain file, folder, other package, then a world")
+        << QStringList{"notes.txt", "Folder", "Other.bundle", "B.vellisca"} << "World B" << false;
+    QTest::newRow("data.plist inside a package") << QStringList{"B.vellisca/data.plist", "A.vellisca"} << "World B" << false;
+    QTest::newRow("extension in other letter case") << QStringList{"C.VELLISCA"} << "World C" << false;
+    QTest::newRow("a data.plist outside a package") << QStringList{"Folder/data.plist", "A.vellisca"} << "World A" << false;
+    QTest::newRow("nothing but plain items") << QStringList{"notes.txt", "Folder", "Other.bundle"} << "" << true;
+    QTest::newRow("an item that does not exist") << QStringList{"missing.vellisca"} << "" << true;
+}
+
+void TestAppShell::openDocumentsOpensTheFirstWorldPackage()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, opened);
+    QFETCH(bool, alert);
+
+    QVERIFY(apptest::writeWorldPackage(dir->filePath("A.vellisca"), "World A"));
+    QVERIFY(apptest::writeWorldPackage(dir->filePath("B.vellisca"), "World B"));
+    QVERIFY(apptest::writeWorldPackage(dir->filePath("C.VELLISCA"), "World C"));
+    QVERIFY(apptest::writeWorldPackage(dir->filePath("Other.bundle"), "Other"));
+    QVERIFY(apptest::writeWorldPackage(dir->filePath("Folder"), "Folder"));
+    QVERIFY(apptest::writeFile(dir->filePath("notes.txt"), "text"));
+    startShell();
+
+    QStringList paths;
+    for (const QString& item : items)
+        paths.append(dir->filePath(item));
+    shell->doOpenDocsEvent(paths);
+    QCOMPARE(gCurrentWorld->getName(), opened);
+    QCOMPARE(alerts->alerts.size(), alert ? 1 : 0);
+    if (!opened.isEmpty()) {
+        QVERIFY(gCurrentWorld->isPlaying());
+        QVERIFY(gGetInfoWindow->isVisible());  // unknown until now
+    }
+}
+
+void TestAppShell::openSequenceIntroducesAnUnknownWorld()
+{
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell(true);
+    openWorld(a);
+    QVERIFY(gGetInfoWindow->isVisible());
+    QVERIFY(gCurrentWorld->isPlaying());
+    openWorld(b);
+    gGetInfoWindow->hide();
+    openWorld(a);  // known: the info window stays hidden
+    QVERIFY(!gGetInfoWindow->isVisible());
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));
+
+    gWorldEditorWindow->startEditing();
+    gCurrentWorld->stop();
+    openWorld(b);  // the visible editor reloads and starts the playback
+    QVERIFY(gWorldEditorWindow->isVisible());
+    QVERIFY(gCurrentWorld->isPlaying());
+}
+
+void TestAppShell::askSaveChangesTransitions_data()
+{
+    QTest::addColumn<quint32>("command");  // 'new ', 'open', 'quit', or 0 for an open-documents request
+    QTest::addColumn<bool>("hasPackage");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("saveAsFolder");  // Save As answer when it comes up; null: Cancel
+    QTest::addColumn<QString>("worldAfter");    // the name of the world afterwards
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<int>("openDialogs");
+    QTest::addColumn<int>("saveAsDialogs");
+
+    const QString edited = QStringLiteral("World A*");
+    const QString saved = QStringLiteral("saved");  // a Save As answer
+    // clang-format off
+    QTest::newRow("new, Cancel")            << command::kNew  << true  << Answer::Cancel   << QString() << edited << true  << false << 0 << 0;
+    QTest::newRow("new, Don't Save")        << command::kNew  << true  << Answer::DontSave << QString() << ""     << false << false << 0 << 0;
+    QTest::newRow("new, Save")              << command::kNew  << true  << Answer::Save     << QString() << ""     << false << false << 0 << 0;
+    QTest::newRow("open, Cancel")           << command::kOpen << true  << Answer::Cancel   << QString() << edited << true  << false << 0 << 0;
+    QTest::newRow("open, Don't Save")       << command::kOpen << true  << Answer::DontSave << QString() << edited << true  << false << 1 << 0;
+    QTest::newRow("open, Save")             << command::kOpen << true  << Answer::Save     << QString() << edited << false << false << 1 << 0;
+    QTest::newRow("document, Cancel")       << 0u             << true  << Answer::Cancel   << QString() << edited << true  << false << 0 << 0;
+    QTest::newRow("document, Don't Save")   << 0u             << true  << Answer::DontSave << QString() << "World B" << false << false << 0 << 0;
+    QTest::newRow("document, Save")         << 0u             << true  << Answer::Save     << QString() << "World B" << false << false << 0 << 0;
+    QTest::newRow("quit, Cancel")           << command::kQuit << true  << Answer::Cancel   << QString() << edited << true  << false << 0 << 0;
+    QTest::newRow("quit, Don't Save")       << command::kQuit << true  << Answer::DontSave << QString() << edited << true  << true  << 0 << 0;
+    QTest::newRow("quit, Save")             << command::kQuit << true  << Answer::Save     << QString() << edited << false << true  << 0 << 0;
+    QTest::newRow("never saved: quit, Save, Save As")        << command::kQuit << false << Answer::Save << saved     << "Fresh" << false << true  << 0 << 1;
+    QTest::newRow("never saved: quit, Save, Save As cancelled") << command::kQuit << false << Answer::Save << QString() << "Fresh" << true << false << 0 << 1;
+    QTest::newRow("never saved: new, Save, Save As")         << command::kNew  << false << Answer::Save << saved     << ""      << false << false << 0 << 1;
+    QTest::newRow("never saved: document, Save, Save As")    << 0u             << false << Answer::Save << saved     << "World B" << false << false << 0 << 1;
+    // clang-format on
+}
+
+void TestAppShell::askSaveChangesTransitions()
+{
+    QFETCH(quint32, command);
+    QFETCH(bool, hasPackage);
+    QFETCH(Answer, answer);
+    QFETCH(QString, saveAsFolder);
+    QFETCH(QString, worldAfter);
+    QFETCH(bool, modifiedAfter);
+    QFETCH(bool, quits);
+    QFETCH(int, openDialogs);
+    QFETCH(int, saveAsDialogs);
+
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    QVERIFY(QDir().mkpath(dir->filePath("saved")));
+    startShell();
+    if (hasPackage) {
+        openWorld(a);
+        makeModified();
+    } else {
+        gCurrentWorld->setName(QStringLiteral("Fresh"));
+    }
+    QVERIFY(gCurrentWorld->getModified());
+    const QByteArray before = apptest::readFile(a + "/data.plist");
+
+    if (command != 0)
+        QVERIFY(shell->handleCommand(command));
+    else
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+    QCOMPARE(dialogs->askRequests, 1);
+    QCOMPARE(dialogs->askQuitting, command == command::kQuit);
+    QVERIFY(shell->pendingAction() != ASK_SAVE_CHANGES_NONE);
+    QVERIFY(endLoop->isEmpty());
+
+    QVERIFY(dialogs->answerAsk(answer));
+    // A Save is posted as a command of its own.
+    QCoreApplication::processEvents();
+    if (dialogs->saveAsIsUp()) {
+        QVERIFY(shell->pendingAction() != ASK_SAVE_CHANGES_NONE);  // waits for the Save As
+        QVERIFY(dialogs->answerSaveAs(saveAsFolder.isNull() ? QString() : dir->filePath(saveAsFolder),
+                                      saveAsFolder.isNull() ? QString() : QStringLiteral("Saved")));
+    }
+    QCOMPARE(dialogs->saveAsRequests, saveAsDialogs);
+    QCOMPARE(dialogs->openRequests, openDialogs);
+    QCOMPARE(gCurrentWorld->getName(), worldAfter);
+    QCOMPARE(gCurrentWorld->getModified(), modifiedAfter);
+    QCOMPARE(endLoop->size(), quits ? 1 : 0);
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QVERIFY(alerts->alerts.isEmpty());
+    if (hasPackage && answer == Answer::Save)
+        QVERIFY(apptest::readFile(a + "/data.plist") != before);
+    else if (hasPackage)
+        QCOMPARE(apptest::readFile(a + "/data.plist"), before);
+    if (saveAsFolder == "saved")
+        QVERIFY(QFileInfo(dir->filePath("saved/Saved.vellisca/data.plist")).isFile());
+    if (command == command::kNew && answer != Answer::Cancel)
+        QVERIFY(gWorldEditorWindow->isVisible());
+}
+
+void TestAppShell::secondDialogOfAKindBeeps()
+{
+    startShell();
+    shell->handleCommand(command::kOpen);
+    shell->handleCommand(command::kOpen);
+    QCOMPARE(dialogs->openRequests, 1);
+    QCOMPARE(beeps, 1);
+    shell->handleCommand(command::kSaveAs);
+    shell->handleCommand(command::kSaveAs);
+    QCOMPARE(dialogs->saveAsRequests, 1);
+    QCOMPARE(beeps, 2);
+    QVERIFY(dialogs->answerSaveAs(QString(), QString()));
+    makeModified();
+    shell->handleCommand(command::kNew);
+    shell->handleCommand(command::kQuit);  // dropped: the first request stays
+    QCOMPARE(dialogs->askRequests, 1);
+    QCOMPARE(beeps, 3);
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NEW_WORLD);
+}
+
+void TestAppShell::anOpenFromOutsideWaitsForNoDialog()
+{
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(a);
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(beeps, 1);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));  // the Save As is still for A
+    QVERIFY(dialogs->answerSaveAs(QString(), QString()));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World B"));
+    QCOMPARE(beeps, 1);
+}
+
+void TestAppShell::knownWorldOnADeletedPackage()
+{
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(a);
+    openWorld(b);
+    shell->menus()->populateKnownWorldsMenu();
+    QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), (QStringList{"World A", "World B"}));
+    QAction* worldA = shell->menus()->knownWorldsMenu()->actions().at(0);
+    QVERIFY(QDir(a).removeRecursively());
+
+    worldA->trigger();
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be opened."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("-43"), qPrintable(alerts->alerts[0].secondaryText));
+    QCOMPARE(gPrefs->getNumKnownWorlds(), 1);
+    shell->menus()->populateKnownWorldsMenu();
+    QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), QStringList{"World B"});
+
+    // The current world, chosen again, reloads nothing and plays.
+    gCurrentWorld->stop();
+    shell->menus()->knownWorldsMenu()->actions().at(0)->trigger();
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(alerts->alerts.size(), 1);
+}
+
+void TestAppShell::volumeStepsThroughTheLevels()
+{
+    startShell();
+    AppMenus* menus = shell->menus();
+    QVERIFY(dispatchCommand(command::volumeLevel(0)));
+    QCOMPARE(gCurrentWorld->getVolume(), 0.0);
+    QVERIFY(!menus->action(command::kVolumeDown)->isEnabled());
+    QVERIFY(menus->action(command::kVolumeUp)->isEnabled());
+    QCOMPARE(checkedLevel(menus->volumeMenu(), 3), 0);
+    QCOMPARE(checkedLevel(menus->dockVolumeSubMenu(), 0), 0);
+
+    for (int step = 1; step <= 7; ++step) {
+        menus->action(command::kVolumeUp)->trigger();
+        QCOMPARE(checkedLevel(menus->volumeMenu(), 3), step);
+        QCOMPARE(checkedLevel(menus->dockVolumeSubMenu(), 0), step);
+        QVERIFY(menus->action(command::kVolumeDown)->isEnabled());
+        QCOMPARE(menus->action(command::kVolumeUp)->isEnabled(), step < 7);
+    }
+    QCOMPARE(gCurrentWorld->getVolume(), 0.9999999999999998);
+    menus->action(command::kVolumeUp)->trigger();  // disabled: nothing happens
+    QCOMPARE(gCurrentWorld->getVolume(), 0.9999999999999998);
+    QVERIFY(dispatchCommand(command::kVolumeUp));
+    QCOMPARE(gCurrentWorld->getVolume(), 1.0);
+
+    // Level 4 is checked from 0.5 on; just below, level 3.
+    gCurrentWorld->setVolume(0.5);
+    menus->updateEnabling();
+    QCOMPARE(checkedLevel(menus->volumeMenu(), 3), 4);
+    QCOMPARE(checkedLevel(menus->dockVolumeSubMenu(), 0), 4);
+    gCurrentWorld->setVolume(0.4998);
+    menus->updateEnabling();
+    QCOMPARE(checkedLevel(menus->volumeMenu(), 3), 3);
+
+    // A level item of either menu sets its level.
+    menus->dockVolumeSubMenu()->actions().at(2)->trigger();
+    QCOMPARE(gCurrentWorld->getVolume(), 0.2857142857142857);
+    menus->volumeMenu()->actions().at(3 + 6)->trigger();
+    QCOMPARE(gCurrentWorld->getVolume(), 0.8571428571428571);
+}
+
+void TestAppShell::volumeDownStepsToTheBottom()
+{
+    startShell();
+    AppMenus* menus = shell->menus();
+    QVERIFY(dispatchCommand(command::volumeLevel(7)));
+    QVERIFY(!menus->action(command::kVolumeUp)->isEnabled());
+    for (int step = 6; step >= 0; --step) {
+        menus->action(command::kVolumeDown)->trigger();
+        QCOMPARE(checkedLevel(menus->volumeMenu(), 3), step);
+        QCOMPARE(menus->action(command::kVolumeDown)->isEnabled(), step > 0);
+    }
+    QVERIFY(gCurrentWorld->getVolume() > 0.0 && gCurrentWorld->getVolume() < 1e-12);
+}
+
+void TestAppShell::quitWithoutUnsavedChangesEndsTheLoop()
+{
+    startShell();
+    QVERIFY(dispatchCommand(command::kQuit));
+    QCOMPARE(endLoop->size(), 1);
+    QCOMPARE(dialogs->askRequests, 0);
+}
+
+void TestAppShell::quitWithUnsavedChangesAsksFirst()
+{
+    startShell();
+    makeModified();
+    QVERIFY(dispatchCommand(command::kQuit));
+    QVERIFY(endLoop->isEmpty());
+    QVERIFY(dialogs->askIsUp());
+    QVERIFY(dialogs->askQuitting);
+    QVERIFY(dialogs->answerAsk(Answer::Cancel));
+    QVERIFY(endLoop->isEmpty());
+    QVERIFY(gCurrentWorld->getModified());
+    QVERIFY(dispatchCommand(command::kQuit));
+    QVERIFY(dialogs->answerAsk(Answer::DontSave));
+    QCOMPARE(endLoop->size(), 1);
+}
+
+void TestAppShell::preferencesAreStoredAtShutDown()
+{
+    const QString a = packagePath(*dir, "A");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    startShell();
+    openWorld(a);
+    QVERIFY(dispatchCommand(command::volumeLevel(3)));
+    shell->shutDown();
+
+    Preferences reread(dir->filePath(QStringLiteral("preferences.plist")));
+    reread.loadPreferences();
+    QCOMPARE(reread.getMasterVolume(), 0.42857142857142855);
+    FileRef last;
+    QCOMPARE(reread.getLastWorldAlias().resolve(&last), status::kOK);
+    QCOMPARE(last.path(), QFileInfo(a).canonicalFilePath());
+
+    // A new world, never saved, leaves no last world behind.
+    startShell();
+    shell->handleCommand(command::kNew);
+    shell->shutDown();
+    Preferences again(dir->filePath(QStringLiteral("preferences.plist")));
+    again.loadPreferences();
+    QVERIFY(again.getLastWorldAlias().isNull());
+}
+
+void TestAppShell::badWorldsGiveAClearAlert_data()
+{
+    QTest::addColumn<QByteArray>("dataPlist");  // null: no data.plist at all
+    QTest::addColumn<QString>("words");
+    QTest::newRow("a folder that is not a world") << QByteArray() << "-43";
+    QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na") << "-1";
+    QTest::newRow("data.plist that is not a dictionary") << QByteArray("<plist version=\"1.0\"><array/></plist>") << "";
+}
+
+void TestAppShell::badWorldsGiveAClearAlert()
+{
+    QFETCH(QByteArray, dataPlist);
+    QFETCH(QString, words);
+    const QString good = packagePath(*dir, "Good"), bad = packagePath(*dir, "Bad");
+    QVERIFY(apptest::writeWorldPackage(good, "Good World"));
+    QVERIFY(QDir().mkpath(bad));
+    if (!dataPlist.isNull())
+        QVERIFY(apptest::writeFile(bad + "/data.plist", dataPlist));
+    startShell();
+    openWorld(good);
+
+    shell->handleCommand(command::kOpen);
+    QVERIFY(dialogs->answerOpen(bad));
+    if (alerts->alerts.isEmpty()) {
+        // A plist that is no dictionary reads as an empty world: nothing to report.
+        QVERIFY(words.isEmpty());
+        return;
+    }
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be opened."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains(words), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(alerts->alerts[0].secondaryText.contains(bad));
+}
+
+void TestAppShell::saveWhereThePackageCannotBeWritten()
+{
+    const QString a = packagePath(*dir, "A");
+    QVERIFY(QDir().mkpath(dir->filePath("elsewhere")));
+    // A read-only disk refuses the save's new package.
+    const QByteArray before = quitSavingWithFault(fileio::op::kCreateDirectory, status::kWritePermission);
+    QVERIFY(!before.isEmpty());
+
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("-61"), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(dialogs->saveAsIsUp());
+    QCOMPARE(dialogs->saveAsFolder, QFileInfo(dir->path()).canonicalFilePath());  // beside the package
+    QCOMPARE(dialogs->saveAsDefaultName, QStringLiteral("A.vellisca"));
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_QUIT);
+    QCOMPARE(apptest::readFile(a + "/data.plist"), before);
+    QVERIFY(endLoop->isEmpty());
+
+    QVERIFY(dialogs->answerSaveAs(dir->filePath("elsewhere"), QStringLiteral("A")));
+    QCOMPARE(endLoop->size(), 1);
+    QVERIFY(QFileInfo(dir->filePath("elsewhere/A.vellisca/data.plist")).isFile());
+}
+
+void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
+{
+    const QString a = packagePath(*dir, "A");
+    const QByteArray before = quitSavingWithFault(fileio::op::kWrite, status::kDiskFull);
+    QVERIFY(!before.isEmpty());
+
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("-34"), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(!dialogs->saveAsIsUp());
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);  // the quit is off
+    QVERIFY(endLoop->isEmpty());
+    QVERIFY(gCurrentWorld->getModified());
+    QCOMPARE(apptest::readFile(a + "/data.plist"), before);
+    QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
+{
+    // No atomic exchange on this file system, and moving the new package's items into the old
+    // folder fails after its content was deleted: the complete copy is the temporary package.
+    bool moveFailed = false;
+    quitSavingWithFaults([&moveFailed](const char* op) {
+        if (qstrcmp(op, fileio::op::kExchange) == 0)
+            return status::kParamError;
+        if (qstrcmp(op, fileio::op::kMove) == 0 && !std::exchange(moveFailed, true))
+            return status::kIOError;
+        return status::kOK;
+    });
+    QVERIFY(moveFailed);
+    QCOMPARE(alerts->alerts.size(), 1);
+    const QString recovery = lastSaveRecoveryPath();
+    QVERIFY(!recovery.isNull());
+    QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
+    QVERIFY2(alerts->alerts[0].secondaryText.contains(recovery), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(alerts->alerts[0].secondaryText.contains("A complete copy of the world was kept"));
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QVERIFY(endLoop->isEmpty());
+}
+
+void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
+{
+    startShell();
+    gCurrentWorld->setName(QStringLiteral("Night"));
+    gWorldEditorWindow->startEditing();
+    QVERIFY(dispatchCommand(command::kSave));  // never saved: Save As instead of an alert
+    QVERIFY(dialogs->saveAsIsUp());
+    QCOMPARE(dialogs->saveAsDefaultName, QStringLiteral("Night.vellisca"));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Night")));
+    QVERIFY(alerts->alerts.isEmpty());
+    QVERIFY(QFileInfo(dir->filePath("Night.vellisca/data.plist")).isFile());
+    QVERIFY(!gCurrentWorld->getModified());
+    QCOMPARE(gPrefs->getNumKnownWorlds(), 1);
+    QCOMPARE(gPrefs->getIndKnownWorldName(0), QStringLiteral("Night"));
+}
+
+void TestAppShell::withoutTrayClosingTheLastWindowQuits()
+{
+    startShell(false);
+    gWorldEditorWindow->startEditing();
+    gAboutWindow->show();
+    gAboutWindow->widget()->close();
+    QVERIFY(endLoop->isEmpty());  // the editor still shows
+    makeModified();
+    gWorldEditorWindow->widget()->close();
+    QVERIFY(dialogs->askIsUp());  // the quit asks first
+    QVERIFY(dialogs->answerAsk(Answer::DontSave));
+    QCOMPARE(endLoop->size(), 1);
+}
+
+void TestAppShell::withoutTrayPlaybackShowsAWindow()
+{
+    const QString a = packagePath(*dir, "A");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    {
+        Preferences prefs(dir->filePath(QStringLiteral("preferences.plist")));
+        prefs.setLastWorldAlias(FileAlias::ofPath(a));
+        prefs.updateKnownWorlds(FileAlias::ofPath(a), "World A");
+        QVERIFY(prefs.savePreferences());
+    }
+    startShell(false);
+    shell->doOpenAppEvent();
+    QVERIFY(gCurrentWorld->isPlaying());
+    QVERIFY(gGetInfoWindow->isVisible());
+
+    // With a tray, closing the last window only hides it.
+    shell.reset();
+    startShell(true);
+    gGetInfoWindow->show();
+    gGetInfoWindow->widget()->close();
+    QVERIFY(endLoop->isEmpty());
+}
+
+void TestAppShell::trayMenuAndClick()
+{
+    const QString a = packagePath(*dir, "A");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    startShell(true);
+    openWorld(a);
+    AppMenus* menus = shell->menus();
+    menus->populateTrayMenu();
+    QCOMPARE(itemTexts(menus->trayMenu()),
+             (QStringList{"World A", "-", "Volume", "-", "World &Info", "World &Editor", "-", "&Quit"}));
+    QVERIFY(menus->trayMenu()->actions().at(0)->isChecked());
+    QCOMPARE(menus->trayMenu()->actions().at(2)->menu(), menus->dockVolumeSubMenu());
+    // Rebuilt each time, not appended to.
+    menus->populateTrayMenu();
+    QCOMPARE(menus->trayMenu()->actions().size(), 8);
+
+    gGetInfoWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));
+    emit menus->trayIconClicked();  // in front: hidden
+    QVERIFY(!gGetInfoWindow->isVisible());
+    emit menus->trayIconClicked();
+    QVERIFY(gGetInfoWindow->isVisible());
+
+    menus->action(command::kWorldEditor)->trigger();
+    QVERIFY(gWorldEditorWindow->isVisible());
+}
+
+void TestAppShell::knownWorldsMenuListsTheCurrentWorld()
+{
+    startShell();
+    gCurrentWorld->setName(QStringLiteral("First"));
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("First.vellisca")));
+    gCurrentWorld->setName(QStringLiteral("Renamed"));
+    shell->menus()->populateKnownWorldsMenu();
+    QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), QStringList{"Renamed"});
+    QVERIFY(shell->menus()->knownWorldsMenu()->actions().at(0)->isChecked());
+
+    shell->handleCommand(command::kNew);
+    QVERIFY(dialogs->answerAsk(Answer::DontSave));
+    shell->menus()->populateKnownWorldsMenu();
+    QVERIFY(!shell->menus()->knownWorldsMenu()->actions().at(0)->isChecked());
+}
+
+void TestAppShell::editCommandsFollowTheFocusedField()
+{
+    startShell();
+    AppMenus* menus = shell->menus();
+    auto* field = new QLineEdit(gWorldEditorWindow->widget());
+    gWorldEditorWindow->startEditing();
+    QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+    for (CommandID id : {command::kUndo, command::kCut, command::kCopy, command::kClear, command::kSelectAll})
+        QVERIFY(!menus->action(id)->isEnabled());
+
+    field->setFocus();
+    field->setText(QStringLiteral("Rain"));
+    menus->updateEnabling();
+    QVERIFY(menus->action(command::kSelectAll)->isEnabled());
+    QVERIFY(!menus->action(command::kCopy)->isEnabled());
+    menus->action(command::kSelectAll)->trigger();
+    QCOMPARE(field->selectedText(), QStringLiteral("Rain"));
+    QVERIFY(menus->action(command::kCut)->isEnabled());
+    menus->action(command::kClear)->trigger();
+    QCOMPARE(field->text(), QString());
+    field->setReadOnly(true);
+    menus->updateEnabling();
+    QVERIFY(!menus->action(command::kPaste)->isEnabled());
+    delete field;
+}
+
+void TestAppShell::shortcutsWorkInEveryWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("effect");
+    for (const char* window : {"info", "editor", "about"}) {
+        const QString w = QString::fromLatin1(window);
+        QTest::newRow(qPrintable(w + " Ctrl+E")) << w << QKeySequence("Ctrl+E") << "editor";
+        QTest::newRow(qPrintable(w + " Ctrl+I")) << w << QKeySequence("Ctrl+I") << "info";
+        QTest::newRow(qPrintable(w + " Ctrl+Down")) << w << QKeySequence("Ctrl+Down") << "quieter";
+        QTest::newRow(qPrintable(w + " Ctrl+Q")) << w << QKeySequence("Ctrl+Q") << "quit";
+        QTest::newRow(qPrintable(w + " Ctrl+O")) << w << QKeySequence("Ctrl+O") << "open";
+        QTest::newRow(qPrintable(w + " Ctrl+S")) << w << QKeySequence("Ctrl+S") << "save as";
+        QTest::newRow(qPrintable(w + " Ctrl+Shift+S")) << w << QKeySequence("Ctrl+Shift+S") << "save as";
+        QTest::newRow(qPrintable(w + " Ctrl+N")) << w << QKeySequence("Ctrl+N") << "editor";
+        QTest::newRow(qPrintable(w + " Ctrl+W")) << w << QKeySequence("Ctrl+W") << "closed";
+    }
+}
+
+void TestAppShell::shortcutsWorkInEveryWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, effect);
+    startShell(true);
+    MyCarbonWindow* target = window == "info" ? static_cast<MyCarbonWindow*>(gGetInfoWindow)
+        : window == "editor"                  ? static_cast<MyCarbonWindow*>(gWorldEditorWindow)
+                                              : static_cast<MyCarbonWindow*>(gAboutWindow);
+    target->show();
+    QVERIFY(QTest::qWaitForWindowActive(target->widget()));
+    if (target != gWorldEditorWindow)
+        QVERIFY(!gWorldEditorWindow->isVisible());
+
+    QTest::keySequence(target->widget(), keys);
+    if (effect == "editor")
+        QVERIFY(gWorldEditorWindow->isVisible());
+    else if (effect == "info")
+        QVERIFY(gGetInfoWindow->isVisible());
+    else if (effect == "quieter")
+        QCOMPARE(gCurrentWorld->getVolume(), 1.0 - VOLUME_STEP);
+    else if (effect == "quit")
+        QCOMPARE(endLoop->size(), 1);
+    else if (effect == "open")
+        QVERIFY(dialogs->openIsUp());
+    else if (effect == "save as")
+        QVERIFY(dialogs->saveAsIsUp());
+    else if (effect == "closed")
+        QVERIFY(!target->isVisible());
+}
+
+void TestAppShell::noSoundOutputIsToldOnce()
+{
+    // A driver that opens no device: the world plays on the null output, and the user is told.
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    AudioEngine::shutdown();
+    startShell(false, true);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::NullDevice);
+    QCOMPARE(dialogs->notices.size(), 1);  // at once, before any world plays
+    QVERIFY(dialogs->notices[0].contains("No sound output"));
+    QVERIFY(!AudioEngine::takeNoOutputNotice());  // and only once
+    shell.reset();
+    AudioEngine::shutdown();
+    qputenv("SDL_AUDIODRIVER", driver);
+}
+
+QTEST_MAIN(TestAppShell)
+#include "tst_appshell.moc"
