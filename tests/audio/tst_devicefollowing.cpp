@@ -56,8 +56,7 @@ private:
 void TestDeviceFollowing::initTestCase()
 {
     const QString missing = PulseServer::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server; not installed: ") + missing));
+    VELLISCA_REQUIRE_TOOL(missing.isEmpty(), missing, "pulseaudio pulseaudio-utils");
     m_server = std::make_unique<PulseServer>();
     QString error;
     QVERIFY2(m_server->start(&error), qPrintable(error));
