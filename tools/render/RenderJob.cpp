@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/FlacWriter.h"
 #include "audio/SoundMovie.h"
 #include "audio/WavWriter.h"
 #include "platform/EventClock.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,8 +43,11 @@ QByteArray jsonString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// JSON has no NaN or infinity: such a value is written as null, so the log stays JSON.
 QByteArray jsonNumber(double value)
 {
+    if (!std::isfinite(value))
+        return QByteArrayLiteral("null");
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -64,6 +69,25 @@ RenderResult findPackage(const QString& path, FileRef* package)
     return RenderResult();
 }
 
+// The sound file being written, in the format asked for; it appears only on commit().
+class OutputFile final {
+public:
+    explicit OutputFile(const RenderOptions& options)
+    {
+        if (options.format == RenderOptions::Format::Flac)
+            m_flac.emplace(options.outputPath, options.sampleRate);
+        else
+            m_wav.emplace(options.outputPath, options.sampleRate, WavWriter::Format::Float32);
+    }
+    Status open() { return m_flac ? m_flac->open() : m_wav->open(); }
+    Status write(const float* frames, qint64 count) { return m_flac ? m_flac->write(frames, count) : m_wav->write(frames, count); }
+    Status commit() { return m_flac ? m_flac->commit() : m_wav->commit(); }
+
+private:
+    std::optional<WavWriter> m_wav;
+    std::optional<FlacWriter> m_flac;
+};
+
 // One JSON line for a play that started at `seconds`.
 QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
 {
@@ -84,7 +108,7 @@ QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
 }
 
 // Ticks the world as the playback timer does and writes the sound of each tick.
-RenderResult play(World& world, const RenderOptions& options, ManualClock& clock, WavWriter& wav,
+RenderResult play(World& world, const RenderOptions& options, ManualClock& clock, OutputFile& wav,
                   QSaveFile* eventFile, const RenderProgress& progress)
 {
     const int rate = options.sampleRate;
@@ -126,8 +150,10 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
         }
         rendered += frames;
         clock.set(kClockStart + double(rendered) / rate);
-        if (progress)
-            progress(rendered, totalFrames);
+        if (progress && !progress(rendered, totalFrames)) {
+            world.stop();
+            return failed(RenderResult::Failure::Stopped, options.outputPath);
+        }
         if (rendered < totalFrames)
             tick();
     }
@@ -145,7 +171,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
 
     if (QFileInfo(options.outputPath).isDir())
         return failed(RenderResult::Failure::OutputIsFolder, options.outputPath);
-    WavWriter wav(options.outputPath, options.sampleRate, WavWriter::Format::Float32);
+    OutputFile wav(options);
     if (const Status err = wav.open(); err != status::kOK)
         return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
     std::unique_ptr<QSaveFile> eventFile;
@@ -172,6 +198,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
             result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
         else
             result = play(world, options, clock, wav, eventFile.get(), progress);
+        result.refusedSounds = world.getRefusedSoundNames();
     }
     setEventClockSource(nullptr);
     if (result.failure != RenderResult::Failure::None)
@@ -181,5 +208,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
         return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
     if (eventFile && !eventFile->commit())
         return failed(RenderResult::Failure::CannotWriteFile, options.eventsPath, 0, eventFile->errorString());
-    return RenderResult();
+    RenderResult done;
+    done.refusedSounds = result.refusedSounds;
+    return done;
 }
