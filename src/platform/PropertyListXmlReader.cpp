@@ -462,16 +462,12 @@ bool MarkupCheck::markup(char16_t c, QString* error)
         return true;
     }
     case State::Comment:
-        if (c == u'>' && m_closing >= 2)
-            enterText();
-        else
-            m_closing = c == u'-' ? m_closing + 1 : 0;
-        return true;
     case State::CData:
+        // Ends at "-->" or "]]>".
         if (c == u'>' && m_closing >= 2)
             enterText();
         else
-            m_closing = c == u']' ? m_closing + 1 : 0;
+            m_closing = c == (m_state == State::Comment ? u'-' : u']') ? m_closing + 1 : 0;
         return true;
     case State::Instruction:
         if (c == u'>' && m_closing == 1)
