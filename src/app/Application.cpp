@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "ui/AppInfo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,7 +16,7 @@ void setApplicationIdentity()
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("vellisca"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellisca"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELLISCA_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(appinfo::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("vellisca"));
 }
 
