@@ -5,7 +5,9 @@
 
 #include "app/AppMenus.h"
 #include "app/TextEditing.h"
+#include "app/SleepTimer.h"
 #include "app/VolumeLevels.h"
+#include "app/WorldFader.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
 #include "prefs/Preferences.h"
@@ -24,7 +26,7 @@ namespace {
 // A save that fails for want of write permission can still succeed elsewhere.
 bool isWriteProtection(Status err)
 {
-    return err == status::kWritePermission || err == status::kPermissionDenied || err == status::kFileLocked;
+    return err == status::kWritePermission || err == status::kPermissionDenied;
 }
 
 }  // namespace
@@ -59,6 +61,9 @@ bool AppShell::applicationCommand(CommandID id)
         return true;
     case command::kSaveAs:
         doWorldSaveAsPrompt();
+        return true;
+    case command::kExportAudio:
+        showExportAudioDialog();
         return true;
     case command::kQuit:
         if (!gCurrentWorld->getModified())
@@ -98,7 +103,16 @@ bool AppShell::applicationCommand(CommandID id)
 bool AppShell::standardCommand(CommandID id)
 {
     if (id == command::kQuit) {
-        emit endEventLoop();
+        if (m_fader && m_fader->isFadingOut())
+            return true;  // already on its way out
+        // Heard on the user's output, the world fades out first (1 s at most). Where the
+        // caller chose the output (tests, tools), quitting is immediate.
+        if (m_options.realtimeOutput && m_fader && gCurrentWorld->isPlaying()) {
+            m_sleepTimer->cancel();
+            m_fader->fadeOutThen([this] { emit endEventLoop(); }, kQuitFadeSeconds);
+        } else {
+            emit endEventLoop();
+        }
         return true;
     }
     return performTextEditCommand(QApplication::focusWidget(), id);
@@ -124,7 +138,8 @@ void AppShell::openKnownWorld(qint32 index)
     }
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
-    gCurrentWorld->start();
+    emit worldOpened();
+    startPlayback();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     showAWindowWithoutTray();

@@ -43,10 +43,11 @@ Status AppShell::openSequence(const FileRef& file)
         gGetInfoWindow->show();
     else if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
+    emit worldOpened();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     else
-        gCurrentWorld->start();
+        startPlayback();
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
@@ -64,7 +65,7 @@ void AppShell::doOpenAppEvent()
     if (last.resolve(&package) == status::kOK)
         gCurrentWorld->loadFromPackage(package);
     if (!gCurrentWorld->getPackageAlias().isNull()) {
-        gCurrentWorld->start();
+        startPlayback();
         showAWindowWithoutTray();
     } else {
         gWorldEditorWindow->startEditing();
@@ -209,6 +210,7 @@ void AppShell::dropPendingAction()
 {
     gNextOpenDocument.dispose();
     gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    emit pendingActionDropped();
 }
 
 void AppShell::doPostAskSaveChangesAction()

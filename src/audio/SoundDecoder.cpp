@@ -15,7 +15,6 @@ extern "C" {
 
 #include <QFile>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,20 +113,6 @@ const AVInputFormat* containerByMagic(const QByteArray& nativePath)
 }
 
 }  // namespace
-
-Status identifyFile(const QByteArray& nativePath, FileIdentity* out)
-{
-    struct stat info;
-    if (::stat(nativePath.constData(), &info) != 0)
-        return status::fromErrno(errno);
-    if (!S_ISREG(info.st_mode))
-        return status::kBadSoundFile;
-    out->device = quint64(info.st_dev);
-    out->inode = quint64(info.st_ino);
-    out->size = qint64(info.st_size);
-    out->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return status::kOK;
-}
 
 SoundDecoder::SoundDecoder(int outputRate)
     : m_outputRate(outputRate)
@@ -505,4 +490,27 @@ qint64 SoundDecoder::read(float* out, qint64 frames)
 qint64 SoundDecoder::skip(qint64 frames)
 {
     return read(nullptr, frames);
+}
+
+Status SoundDecoder::seekBefore(double seconds)
+{
+    if (m_failed)
+        return m_failure;
+    const AVRational tb = m_stream->time_base;
+    int64_t target = av_rescale_q(int64_t(std::max(0.0, seconds) * AV_TIME_BASE), AV_TIME_BASE_Q, tb);
+    if (m_stream->start_time != AV_NOPTS_VALUE)
+        target += m_stream->start_time;
+    const int ret = avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0);
+    if (ret < 0)
+        return nowNs() > m_deadlineNs ? status::kSoundTimeout : statusForAvError(ret);
+    avcodec_flush_buffers(m_codec);
+    // The resampler's history belongs to the old position.
+    swr_free(&m_resampler);
+    m_resamplerRate = 0;
+    m_fifoStart = m_fifoEnd = 0;
+    m_length = -1;
+    m_errorRun = 0;
+    m_demuxDone = false;
+    m_eof = false;
+    return status::kOK;
 }

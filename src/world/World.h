@@ -1,17 +1,20 @@
 #pragma once
 
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
+#include "platform/PropertyList.h"
 #include "platform/Status.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 class EventLoopTimer;
 class FileRef;
-class PlistValue;
 class SoundMovie;
 
 // One environment sound's parameters.
@@ -50,10 +53,16 @@ public:
     static constexpr int MAX_MOVIES = 100;
     static constexpr qint32 DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION = 5;
     static constexpr double MOVIES_TASK_INTERVAL = 1.0 / 15.0;
+    // Loading a package's sounds, all of them together, gives up after this.
+    static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
     // The world package and the keys of its data.plist.
     static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
     static constexpr char DATA_FILE_NAME[] = "data.plist";
+    // The largest data.plist read or written. Its tables hold at most a few hundred entries, so
+    // a real one takes some kilobytes; the cap bounds what reading a hostile one costs (about ten
+    // times its size while it is parsed).
+    static constexpr qsizetype MAX_DATA_FILE_BYTES = 4 * 1024 * 1024;
     static constexpr char LOOP_SOUNDS_SUBDIRECTORY_NAME[] = "Loop Sounds";
     static constexpr char ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME[] = "Environment Sounds";
     static constexpr char NAME_KEY[] = "Name";
@@ -143,9 +152,16 @@ public:
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
+    // The stored names of the sounds the last load refused (files that are not playable sound,
+    // or not within the loading deadline), in the package's order; the caller tells the user.
+    const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
+    // A complete copy of the world as it stands, unsaved changes and all, in a new package of a
+    // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world
+    // itself, its package and its modified state stay as they are.
+    Status saveTemporaryCopy(const FileRef& parent, FileRef* package);
 
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
@@ -153,10 +169,13 @@ public:
     QImage getPicture();
     QString copyPictureDisplayFilename() const;
 
-    // Playback.
+    // Playback. While playback is held (the user paused it), start does nothing, so that
+    // showing or hiding the editor or saving does not bring the sound back.
     void start();
     void stop();
     bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
+    void setPlaybackHeld(bool held) { playbackHeld = held; }
+    bool isPlaybackHeld() const { return playbackHeld; }
     // One playback tick; the playback timer calls it every 1/15 s.
     void moviesTaskTimer();
 
@@ -181,6 +200,8 @@ private:
 
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
+    void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
+    PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.
@@ -199,10 +220,13 @@ private:
     void setEntryVolumeFromSound(qint32 entry, quint32 soundID);
     void scheduleNextLoopSound(double now);
     void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
-    PlayingState takePlayingState(quint32 itemID) const;
+    PlayingState playingStateOf(quint32 itemID) const;
     void handOverGroupSchedule(quint32 groupID, double pendingTime);
     void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
     qint16 movieVolumeTarget(double gain) const;
+    double loopPeakGain(const MovieSlot& slot) const;
+    void prepareEntryStart(MovieSlot& slot);
+    qint64 startFrameOf(qint32 entry) const;
 
     double volume = 1.0;
     bool modified = false;
@@ -232,11 +256,16 @@ private:
     std::array<quint32, MAX_ENVIRONMENT_SOUNDS> environmentSoundIDs{};
     qint32 numEnvironmentSounds = 0;
 
+    QStringList refusedSoundNames;
     FileAlias pictureFileAlias;
-    int pictureForkRef = -1;  // the picture file, held open for reading while it is set
+    fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
 
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
     std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+    // The count the schedule check last saw for a group or lone sound, by item ID, where it
+    // was not 1; reports are made on a change only.
+    mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
+    bool playbackHeld = false;
 };

@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 #include "app/VolumeLevels.h"
 #include "audio/AudioEngine.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -117,7 +118,7 @@ private:
     // Opens world A with unsaved changes, quits and answers Save, while `operation` fails with
     // `failure`. A's data.plist as it was before.
     QByteArray quitSavingWithFault(const char* operation, Status failure);
-    QByteArray quitSavingWithFaults(FileOperationFaultHook hook);
+    QByteArray quitSavingWithFaults(fileio::FaultHook hook);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -144,7 +145,7 @@ void TestAppShell::init()
 
 void TestAppShell::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     endLoop.reset();
     shell.reset();
     alerts.reset();
@@ -178,7 +179,7 @@ QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failu
     });
 }
 
-QByteArray TestAppShell::quitSavingWithFaults(FileOperationFaultHook hook)
+QByteArray TestAppShell::quitSavingWithFaults(fileio::FaultHook hook)
 {
     const QString a = packagePath(*dir, "A");
     if (!apptest::writeWorldPackage(a, "World A"))
@@ -187,11 +188,11 @@ QByteArray TestAppShell::quitSavingWithFaults(FileOperationFaultHook hook)
     shell->doOpenDocsEvent({a});
     makeModified();
     const QByteArray before = apptest::readFile(a + "/data.plist");
-    setFileOperationFaultHook(std::move(hook));
+    fileio::setFaultHook(std::move(hook));
     dispatchCommand(command::kQuit);
     dialogs->answerAsk(Answer::Save);
     QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     return before;
 }
 
@@ -668,7 +669,7 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
     const QString a = packagePath(*dir, "A");
     QVERIFY(QDir().mkpath(dir->filePath("elsewhere")));
     // A read-only disk refuses the save's new package.
-    const QByteArray before = quitSavingWithFault(fileop::kCreateDirectory, status::kWritePermission);
+    const QByteArray before = quitSavingWithFault(fileio::op::kCreateDirectory, status::kWritePermission);
     QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
@@ -689,7 +690,7 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
 void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
 {
     const QString a = packagePath(*dir, "A");
-    const QByteArray before = quitSavingWithFault(fileop::kWriteFork, status::kDiskFull);
+    const QByteArray before = quitSavingWithFault(fileio::op::kWrite, status::kDiskFull);
     QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
@@ -709,9 +710,9 @@ void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
     // folder fails after its content was deleted: the complete copy is the temporary package.
     bool moveFailed = false;
     quitSavingWithFaults([&moveFailed](const char* op) {
-        if (qstrcmp(op, fileop::kExchange) == 0)
+        if (qstrcmp(op, fileio::op::kExchange) == 0)
             return status::kParamError;
-        if (qstrcmp(op, fileop::kMove) == 0 && !std::exchange(moveFailed, true))
+        if (qstrcmp(op, fileio::op::kMove) == 0 && !std::exchange(moveFailed, true))
             return status::kIOError;
         return status::kOK;
     });
@@ -788,12 +789,12 @@ void TestAppShell::trayMenuAndClick()
     AppMenus* menus = shell->menus();
     menus->populateTrayMenu();
     QCOMPARE(itemTexts(menus->trayMenu()),
-             (QStringList{"World A", "-", "Volume", "-", "World &Info", "World &Editor", "-", "&Quit"}));
+             (QStringList{"World A", "-", "Volume", "Sleep &Timer", "-", "World &Info", "World &Editor", "-", "&Quit"}));
     QVERIFY(menus->trayMenu()->actions().at(0)->isChecked());
     QCOMPARE(menus->trayMenu()->actions().at(2)->menu(), menus->dockVolumeSubMenu());
     // Rebuilt each time, not appended to.
     menus->populateTrayMenu();
-    QCOMPARE(menus->trayMenu()->actions().size(), 8);
+    QCOMPARE(menus->trayMenu()->actions().size(), 9);
 
     gGetInfoWindow->show();
     QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));

@@ -3,6 +3,7 @@
 // engine; and FFmpeg's complaints go to our log, not to the terminal.
 
 #include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
@@ -119,7 +120,7 @@ std::unique_ptr<SoundMovie> movieOf(const QString& path, Status* err)
 
 AudioLimits streamingLimits()
 {
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     limits.shortSoundSeconds = 0.2;
     limits.prerollSeconds = 0.05;
     return limits;
@@ -148,7 +149,7 @@ private slots:
 
 void TestBadSoundFiles::init()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     moviesTask();
 }
 
@@ -196,8 +197,8 @@ void TestBadSoundFiles::refused()
     const bool needsFfmpeg = kind == QLatin1String("png") || kind == QLatin1String("video") || kind.startsWith(QLatin1String("mp3")) ||
                              kind.startsWith(QLatin1String("flac")) || kind.startsWith(QLatin1String("ogg")) ||
                              kind.startsWith(QLatin1String("m4a"));
-    if (needsFfmpeg && ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    if (needsFfmpeg)
+        VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));
     auto encode = [&](const QStringList& args, const QString& target) {
@@ -256,7 +257,7 @@ void TestBadSoundFiles::refused()
         QVERIFY(QFile::rename(video, path));
     } else if (kind.startsWith(QLatin1String("mp3"))) {
         const QString mp3 = dir.filePath(QStringLiteral("s.mp3"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, mp3), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, mp3), error);
         QByteArray bytes = readBytes(mp3);
         if (kind == QLatin1String("mp3-cut")) {
             bytes = bytes.left(200);
@@ -269,7 +270,7 @@ void TestBadSoundFiles::refused()
         QVERIFY(writeBytes(path, bytes));
     } else if (kind.startsWith(QLatin1String("flac"))) {
         const QString flac = dir.filePath(QStringLiteral("s.flac"));
-        QVERIFY2(encode({}, flac), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({}, flac), error);
         QByteArray bytes = readBytes(flac);
         if (kind == QLatin1String("flac-header-only")) {
             bytes = bytes.left(42);
@@ -284,13 +285,13 @@ void TestBadSoundFiles::refused()
         QVERIFY(writeBytes(path, bytes));
     } else if (kind == QLatin1String("ogg-huge")) {
         const QString ogg = dir.filePath(QStringLiteral("s.ogg"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, ogg), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, ogg), error);
         QByteArray bytes = readBytes(ogg);
         QVERIFY(setLastGranule(&bytes, quint64(kRate) * 3600 * 24 * 10));
         QVERIFY(writeBytes(path, bytes));
     } else if (kind.startsWith(QLatin1String("m4a"))) {
         const QString m4a = dir.filePath(QStringLiteral("s.m4a"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("aac")}, m4a), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("aac")}, m4a), error);
         QByteArray bytes = readBytes(m4a);
         if (kind == QLatin1String("m4a-cut")) {
             // ffmpeg writes the index at the end: without it nothing can be found.
@@ -344,13 +345,13 @@ void TestBadSoundFiles::openingTakesTooLong()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tone.wav"));
     QVERIFY(writeWav16(path, kRate, 2, sine16(4800, 2, kRate)));
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     limits.openDeadlineSeconds = 0.0;  // every open is past its deadline at once
     QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     Status err = status::kOK;
     QVERIFY(movieOf(path, &err) == nullptr);
     QCOMPARE(err, status::kSoundTimeout);
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     QVERIFY(movieOf(path, &err) != nullptr);
     QCOMPARE(err, status::kOK);
 }
@@ -415,6 +416,7 @@ void TestBadSoundFiles::statedLengthsAreNotBelieved()
 
 void TestBadSoundFiles::samplesThatAreNotNumbers()
 {
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);  // with the output's limiter
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("float.wav"));
     QVector<float> samples = sine(4800, 2, kRate, 0.4);
@@ -427,7 +429,7 @@ void TestBadSoundFiles::samplesThatAreNotNumbers()
     std::unique_ptr<SoundMovie> movie = movieOf(path, &err);
     QCOMPARE(err, status::kOK);
     movie->start();
-    const QVector<float> out = render(4800);
+    const QVector<float> out = render(4800 + AudioEngine::latencyFrames());
     for (float s : out)
         QVERIFY2(std::isfinite(s) && std::fabs(s) < 1.0f, qPrintable(QString::number(s)));
     moviesTask();
@@ -524,8 +526,7 @@ void collectMessages(QtMsgType, const QMessageLogContext& context, const QString
 
 void TestBadSoundFiles::ffmpegLogsToOurLog()
 {
-    if (ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));

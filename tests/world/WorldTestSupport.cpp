@@ -1,11 +1,11 @@
 #include "WorldTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/WavWriter.h"
 #include "world/World.h"
 
 #include "platform/SystemBeep.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,25 +21,10 @@ namespace {
 
 bool writeWav(const QString& path, int sampleRate, qint64 frames, const std::function<qint16(qint64)>& sample)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const quint32 dataBytes = quint32(frames * 2);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    QByteArray samples(qsizetype(frames) * 2, Qt::Uninitialized);
-    auto* p = reinterpret_cast<qint16*>(samples.data());
+    QVector<qint16> samples(frames);
     for (qint64 i = 0; i < frames; ++i)
-        p[i] = sample(i);
-    out.writeRawData(samples.constData(), int(samples.size()));
-    return out.status() == QDataStream::Ok && file.flush();
+        samples[i] = sample(i);
+    return WavWriter::writeFile(path, sampleRate, 1, samples.constData(), frames) == status::kOK;
 }
 
 }  // namespace
@@ -59,6 +44,11 @@ bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 s
         const double unit = double(state >> 8) / double(1u << 24) * 2.0 - 1.0;
         return qint16(std::lround(amplitude * 32767.0 * unit));
     });
+}
+
+bool writeConstantWav(const QString& path, int sampleRate, qint64 frames, qint16 value)
+{
+    return writeWav(path, sampleRate, frames, [&](qint64) { return value; });
 }
 
 bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound)
@@ -93,12 +83,16 @@ bool writeSimplePackage(const QString& packagePath, const QString& loopSound, co
     return file.open(QIODevice::WriteOnly) && file.write(plist.toUtf8()) > 0;
 }
 
-VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
+VirtualPlayback::VirtualPlayback(int sampleRate, double startTime, bool peakLimiter)
     : m_rate(sampleRate)
     , m_start(startTime)
     , m_clock(startTime)
 {
-    AudioEngine::useOfflineOutput(sampleRate);
+    // A fresh engine: what an earlier test left (movies fading out) does not sound in this one.
+    AudioEngine::shutdown();
+    AudioLimits limits;
+    limits.peakLimiter = peakLimiter;
+    AudioEngine::useOfflineOutput(sampleRate, limits);
     setEventClockSource(&m_clock);
 }
 
