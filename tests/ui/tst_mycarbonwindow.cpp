@@ -104,7 +104,7 @@ private slots:
     {
         GetInfoWindow info;
         QWidget* view = info.myGetControlByID("INFO", 1);
-        QVERIFY(qobject_cast<QLabel*>(view));
+        QVERIFY(view && view->inherits("InfoImageView"));
         QCOMPARE(MyCarbonWindow::myGetControlID(view), 1);
         QCOMPARE(info.myGetControlByID("INFO", 99), nullptr);
         QCOMPARE(info.myGetControlByID("ABOU", 1), nullptr);
