@@ -49,8 +49,11 @@ QByteArray jsonString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// JSON has no NaN or infinity: such a value is written as null, so the log stays JSON.
 QByteArray jsonNumber(double value)
 {
+    if (!std::isfinite(value))
+        return QByteArrayLiteral("null");
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -156,7 +159,7 @@ int main(int argc, char** argv)
                                         .arg(parser.value(rate)));
     }
     // What a WAV file's 32-bit sizes can hold.
-    const double maxSeconds = std::floor((4294967295.0 - 64.0) / (8.0 * sampleRate));
+    const double maxSeconds = std::floor((4294967295.0 - WavWriter::kFloatHeaderBytes) / (8.0 * sampleRate));
     double seconds = kDefaultDuration;
     if (parser.isSet(duration)) {
         bool ok = false;
@@ -211,6 +214,9 @@ int main(int argc, char** argv)
             setEventClockSource(nullptr);
             return fail(kExitFailure, QStringLiteral("cannot open the world %1: %2").arg(package.path(), status::describe(err)));
         }
+        if (!world.getRefusedSoundNames().isEmpty())
+            std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
+                         qUtf8Printable(world.getRefusedSoundNames().join(QStringLiteral(", "))));
 
         const qint64 totalFrames = qint64(std::llround(seconds * sampleRate));
         std::vector<float> block;

@@ -2,10 +2,12 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "prefs/Preferences.h"
+#include "world/AliasList.h"
 #include "world/MoreFilesX.h"
 
 #include <cerrno>
@@ -125,6 +127,7 @@ Status World::loadFromPackage(const FileRef& package)
             return status::kOK;
     }
     resetToInitialState();
+    refusedSoundNames.clear();
 
     FileRef dataFile;
     Status err = FSMakeFSRefCFString(package, QLatin1String(DATA_FILE_NAME), kTextEncodingUnknown, &dataFile);
@@ -182,6 +185,24 @@ Status World::loadFromPackage(const FileRef& package)
             alias.dispose();
         }
     }
+
+    // Every sound file first, decoded side by side and each judged once, within one deadline
+    // for the whole world; the adds below then find them ready.
+    QStringList soundPaths;
+    for (const auto& [arrayKey, folderName] : {std::pair{LOOP_SOUNDS_ARRAY_KEY, LOOP_SOUNDS_SUBDIRECTORY_NAME},
+                                                std::pair{ENVIRONMENT_SOUNDS_ARRAY_KEY, ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME}}) {
+        FileRef folder;
+        const PlistValue array = root.value(key(arrayKey));
+        if (!array.isArray() ||
+            FSMakeFSRefCFString(package, QLatin1String(folderName), kTextEncodingUnknown, &folder) != status::kOK)
+            continue;
+        for (const PlistValue& element : array.toArray()) {
+            FileRef file;
+            if (element.isDictionary() && findStoredFile(folder, element.value(key(SOUND_FILENAME_KEY)), &file))
+                soundPaths << file.path();
+        }
+    }
+    const AudioEngine::Batch soundBatch(soundPaths, SOUND_LOADING_DEADLINE);
 
     Status pending = status::kOK;
     if (const PlistValue loops = root.value(key(LOOP_SOUNDS_ARRAY_KEY)); loops.isArray()) {
@@ -255,9 +276,16 @@ quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, 
     FileAlias alias;
     if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
         return 0;
+    const bool known = isLoopSound ? isFileAliasInList(alias, loopSoundAliases.data(), numLoopSounds)
+                                   : isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds);
     const quint32 soundID = isLoopSound ? addLoopSound(alias) : addEnvironmentSound(alias);
-    if (soundID == 0)
+    if (soundID == 0) {
+        // Not a second entry for one file, nor a full table: the file was refused as a sound.
+        const bool full = isLoopSound ? numLoopSounds >= MAX_LOOP_SOUNDS : numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS;
+        if (!known && !full && !refusedSoundNames.contains(fileName.toString()))
+            refusedSoundNames << fileName.toString();
         return 0;
+    }
     if (isLoopSound)
         loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
     else

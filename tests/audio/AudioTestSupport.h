@@ -3,6 +3,8 @@
 // What the audio tests share: sound files made on the spot (written directly, or by ffmpeg and
 // sox), offline rendering helpers, and reference decodes.
 
+#include "audio/AudioEngine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,10 @@
 class SoundMovie;
 
 namespace audiotest {
+
+// Limits for tests of the movies' own behaviour, frame by frame: without the output's peak
+// limiter and its latency (the limiter has tests of its own).
+AudioLimits unlimited();
 
 // The tools the fixtures are made with; empty when not installed.
 QString ffmpegPath();

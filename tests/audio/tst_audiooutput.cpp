@@ -110,7 +110,7 @@ void TestAudioOutput::deviceReceivesTheSamples()
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(raw));
     {
         DriverOverride driver("disk");
-        AudioLimits limits;
+        AudioLimits limits = unlimited();
         limits.shortSoundSeconds = 0.5;  // streamed, from decoder threads
         limits.prerollSeconds = 1.0;     // generous: a loaded machine must not underrun here
         QCOMPARE(AudioEngine::useRealtimeOutput(limits), status::kOK);
@@ -210,7 +210,7 @@ void TestAudioOutput::shutdownWithMoviesAlive()
     QCOMPARE(movie->volume(), qint16(10));
     movie.reset();
     // A new engine for what comes next.
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
     movie->start();
     QCOMPARE(renderUntilDone(*movie, 2 * kRate, 1000), qint64(kRate));
