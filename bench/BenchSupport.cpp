@@ -1,14 +1,17 @@
 #include "BenchSupport.h"
 
-#include <QDataStream>
+#include "audio/WavWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace bench {
 
@@ -93,25 +96,12 @@ bool runProgram(const QString& program, const QStringList& arguments)
 
 bool writeSawtoothWav(const QString& path, int rate, int channels, int frames, int step, int amplitude)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const quint32 frameBytes = quint32(channels * 2);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + quint32(frames) * frameBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate) * frameBytes
-        << quint16(frameBytes) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames) * frameBytes;
+    std::vector<qint16> samples(size_t(frames) * size_t(channels));
     for (int i = 0; i < frames; ++i) {
         const qint16 v = qint16((qint64(i) * step) % (2 * amplitude) - amplitude);
-        for (int c = 0; c < channels; ++c)
-            out << v;
+        std::fill_n(samples.begin() + qsizetype(i) * channels, channels, v);
     }
-    return out.status() == QDataStream::Ok;
+    return WavWriter::writeFile(path, rate, channels, samples.data(), frames) == status::kOK;
 }
 
 }  // namespace bench

@@ -11,9 +11,9 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
+#include "audio/WavWriter.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,24 +31,13 @@ constexpr double kMeasuredSeconds = 4.0;
 
 bool writeNoise(const QString& path, qint64 frames, quint32 seed)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(frames * 4);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(kRate) << quint32(kRate * 4) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
+    std::vector<qint16> samples(size_t(frames) * 2);
     quint32 x = seed;
-    for (qint64 i = 0; i < frames * 2; ++i) {
+    for (qint16& s : samples) {
         x = x * 1664525u + 1013904223u;
-        out << qint16(int(x >> 16) % 160 - 80);  // quiet: a hundred of them stay below full scale
+        s = qint16(int(x >> 16) % 160 - 80);  // quiet: a hundred of them stay below full scale
     }
-    return out.status() == QDataStream::Ok;
+    return WavWriter::writeFile(path, kRate, 2, samples.data(), frames) == status::kOK;
 }
 
 double measure(const QStringList& files, int voices)

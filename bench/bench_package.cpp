@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         return fail("the package did not load");
     const QString copy = dir.filePath(QStringLiteral("Copy.vellisca"));
     double start = 0.0, lastOperation = 0.0;
-    setFileOperationFaultHook([&](const char*) {
+    fileio::setFaultHook([&](const char*) {
         lastOperation = bench::wallSeconds() - start;
         return status::kOK;
     });
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         copies.push_back(bench::wallSeconds() - start);
         QDir(copy).removeRecursively();
     }
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 
     const double save = median(saves), cp = median(copies), write = median(writes);
     bench::figure("load_100_sounds_s", median(loads), "s");

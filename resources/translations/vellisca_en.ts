@@ -62,10 +62,6 @@
         <translation>damaged property list</translation>
     </message>
     <message>
-        <source>unexpected end of file</source>
-        <translation>unexpected end of file</translation>
-    </message>
-    <message>
         <source>input/output error</source>
         <translation>input/output error</translation>
     </message>
@@ -80,10 +76,6 @@
     <message>
         <source>not a valid name</source>
         <translation>not a valid name</translation>
-    </message>
-    <message>
-        <source>locked</source>
-        <translation>locked</translation>
     </message>
     <message>
         <source>in use or not empty</source>
@@ -132,6 +124,10 @@
     <message>
         <source>unexpected error</source>
         <translation>unexpected error</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>file too large</translation>
     </message>
 </context>
 </TS>

@@ -24,7 +24,7 @@ namespace {
 // A save that fails for want of write permission can still succeed elsewhere.
 bool isWriteProtection(Status err)
 {
-    return err == status::kWritePermission || err == status::kPermissionDenied || err == status::kFileLocked;
+    return err == status::kWritePermission || err == status::kPermissionDenied;
 }
 
 }  // namespace

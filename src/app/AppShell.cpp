@@ -39,13 +39,18 @@ void AppShell::startUp()
     gNextOpenDocument = FileAlias();
 
     setSystemBeepHandler(&QApplication::beep);
-    if (m_options.realtimeOutput)
-        AudioEngine::useRealtimeOutput();
-    // Told once, without holding anything up: the world keeps playing in silence.
-    AudioEngine::setNoOutputHandler([this] {
+    // Told once, without holding anything up: the world keeps playing in silence. A device that
+    // cannot be opened now is told at once, a later fallback when the playback meets it.
+    auto tellNoOutput = [this] {
         dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
                                "Check the sound settings of the desktop, then start Vellisca again."));
-    });
+    };
+    if (m_options.realtimeOutput) {
+        AudioEngine::useRealtimeOutput();
+        if (AudioEngine::takeNoOutputNotice())
+            tellNoOutput();
+    }
+    AudioEngine::setNoOutputHandler(tellNoOutput);
 
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
@@ -123,6 +128,22 @@ void AppShell::showAWindowWithoutTray()
             return;
     }
     gGetInfoWindow->show();
+}
+
+void AppShell::openRequestedFromOutside(const QStringList& paths)
+{
+    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog) {
+        systemBeep();
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        return;
+    }
+    if (paths.isEmpty())
+        bringForward();
+    else
+        doOpenDocsEvent(paths);
 }
 
 void AppShell::bringForward()

@@ -59,6 +59,11 @@ public:
     Status doOpenDocsEvent(const QStringList& paths);
     // A second launch without paths: the running application comes forward.
     void bringForward();
+    // What a second launch hands over: its paths are opened, or without paths the application
+    // comes forward. While one of the shell's dialogs is up, the request waits for no one: it
+    // is refused with a beep and the dialog comes forward, so that its answer does not apply
+    // to a world the user did not see it for.
+    void openRequestedFromOutside(const QStringList& paths);
 
     // The application's commands, then the standard handling (quit, the edit commands on the
     // focused text field).

@@ -32,6 +32,9 @@ void describeCommandLine(QCommandLineParser& parser)
 
 int runVellisca(const QStringList& paths)
 {
+    // From the first moment a second launch can find us, a signal ends the run cleanly: one
+    // that comes before the loop runs waits in the pipe.
+    TerminationSignals signals_;
     SingleInstance instance;
     switch (instance.start(paths)) {
     case SingleInstance::Role::HandedOver:
@@ -50,15 +53,9 @@ int runVellisca(const QStringList& paths)
     // The shell has dealt with unsaved changes: the loop ends at once, without the toolkit's
     // closing of every window, which our windows answer by hiding.
     QObject::connect(&shell, &AppShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    TerminationSignals signals_;
     // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);
-    QObject::connect(&instance, &SingleInstance::openRequested, &shell, [&shell](const QStringList& requested) {
-        if (requested.isEmpty())
-            shell.bringForward();
-        else
-            shell.doOpenDocsEvent(requested);
-    });
+    QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
 
     shell.startUp();
     QTimer::singleShot(0, &shell, [&shell, paths] {

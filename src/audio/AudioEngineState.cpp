@@ -174,6 +174,8 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
 {
     FileIdentity identity;
     Status err = identifyFile(nativePath, &identity);
+    if (err == status::kNotAFile)
+        return status::kBadSoundFile;  // a folder, pipe or device is never a sound
     if (err != status::kOK)
         return err;
     std::shared_ptr<SoundData> data = m_cache.find(nativePath, identity);

@@ -2,6 +2,7 @@
 
 #include "audio/Mixer.h"
 #include "audio/SoundDecoder.h"
+#include "platform/FileIO.h"
 #include "platform/Status.h"
 
 #include <QByteArray>

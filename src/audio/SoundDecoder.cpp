@@ -15,7 +15,6 @@ extern "C" {
 
 #include <QFile>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,20 +113,6 @@ const AVInputFormat* containerByMagic(const QByteArray& nativePath)
 }
 
 }  // namespace
-
-Status identifyFile(const QByteArray& nativePath, FileIdentity* out)
-{
-    struct stat info;
-    if (::stat(nativePath.constData(), &info) != 0)
-        return status::fromErrno(errno);
-    if (!S_ISREG(info.st_mode))
-        return status::kBadSoundFile;
-    out->device = quint64(info.st_dev);
-    out->inode = quint64(info.st_ino);
-    out->size = qint64(info.st_size);
-    out->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return status::kOK;
-}
 
 SoundDecoder::SoundDecoder(int outputRate)
     : m_outputRate(outputRate)

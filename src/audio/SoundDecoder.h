@@ -25,20 +25,6 @@ inline constexpr double kOpenDeadlineSeconds = 5.0;   // opening, probing, measu
 inline constexpr double kReadDeadlineSeconds = 5.0;   // each step of decoding afterwards
 }  // namespace soundlimits
 
-// The identity of a file as it was when a sound was loaded from it. Two loads may share their
-// decoded data only when these agree; a decoder reopening the file checks them too.
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of the regular file at path: -43 when nothing is there, -2048 when it is not a
-// regular file (a folder, a pipe or a device could never be a sound and might block a reader).
-Status identifyFile(const QByteArray& nativePath, FileIdentity* out);
-
 // Decodes one sound file with FFmpeg into stereo float frames at the engine's rate. Opening is
 // guarded: only the file protocol, only audio containers and audio decoders, a deadline on
 // every step, plausible channels and rate, a bounded share of undecodable packets. Used by one

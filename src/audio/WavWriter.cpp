@@ -34,10 +34,24 @@ Status statusForFile(const QFileDevice& file)
 
 }  // namespace
 
-WavWriter::WavWriter(const QString& path, int sampleRate, Format format)
+template <typename Sample>
+Status WavWriter::writeWhole(const QString& path, int sampleRate, int channels, Format format, const Sample* samples,
+                             qint64 frames)
+{
+    WavWriter writer(path, sampleRate, format, channels);
+    Status err = writer.open();
+    if (err == status::kOK)
+        err = writer.write(samples, frames);
+    if (err == status::kOK)
+        err = writer.commit();
+    return err;
+}
+
+WavWriter::WavWriter(const QString& path, int sampleRate, Format format, int channels)
     : m_file(path)
     , m_rate(sampleRate)
     , m_format(format)
+    , m_channels(channels)
 {
 }
 
@@ -54,7 +68,7 @@ Status WavWriter::writeHeader(qint64 frames)
 {
     const bool isFloat = m_format == Format::Float32;
     const quint16 bytesPerSample = isFloat ? 4 : 2;
-    const quint64 dataBytes = quint64(frames) * 2 * bytesPerSample;
+    const quint64 dataBytes = quint64(frames) * quint64(m_channels) * bytesPerSample;
     const quint32 headerBytes = isFloat ? kFloatHeaderBytes : kIntHeaderBytes;
     if (dataBytes > 0xFFFFFFFFull - headerBytes)
         return status::kParamError;  // beyond what a WAV file can describe
@@ -64,10 +78,10 @@ Status WavWriter::writeHeader(qint64 frames)
     header.append("WAVEfmt ", 8);
     put32(&header, isFloat ? 18 : 16);
     put16(&header, isFloat ? 3 : 1);  // IEEE float, or PCM
-    put16(&header, 2);
+    put16(&header, quint16(m_channels));
     put32(&header, quint32(m_rate));
-    put32(&header, quint32(m_rate) * 2 * bytesPerSample);
-    put16(&header, 2 * bytesPerSample);
+    put32(&header, quint32(m_rate) * quint32(m_channels) * bytesPerSample);
+    put16(&header, quint16(m_channels * bytesPerSample));
     put16(&header, bytesPerSample * 8);
     if (isFloat) {
         put16(&header, 0);  // no extension
@@ -84,7 +98,7 @@ Status WavWriter::writeHeader(qint64 frames)
 
 Status WavWriter::write(const float* samples, qint64 frames)
 {
-    const qint64 count = frames * 2;
+    const qint64 count = frames * m_channels;
     if (m_format == Format::Float32) {
         m_buffer.resize(qsizetype(count * 4));
         char* to = m_buffer.data();
@@ -98,9 +112,37 @@ Status WavWriter::write(const float* samples, qint64 frames)
             qToLittleEndian(qint16(std::lrint(x * 32767.0f)), to + i * 2);
         }
     }
+    const Status err = append();
+    if (err == status::kOK)
+        m_frames += frames;
+    return err;
+}
+
+Status WavWriter::write(const qint16* samples, qint64 frames)
+{
+    const qint64 count = frames * m_channels;
+    if (m_format == Format::Float32) {
+        m_buffer.resize(qsizetype(count * 4));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i)
+            qToLittleEndian(float(samples[i]) / 32768.0f, to + i * 4);
+    } else {
+        m_buffer.resize(qsizetype(count * 2));
+        char* to = m_buffer.data();
+        for (qint64 i = 0; i < count; ++i)
+            qToLittleEndian(samples[i], to + i * 2);
+    }
+    const Status err = append();
+    if (err == status::kOK)
+        m_frames += frames;
+    return err;
+}
+
+// Writes the converted block in m_buffer.
+Status WavWriter::append()
+{
     if (m_file.write(m_buffer) != m_buffer.size())
         return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
-    m_frames += frames;
     return status::kOK;
 }
 
@@ -114,4 +156,15 @@ Status WavWriter::commit()
     if (!m_file.commit())
         return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
     return status::kOK;
+}
+
+Status WavWriter::writeFile(const QString& path, int sampleRate, int channels, Format format, const float* samples,
+                            qint64 frames)
+{
+    return writeWhole(path, sampleRate, channels, format, samples, frames);
+}
+
+Status WavWriter::writeFile(const QString& path, int sampleRate, int channels, const qint16* samples, qint64 frames)
+{
+    return writeWhole(path, sampleRate, channels, Format::Int16, samples, frames);
 }

@@ -5,8 +5,9 @@
 #include <QSaveFile>
 #include <QString>
 
-// Writes a stereo WAV file block by block: 32-bit float or 16-bit integer samples. The file is
-// written through QSaveFile, so it appears complete on commit() or not at all.
+// Writes a WAV file block by block: 32-bit float or 16-bit integer samples, stereo unless told
+// otherwise. The file is written through QSaveFile, so it appears complete on commit() or not at
+// all. The one writer of WAV files: the tests and benchmarks make theirs with writeFile.
 class WavWriter final {
 public:
     enum class Format { Float32, Int16 };
@@ -15,20 +16,32 @@ public:
     static constexpr quint32 kIntHeaderBytes = 12 + 24 + 8;
     static constexpr quint32 kFloatHeaderBytes = 12 + 26 + 12 + 8;
 
-    WavWriter(const QString& path, int sampleRate, Format format);
+    WavWriter(const QString& path, int sampleRate, Format format, int channels = 2);
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
     Status open();
-    Status write(const float* interleavedStereo, qint64 frames);
+    Status write(const float* interleaved, qint64 frames);
+    // 16-bit samples as they are (Int16), or scaled by 1/32768 (Float32).
+    Status write(const qint16* interleaved, qint64 frames);
     Status commit();  // fills in the sizes and replaces the target
+
+    // A whole file in one call: `frames` frames of `channels` interleaved samples.
+    static Status writeFile(const QString& path, int sampleRate, int channels, Format format, const float* samples,
+                            qint64 frames);
+    static Status writeFile(const QString& path, int sampleRate, int channels, const qint16* samples, qint64 frames);
 
 private:
     Status writeHeader(qint64 frames);
+    Status append();
+    template <typename Sample>
+    static Status writeWhole(const QString& path, int sampleRate, int channels, Format format, const Sample* samples,
+                             qint64 frames);
 
     QSaveFile m_file;
     const int m_rate;
     const Format m_format;
+    const int m_channels;
     qint64 m_frames = 0;
     QByteArray m_buffer;
 };

@@ -1,13 +1,11 @@
 #include "platform/ContentType.h"
 
+#include "platform/FileIO.h"
+
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QStringList>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,33 +16,9 @@ constexpr qsizetype kHeadSize = 16384;
 // FIFO or device named like a sound cannot stall the caller.
 bool readHead(const FileRef& file, QByteArray* head)
 {
-    const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != file.device() ||
-        quint64(st.st_ino) != file.inode()) {
-        ::close(fd);
-        return false;
-    }
-    QByteArray data(kHeadSize, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < kHeadSize) {
-        const ssize_t n = ::read(fd, data.data() + filled, size_t(kHeadSize - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        filled += n;
-    }
-    ::close(fd);
-    data.truncate(filled);
-    *head = data;
-    return true;
+    fileio::File opened;
+    return fileio::openForReading(file, &opened) == status::kOK &&
+           fileio::readHead(opened, kHeadSize, head) == status::kOK;
 }
 
 QMimeType typeOf(const QMimeDatabase& db, const FileRef& file)

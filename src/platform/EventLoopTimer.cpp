@@ -27,17 +27,41 @@ EventLoopTimer::EventLoopTimer(double firstDelaySeconds, double intervalSeconds,
     scheduleNext();
 }
 
-EventLoopTimer::~EventLoopTimer() = default;
+EventLoopTimer::~EventLoopTimer()
+{
+    if (!m_destroyedWhileFiring)
+        return;
+    // Called from the callback, inside the QTimer's own timeout signal: the QTimer must outlive
+    // that emission, and fire() must not touch this object again.
+    *m_destroyedWhileFiring = true;
+    m_timer->stop();
+    QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
+    m_timer.release()->deleteLater();
+}
 
 void EventLoopTimer::fire()
 {
-    // Aim the next firing before calling back: the callback may destroy this timer.
+    // Aim the next firing before calling back, so the time the callback takes does not count.
     const double now = steadySeconds();
     m_nextDue += m_interval;
     if (m_nextDue < now)
         m_nextDue = now + m_interval - std::fmod(now - m_nextDue, m_interval);
     scheduleNext();
-    m_callback();
+
+    // The callback runs from a local copy of itself, so destroying the timer from inside it
+    // leaves the running function and its captures alone. A callback that spins a nested event
+    // loop can be fired again inside itself; each level hears of the destruction.
+    bool destroyed = false;
+    bool* const outer = m_destroyedWhileFiring;
+    m_destroyedWhileFiring = &destroyed;
+    const Callback running = m_callback;
+    running();
+    if (destroyed) {
+        if (outer)
+            *outer = true;
+        return;
+    }
+    m_destroyedWhileFiring = outer;
 }
 
 void EventLoopTimer::scheduleNext()

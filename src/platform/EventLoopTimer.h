@@ -10,7 +10,9 @@ class QTimer;
 // A repeating callback on the main event loop. The interval is a real number of seconds
 // (the playback tick runs every 1/15 s); each firing is aimed at start + n x interval, so the
 // rate stays exact on average although Qt's timers count whole milliseconds. A firing that
-// comes too late is not repeated to catch up. Destroying the timer removes it.
+// comes too late is not repeated to catch up. Destroying the timer removes it, also from
+// inside its own callback: the callback then runs to its end with its captures intact, and
+// the QTimer goes once its signal has returned.
 // Main thread only.
 class EventLoopTimer final {
 public:
@@ -29,4 +31,5 @@ private:
     Callback m_callback;
     double m_interval;
     double m_nextDue;  // seconds on the steady clock
+    bool* m_destroyedWhileFiring = nullptr;  // set only while the callback runs
 };

@@ -1,5 +1,7 @@
 #include "platform/FileAlias.h"
 
+#include "platform/FileIO.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -197,15 +199,11 @@ Status findRenamed(const QByteArray& folderPath, const Identity& stored, FileRef
     Status err = FileRef::fromPath(QString::fromUtf8(folderPath), &folder);
     if (err != status::kOK)
         return err;
-    const int fd = ::open(folder.nativePath().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? status::kNotFound : status::fromErrno(errno);
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || quint64(opened.st_dev) != folder.device() ||
-        quint64(opened.st_ino) != folder.inode()) {
-        ::close(fd);
-        return status::kNotFound;
-    }
+    fileio::File opened;
+    err = fileio::openDirectory(folder, &opened);
+    if (err != status::kOK)
+        return err == status::kNotADirectory ? status::kNotFound : err;
+    const int fd = opened.release();
     DIR* listing = ::fdopendir(fd);
     if (!listing) {
         const int saved = errno;

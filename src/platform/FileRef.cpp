@@ -52,12 +52,6 @@ QByteArray lastComponent(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-bool isChildName(const QString& name)
-{
-    return !name.isEmpty() && name.size() <= kMaxNameUnits && name != QLatin1String(".") &&
-           name != QLatin1String("..") && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
-           name.isValidUtf16();
-}
 
 }  // namespace
 
@@ -118,6 +112,13 @@ quint64 FileRef::inode() const
     return m_inode;
 }
 
+bool FileRef::isChildName(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= kMaxNameUnits && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+           name.isValidUtf16() && QFile::encodeName(name).size() <= NAME_MAX;
+}
+
 bool FileRef::stillExists() const
 {
     struct stat st;
@@ -141,8 +142,6 @@ Status FileRef::lookUpChild(const QString& name, FileRef* out) const
     if (!isChildName(name))
         return status::kNotFound;
     const QByteArray nativeName = QFile::encodeName(name);
-    if (nativeName.size() > NAME_MAX)
-        return status::kNotFound;
 
     // Look the name up in the folder this ref names, not in whatever stands at its path now.
     const int dir = ::open(m_path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);

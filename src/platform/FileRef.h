@@ -47,6 +47,9 @@ public:
     // is shown without its extension; every other name is shown whole.
     QString displayName() const;
 
+    // The child-name rule: a name that can name a child of a folder (see child()).
+    static bool isChildName(const QString& name);
+
     // True while the item at path() still has this ref's identity.
     bool stillExists() const;
 

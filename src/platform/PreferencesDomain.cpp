@@ -1,44 +1,24 @@
 #include "platform/PreferencesDomain.h"
 
+#include "platform/FileIO.h"
+#include "platform/FileRef.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// Makes a rename in folder durable. Filesystems that cannot sync a folder say so with EINVAL;
-// for those the rename is as durable as it gets.
-bool syncFolder(const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
-
 PreferencesDomain::PreferencesDomain(const QString& filePath) : m_filePath(filePath)
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A link to the file is followed (a settings folder kept elsewhere); a FIFO or device is not
+    // read, and nothing larger than the reader would accept.
+    FileRef ref;
+    fileio::File file;
+    QByteArray bytes;
+    if (FileRef::fromPath(m_filePath, &ref) != status::kOK || fileio::openForReading(ref, &file) != status::kOK ||
+        fileio::readAll(file, PlistLimits().maxBytes, &bytes) != status::kOK)
         return;
-    // Bound the read by what the reader would accept anyway.
-    const qint64 limit = PlistLimits().maxBytes;
-    const QByteArray bytes = file.read(limit + 1);
     PlistValue root;
     if (readPropertyList(bytes, &root) == status::kOK && root.isDictionary())
         m_values = root.toDictionary();
@@ -85,5 +65,7 @@ bool PreferencesDomain::synchronize()
     }
     if (!file.commit())
         return false;
-    return syncFolder(folder);
+    // The rename into place lasts once the folder's entry is on disk.
+    FileRef folderRef;
+    return FileRef::fromPath(folder, &folderRef) == status::kOK && fileio::sync(folderRef) == status::kOK;
 }

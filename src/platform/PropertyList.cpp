@@ -54,6 +54,17 @@ PlistValue PlistValue::fromInteger(qint64 integer)
     return v;
 }
 
+PlistValue PlistValue::fromUnsignedInteger(quint64 integer)
+{
+    if (integer <= quint64(std::numeric_limits<qint64>::max()))
+        return fromInteger(qint64(integer));
+    PlistValue v;
+    v.m_type = Type::Integer;
+    v.m_unsigned = true;
+    v.m_scalar.unsignedInteger = integer;
+    return v;
+}
+
 PlistValue PlistValue::fromReal(double real)
 {
     PlistValue v;
@@ -133,7 +144,18 @@ QDateTime PlistValue::toDate() const
 
 qint64 PlistValue::toInteger() const
 {
-    return m_type == Type::Integer ? m_scalar.integer : 0;
+    if (m_type != Type::Integer)
+        return 0;
+    return m_unsigned ? std::numeric_limits<qint64>::max() : m_scalar.integer;
+}
+
+quint64 PlistValue::toUnsignedInteger() const
+{
+    if (m_type != Type::Integer)
+        return 0;
+    if (m_unsigned)
+        return m_scalar.unsignedInteger;
+    return m_scalar.integer < 0 ? 0 : quint64(m_scalar.integer);
 }
 
 double PlistValue::toReal() const
@@ -168,7 +190,7 @@ bool PlistValue::getInt32(qint32* out) const
 {
     qint32 result = 0;
     if (m_type == Type::Integer) {
-        const qint64 i = m_scalar.integer;
+        const qint64 i = toInteger();
         result = i < std::numeric_limits<qint32>::min() ? std::numeric_limits<qint32>::min()
                : i > std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max()
                                                         : static_cast<qint32>(i);
@@ -186,7 +208,7 @@ bool PlistValue::getInt64(qint64* out) const
 {
     qint64 result = 0;
     if (m_type == Type::Integer)
-        result = m_scalar.integer;
+        result = toInteger();
     else if (m_type == Type::Real)
         result = saturatingFromDouble<qint64>(m_scalar.real);
     else
@@ -199,8 +221,8 @@ bool PlistValue::getInt64(qint64* out) const
 bool PlistValue::getDouble(double* out) const
 {
     double result = 0.0;
-    if (m_type == Type::Integer)
-        result = static_cast<double>(m_scalar.integer);  // round to nearest
+    if (m_type == Type::Integer)  // round to nearest
+        result = m_unsigned ? static_cast<double>(m_scalar.unsignedInteger) : static_cast<double>(m_scalar.integer);
     else if (m_type == Type::Real)
         result = m_scalar.real;
     else
@@ -216,6 +238,12 @@ bool PlistValue::convertsToDoubleExactly() const
         return true;
     if (m_type != Type::Integer)
         return false;
+    if (m_unsigned) {
+        const quint64 u = m_scalar.unsignedInteger;
+        const double d = static_cast<double>(u);
+        // Near the top d can round up to 2^64, which no quint64 holds.
+        return d < 18446744073709551616.0 && static_cast<quint64>(d) == u;
+    }
     const qint64 i = m_scalar.integer;
     const double d = static_cast<double>(i);
     // Near the top of the range d can round up to 2^63, which no qint64 holds.
@@ -232,6 +260,7 @@ bool PlistValue::operator==(const PlistValue& other) const
     case Type::None:
         return true;
     case Type::Integer:
+        return m_unsigned == other.m_unsigned && m_scalar.integer == other.m_scalar.integer;
     case Type::Date:
         return m_scalar.integer == other.m_scalar.integer;
     case Type::Real: {

@@ -12,7 +12,8 @@
 
 // Property lists: dictionaries, arrays, strings, integers, reals, booleans, data and dates.
 // Values are immutable and cheap to copy (containers and byte payloads are shared). Numbers
-// keep whether they were written as integers or as reals.
+// keep whether they were written as integers or as reals. Integers run from -2^63 to 2^64-1:
+// those from 2^63 up are held as unsigned and written back unchanged.
 
 class PlistValue;
 using PlistArray = QList<PlistValue>;
@@ -27,6 +28,7 @@ public:
 
     static PlistValue fromString(const QString& string);  // a null QString gives an empty string
     static PlistValue fromInteger(qint64 integer);
+    static PlistValue fromUnsignedInteger(quint64 integer);  // below 2^63 the same as fromInteger
     static PlistValue fromReal(double real);
     static PlistValue fromBoolean(bool boolean);
     static PlistValue fromData(const QByteArray& data);
@@ -41,6 +43,8 @@ public:
     bool isArray() const { return m_type == Type::Array; }
     bool isString() const { return m_type == Type::String; }
     bool isInteger() const { return m_type == Type::Integer; }
+    // An Integer from 2^63 to 2^64-1, beyond what qint64 holds.
+    bool isUnsignedInteger() const { return m_type == Type::Integer && m_unsigned; }
     bool isReal() const { return m_type == Type::Real; }
     bool isNumber() const { return m_type == Type::Integer || m_type == Type::Real; }
     bool isBoolean() const { return m_type == Type::Boolean; }
@@ -51,7 +55,8 @@ public:
     QByteArray toData() const;     // empty unless Data
     bool toBoolean() const;        // false unless Boolean
     QDateTime toDate() const;      // invalid unless Date; UTC
-    qint64 toInteger() const;      // 0 unless Integer (see getInt64 for conversion)
+    qint64 toInteger() const;      // 0 unless Integer (see getInt64 for conversion); saturated
+    quint64 toUnsignedInteger() const;  // 0 unless an Integer of at least 0
     double toReal() const;         // 0.0 unless Real (see getDouble for conversion)
     const PlistArray& toArray() const;            // empty unless Array
     const PlistDictionary& toDictionary() const;  // empty unless Dictionary
@@ -76,7 +81,9 @@ private:
     struct Payload;
 
     Type m_type = Type::None;
+    bool m_unsigned = false;  // Integer: m_scalar.unsignedInteger holds it, at least 2^63
     union {
+        quint64 unsignedInteger;
         qint64 integer;  // Integer; Date as milliseconds since 1970-01-01 UTC
         double real;
         bool boolean;
@@ -100,8 +107,13 @@ struct PlistLimits final {
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
-// XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. Returns an empty
-// array when the value cannot be written: a None anywhere, text with a character XML 1.0 cannot
-// carry, a date outside the years 1 to 9999, or nesting deeper than PlistLimits().maxDepth.
-// Dates are written to the second (rounded down).
+// XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. A character XML 1.0
+// cannot carry (a C0 control other than tab, LF and CR; U+FFFE, U+FFFF; a lone surrogate) is
+// written as U+FFFD, in strings and keys alike, so no text makes a write fail; two keys that
+// differ only there come out alike, and the reader keeps the last. Returns an empty array when the
+// value cannot be written: a None anywhere, a date outside the years 1 to 9999, or nesting
+// deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
 QByteArray writeXmlPropertyList(const PlistValue& root);
+
+// True when writeXmlPropertyList writes the text unchanged (no character is replaced).
+bool xmlCanCarry(const QString& text);

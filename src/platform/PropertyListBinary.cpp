@@ -8,6 +8,7 @@
 #include "platform/PropertyListFormats.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,21 +205,22 @@ bool BinaryReader::object(quint64 index, int depth)
         if (avail < size)
             return fail(QStringLiteral("truncated integer"));
         const uchar* p = m_data + pos + 1;
-        qint64 i = 0;
         if (size == 16) {
-            // 128-bit two's complement: accepted when the high half only extends the sign.
+            // 128-bit two's complement, from -2^63 to 2^64-1: the high half is zero (an unsigned
+            // 64-bit value, the form 2^63 and above are written in) or only extends the sign.
             const quint64 high = bigEndian(p, 8);
             const quint64 low = bigEndian(p + 8, 8);
-            const bool lowNegative = (low >> 63) != 0;
-            if (high != (lowNegative ? ~quint64(0) : 0))
+            if (high == 0)
+                value = PlistValue::fromUnsignedInteger(low);
+            else if (high == ~quint64(0) && (low >> 63) != 0)
+                value = PlistValue::fromInteger(qint64(low));
+            else
                 return fail(QStringLiteral("integer outside 64 bits"));
-            i = qint64(low);
         } else if (size == 8) {
-            i = qint64(bigEndian(p, 8));  // signed
+            value = PlistValue::fromInteger(qint64(bigEndian(p, 8)));  // signed
         } else {
-            i = qint64(bigEndian(p, size));  // 1, 2 and 4 bytes are unsigned
+            value = PlistValue::fromInteger(qint64(bigEndian(p, size)));  // 1, 2 and 4 bytes are unsigned
         }
-        value = PlistValue::fromInteger(i);
         break;
     }
     case 0x2: {
@@ -248,9 +250,13 @@ bool BinaryReader::object(quint64 index, int depth)
         const quint64 bits = bigEndian(m_data + pos + 1, 8);
         double seconds = 0.0;
         std::memcpy(&seconds, &bits, 8);
-        const double ms = std::round((seconds + double(kEpochOffsetSeconds)) * 1000.0);
-        if (!std::isfinite(ms) || ms < double(plist_detail::minDateMSecs())
-            || ms > double(plist_detail::maxDateMSecs()))
+        const double exact = (seconds + double(kEpochOffsetSeconds)) * 1000.0;
+        const double lo = double(plist_detail::minDateMSecs());
+        const double hi = double(plist_detail::maxDateMSecs());
+        // An instant in the last (or first) millisecond of the range can round out of it: it is
+        // kept at the edge, not refused.
+        const double ms = std::clamp(std::round(exact), lo, hi);
+        if (!std::isfinite(exact) || exact <= lo - 1.0 || exact >= hi + 1.0)
             return fail(QStringLiteral("date outside the years 1 to 9999"));
         value = PlistValue::fromDate(QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC));
         break;

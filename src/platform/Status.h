@@ -16,11 +16,9 @@ inline constexpr Status kOK = 0;
 inline constexpr Status kNotPropertyList = -1;
 
 // File system.
-inline constexpr Status kEndOfFile = -39;          // read past the end of a file
 inline constexpr Status kIOError = -36;            // an I/O failure without a better code
 inline constexpr Status kDiskFull = -34;
 inline constexpr Status kNotFound = -43;           // no such file, folder or child
-inline constexpr Status kFileLocked = -45;         // the item is locked
 inline constexpr Status kFileBusy = -47;           // a folder that is not empty, an item in use
 inline constexpr Status kDuplicateName = -48;      // an item of that name exists already
 inline constexpr Status kParamError = -50;         // a bad argument
@@ -29,6 +27,7 @@ inline constexpr Status kWritePermission = -61;    // read-only volume or file
 inline constexpr Status kOutOfMemory = -108;
 inline constexpr Status kNotADirectory = -120;     // an item that should be a folder is not
 inline constexpr Status kNotAFile = -1302;         // an item that should be a regular file is not
+inline constexpr Status kFileTooLarge = -1309;     // a file larger than its reader accepts
 inline constexpr Status kBadName = -37;            // a name that can name no item
 
 // Sound.

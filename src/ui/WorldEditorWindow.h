@@ -1,15 +1,30 @@
 #pragma once
 
+#include "platform/Status.h"
 #include "ui/MyCarbonWindow.h"
 #include "world/SoundPreviewControl.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+
+class ExactValueSlider;
+class QLineEdit;
+class QTimer;
+class SoundListModel;
+class SoundListView;
+class SoundPreview;
+struct RefusedFile;
 
 namespace Ui {
 class WorldEditorWindow;
 }
 
 // The editor of the current world: four tabs (loop sounds, environment sounds, picture, world
-// info) that read and change gCurrentWorld at once. Showing or hiding it starts the world's
-// playback, which does nothing while the world plays.
+// info) that read and change gCurrentWorld at once, also in the running playback; there is no
+// apply step. Showing or hiding it starts the world's playback, which does nothing while the
+// world plays. Main thread only.
 class WorldEditorWindow final : public MyCarbonWindow, public SoundPreviewControl {
     Q_OBJECT
 
@@ -21,20 +36,94 @@ public:
         WORLD_INFO_TAB = 4,
     };
 
+    // The editor's own commands, carried by its buttons.
+    static constexpr CommandID kAddLoopSounds = fourCharCode("ADLS");
+    static constexpr CommandID kAddEnvironmentSounds = fourCharCode("ADES");
+    static constexpr CommandID kNewGroup = fourCharCode("FLDR");
+    static constexpr CommandID kRemoveLoopSounds = fourCharCode("RMLS");
+    static constexpr CommandID kRemoveEnvironmentItems = fourCharCode("RMES");
+    static constexpr CommandID kSelectPicture = fourCharCode("SELP");
+    static constexpr CommandID kHelp = fourCharCode("HELP");
+
+    // After typing a number past its partner, the partner catches up this long after the
+    // last keystroke.
+    static constexpr int UPDATE_SLIDERS_AFTER_TYPING_DELAY_MS = 500;
+
     WorldEditorWindow();
     ~WorldEditorWindow() override;
 
-    // Fills every tab from gCurrentWorld and shows the window.
+    // Fills every tab from gCurrentWorld and shows the window on the tab it last showed.
     void startEditing();
     void showTab(WorldEditorTabs tab);
+    WorldEditorTabs currentTab() const;
 
     void show() override;
     void hide() override;
+    // True for the commands above, whatever their outcome.
     bool handleCommand(CommandID id) override;
 
-    // The sound preview, stopped by a save.
+    // Stops the sound preview; a save calls it before it lets go of the package's files.
     void killSound() override;
+    Status playSound(bool isLoopSound, quint32 itemID);
+    quint32 previewSoundID() const;
+    SoundPreview* soundPreview() const { return preview; }
+
+    // The selection of the lists.
+    quint32 getSelectedLoopingSoundID() const;
+    quint32 getSelectedEnvironmentItemID() const;
+    // The selected group, or the group of the selected sound; 0 for none.
+    quint32 getSelectedEnvironmentGroupID() const;
+    quint32 getSelectedEnvironmentSoundID() const;
+
+    void updateDisplayedInfoForSelectedLoopingSound();
+    void updateDisplayedInfoForSelectedEnvironmentSound();
+    void updatePicture();
+
+    // Opens the file dialog for sound files (for the list that is shown) or for a picture;
+    // with a dialog open already, a beep. The dialog is window-modal and answers later.
+    void promptForSoundFiles();
+    void promptForPictureFile();
+    QFileDialog* openFileDialog() const { return navDialog.data(); }
+    // The message that names the files not added, while it is shown.
+    QMessageBox* refusalMessage() const { return refusal.data(); }
+
+    // Adds files as if they were dropped on a list (0: its top level, else a group) or on the
+    // picture well; what a drop and a dialog end in.
+    void addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container);
+    void setPictureFromFiles(const QStringList& paths);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpList(SoundListView* view, SoundListModel* model);
+    void connectSlider(ExactValueSlider* slider);
+    void liveSliderChanged(ExactValueSlider* slider);
+    void setPositionAndRun(ExactValueSlider* slider, int position);
+    void syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field);
+    void handleEditTextChanged(QWidget* field);
+    void updateSlidersAfterTyping(ExactValueSlider* boundSlider);
+    void storeMinInterval(qint32 seconds);
+    void storeMaxInterval(qint32 seconds);
+    void newGroup();
+    void removeSelectedLoopSounds();
+    void removeSelectedEnvironmentItems();
+    void listItemDoubleClicked(SoundListView* list, const QModelIndex& index);
+    void navDialogChose(const QStringList& paths);
+    void openFileDialogFor(bool pictures);
+    void reportRefusedFiles(const QList<RefusedFile>& refused);
+    void showMessage(const QString& text);
+    void refreshInfoWindow();
+
     Ui::WorldEditorWindow* ui;
+    SoundListModel* loopSounds = nullptr;
+    SoundListModel* environmentItems = nullptr;
+    SoundPreview* preview = nullptr;
+    QTimer* minIntervalTypingTimer = nullptr;
+    QTimer* maxIntervalTypingTimer = nullptr;
+    QPointer<QFileDialog> navDialog;
+    QPointer<QMessageBox> refusal;
+    QString lastSoundFolder;
+    QString lastPictureFolder;
+    bool settingTab = false;
 };

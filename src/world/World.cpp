@@ -8,13 +8,9 @@
 #include "platform/LocalizedStrings.h"
 #include "world/AliasList.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -567,10 +563,7 @@ void World::removeEnvironmentSoundRow(qint32 row)
 
 void World::closePictureFork()
 {
-    if (pictureForkRef != -1) {
-        ::close(pictureForkRef);
-        pictureForkRef = -1;
-    }
+    pictureForkRef.close();
 }
 
 void World::setPictureFileAlias(const FileAlias& alias)
@@ -581,20 +574,10 @@ void World::setPictureFileAlias(const FileAlias& alias)
     picture = QImage();
     if (!copy.isNull()) {
         FileRef ref;
-        int fd = -1;
-        // Non-blocking, and regular files only: a pipe or a device named as a picture must not
-        // hang the editor.
-        if (copy.resolve(&ref) == status::kOK)
-            fd = ::open(ref.nativePath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        struct stat info {};
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd);
-            fd = -1;
-        }
-        if (fd >= 0) {
-            pictureForkRef = fd;
+        // Regular files only, opened without blocking: a pipe or a device named as a picture
+        // must not hang the editor.
+        if (copy.resolve(&ref) == status::kOK && fileio::openForReading(ref, &pictureForkRef) == status::kOK)
             pictureFileAlias = std::move(copy);
-        }
     }
     modified = true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
+#include "platform/PropertyList.h"
 #include "platform/Status.h"
 
 #include <QImage>
@@ -13,7 +15,6 @@
 
 class EventLoopTimer;
 class FileRef;
-class PlistValue;
 class SoundMovie;
 
 // One environment sound's parameters.
@@ -58,6 +59,10 @@ public:
     // The world package and the keys of its data.plist.
     static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
     static constexpr char DATA_FILE_NAME[] = "data.plist";
+    // The largest data.plist read or written. Its tables hold at most a few hundred entries, so
+    // a real one takes some kilobytes; the cap bounds what reading a hostile one costs (about ten
+    // times its size while it is parsed).
+    static constexpr qsizetype MAX_DATA_FILE_BYTES = 4 * 1024 * 1024;
     static constexpr char LOOP_SOUNDS_SUBDIRECTORY_NAME[] = "Loop Sounds";
     static constexpr char ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME[] = "Environment Sounds";
     static constexpr char NAME_KEY[] = "Name";
@@ -188,6 +193,8 @@ private:
 
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
+    void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
+    PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.
@@ -244,7 +251,7 @@ private:
 
     QStringList refusedSoundNames;
     FileAlias pictureFileAlias;
-    int pictureForkRef = -1;  // the picture file, held open for reading while it is set
+    fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
 
     std::array<MovieSlot, MAX_MOVIES> movies;

@@ -4,16 +4,12 @@
 
 #include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "prefs/Preferences.h"
 #include "world/AliasList.h"
 #include "world/MoreFilesX.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,56 +18,32 @@ QString key(const char* k)
     return QString::fromLatin1(k);
 }
 
-bool sameIdentity(const struct stat& st, const FileRef& ref)
+// The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
+// and nothing larger than the property-list reader would accept.
+Status readDataFile(const FileRef& package, QByteArray* bytes)
 {
-    return quint64(st.st_dev) == ref.device() && quint64(st.st_ino) == ref.inode();
+    fileio::File file;
+    Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
+    if (err == status::kOK)
+        err = fileio::readAll(file, World::MAX_DATA_FILE_BYTES, bytes);
+    // The reader refuses it anyway; it is not read.
+    return err == status::kFileTooLarge ? status::kNotPropertyList : err;
 }
 
-// The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
-// and nothing larger than the property-list reader would accept. A link, a folder or anything
-// else that is not a regular file fails with its own status, not the one of a missing file.
-Status readDataFile(const FileRef& file, QByteArray* bytes)
-{
-    const int fd = ::open(file.nativePath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? status::kNotAFile : status::fromErrno(errno);
-    struct stat st;
-    Status err = status::kOK;
-    const qsizetype limit = PlistLimits().maxBytes;
-    if (::fstat(fd, &st) != 0)
-        err = status::fromErrno(errno);
-    else if (!sameIdentity(st, file))
-        err = status::kNotFound;
-    else if (!S_ISREG(st.st_mode))
-        err = status::kNotAFile;
-    else if (st.st_size > limit)
-        err = status::kNotPropertyList;  // the reader refuses it anyway; don't read it
-    if (err == status::kOK) {
-        bytes->resize(qsizetype(st.st_size));
-        qsizetype filled = 0;
-        // The size can change while we read; what is there at the end of the read is what counts.
-        for (;;) {
-            if (filled == bytes->size()) {
-                if (bytes->size() > limit)
-                    break;
-                bytes->resize(qMin(limit + 1, bytes->size() + 65536));
-            }
-            const ssize_t n = ::read(fd, bytes->data() + filled, size_t(bytes->size() - filled));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = status::fromErrno(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            filled += n;
-        }
-        bytes->resize(filled);
-    }
-    ::close(fd);
-    return err;
-}
+// The two sound tables as data.plist stores them: the array of entries, the folder that holds
+// their files, and how many the table takes.
+struct SoundTable {
+    bool isLoopSound;
+    const char* arrayKey;
+    const char* folderName;
+    int capacity;
+};
+
+constexpr SoundTable kSoundTables[] = {
+    {true, World::LOOP_SOUNDS_ARRAY_KEY, World::LOOP_SOUNDS_SUBDIRECTORY_NAME, World::MAX_LOOP_SOUNDS},
+    {false, World::ENVIRONMENT_SOUNDS_ARRAY_KEY, World::ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME,
+     World::MAX_ENVIRONMENT_SOUNDS},
+};
 
 // A stored name names a regular file in the folder: the child-name rule keeps it inside, and a
 // FIFO or device there must not be opened as a sound or picture.
@@ -79,10 +51,16 @@ bool findStoredFile(const FileRef& folder, const PlistValue& storedName, FileRef
 {
     if (!storedName.isString())
         return false;
-    if (FSMakeFSRefCFString(folder, storedName.toString(), kTextEncodingUnknown, out) != status::kOK)
+    if (FSMakeFSRefCFString(folder, storedName.toString(), out) != status::kOK)
         return false;
-    struct stat st;
-    return ::lstat(out->nativePath().constData(), &st) == 0 && sameIdentity(st, *out) && S_ISREG(st.st_mode);
+    return fileio::isRegularFile(*out);
+}
+
+// The writer turns a character XML cannot carry into U+FFFD; that is fine in a text, but a file
+// name so changed would no longer name its copy in the package, and the file would be lost.
+Status storableFileName(const QString& name)
+{
+    return xmlCanCarry(name) ? status::kOK : status::kParamError;
 }
 
 bool getInt32(const PlistValue& value, qint32* out)
@@ -109,7 +87,7 @@ Status copyIntoPackage(const FileRef& source, const FileRef& destination, const 
 {
     if (replacedPackage.isValid() && isInside(source, replacedPackage)) {
         FileRef linked;
-        const Status err = linkFileIntoDirectory(source, destination, &linked);
+        const Status err = fileio::link(source, destination, &linked);
         if (err == status::kOK || err == status::kDuplicateName)
             return err;
         // Links are not possible here (another volume, a file system without them): copy.
@@ -129,22 +107,13 @@ Status World::loadFromPackage(const FileRef& package)
     resetToInitialState();
     refusedSoundNames.clear();
 
-    FileRef dataFile;
-    Status err = FSMakeFSRefCFString(package, QLatin1String(DATA_FILE_NAME), kTextEncodingUnknown, &dataFile);
-    if (err == status::kNotFound) {
-        // A link there is refused as a child; say so rather than "not found".
-        struct stat st;
-        if (::lstat((package.nativePath() + '/' + DATA_FILE_NAME).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            err = status::kNotAFile;
-    }
-    if (err != status::kOK)
-        return err;
     QByteArray bytes;
-    err = readDataFile(dataFile, &bytes);
-    if (err != status::kOK)
+    if (const Status err = readDataFile(package, &bytes); err != status::kOK)
         return err;
     PlistValue root;
-    if (readPropertyList(bytes, &root) != status::kOK)
+    PlistLimits limits;
+    limits.maxBytes = MAX_DATA_FILE_BYTES;
+    if (readPropertyList(bytes, &root, nullptr, limits) != status::kOK)
         return status::kNotPropertyList;
     bytes = QByteArray();
     if (!root.isDictionary())
@@ -194,7 +163,7 @@ Status World::loadFromPackage(const FileRef& package)
         FileRef folder;
         const PlistValue array = root.value(key(arrayKey));
         if (!array.isArray() ||
-            FSMakeFSRefCFString(package, QLatin1String(folderName), kTextEncodingUnknown, &folder) != status::kOK)
+            FSMakeFSRefCFString(package, QLatin1String(folderName), &folder) != status::kOK)
             continue;
         for (const PlistValue& element : array.toArray()) {
             FileRef file;
@@ -205,55 +174,20 @@ Status World::loadFromPackage(const FileRef& package)
     const AudioEngine::Batch soundBatch(soundPaths, SOUND_LOADING_DEADLINE);
 
     Status pending = status::kOK;
-    if (const PlistValue loops = root.value(key(LOOP_SOUNDS_ARRAY_KEY)); loops.isArray()) {
+    for (const SoundTable& table : kSoundTables) {
+        const PlistValue entries = root.value(key(table.arrayKey));
+        if (!entries.isArray())
+            continue;
         FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), kTextEncodingUnknown,
-                                      &folder);
-        if (pending == status::kOK) {
-            for (const PlistValue& element : loops.toArray()) {
-                // A full table refuses every further add; don't look for their files.
-                if (numLoopSounds >= MAX_LOOP_SOUNDS)
-                    break;
-                const quint32 soundID = addStoredSound(folder, element, true);
-                if (soundID == 0)
-                    continue;
-                double soundVolume = 0.0;
-                if (getDouble(element.value(key(LOOP_SOUND_VOLUME_KEY)), &soundVolume))
-                    setLoopSoundVolume(soundID, soundVolume);
-            }
-        }
-    }
-
-    if (const PlistValue sounds = root.value(key(ENVIRONMENT_SOUNDS_ARRAY_KEY)); sounds.isArray()) {
-        FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
-                                      kTextEncodingUnknown, &folder);
-        if (pending == status::kOK) {
-            for (const PlistValue& element : sounds.toArray()) {
-                if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
-                    break;
-                const quint32 soundID = addStoredSound(folder, element, false);
-                if (soundID == 0)
-                    continue;
-
-                double v = 0.0;
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)), &v)) {
-                    setEnvironmentSoundMinVolume(soundID, v);
-                    setEnvironmentSoundMaxVolume(soundID, v);
-                }
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY)), &v))
-                    setEnvironmentSoundMinVolume(soundID, v);
-                if (getDouble(element.value(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY)), &v))
-                    setEnvironmentSoundMaxVolume(soundID, v);
-                qint32 seconds = 0;
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)), &seconds))
-                    setEnvironmentSoundMinInterval(soundID, seconds);
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY)), &seconds))
-                    setEnvironmentSoundMaxInterval(soundID, seconds);
-                qint32 groupIndex = -1;
-                if (getInt32(element.value(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY)), &groupIndex))
-                    setEnvironmentSoundGroupID(soundID, getIndGroupID(groupIndex));
-            }
+        pending = FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder);
+        if (pending != status::kOK)
+            continue;
+        for (const PlistValue& element : entries.toArray()) {
+            // A full table refuses every further add; don't look for their files.
+            if ((table.isLoopSound ? numLoopSounds : numEnvironmentSounds) >= table.capacity)
+                break;
+            if (const quint32 soundID = addStoredSound(folder, element, table.isLoopSound); soundID != 0)
+                readStoredSoundSettings(soundID, element, table.isLoopSound);
         }
     }
 
@@ -293,6 +227,51 @@ quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, 
     return soundID;
 }
 
+// What a stored entry holds beside its file name, taken into the sound just added.
+void World::readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound)
+{
+    if (isLoopSound) {
+        double soundVolume = 0.0;
+        if (getDouble(element.value(key(LOOP_SOUND_VOLUME_KEY)), &soundVolume))
+            setLoopSoundVolume(soundID, soundVolume);
+        return;
+    }
+    double v = 0.0;
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_OLD_VOLUME_ADJUST_KEY)), &v)) {
+        setEnvironmentSoundMinVolume(soundID, v);
+        setEnvironmentSoundMaxVolume(soundID, v);
+    }
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY)), &v))
+        setEnvironmentSoundMinVolume(soundID, v);
+    if (getDouble(element.value(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY)), &v))
+        setEnvironmentSoundMaxVolume(soundID, v);
+    qint32 seconds = 0;
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY)), &seconds))
+        setEnvironmentSoundMinInterval(soundID, seconds);
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY)), &seconds))
+        setEnvironmentSoundMaxInterval(soundID, seconds);
+    qint32 groupIndex = -1;
+    if (getInt32(element.value(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY)), &groupIndex))
+        setEnvironmentSoundGroupID(soundID, getIndGroupID(groupIndex));
+}
+
+// The entry of the sound at `index` of its table, without its file name.
+PlistDictionary World::storedSoundSettings(qint32 index, bool isLoopSound) const
+{
+    PlistDictionary entry;
+    if (isLoopSound) {
+        entry.insert(key(LOOP_SOUND_VOLUME_KEY), PlistValue::fromReal(loopSoundVolumes[size_t(index)]));
+        return entry;
+    }
+    const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(index)];
+    entry.insert(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY), PlistValue::fromReal(settings.minVolume));
+    entry.insert(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY), PlistValue::fromReal(settings.maxVolume));
+    entry.insert(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY), PlistValue::fromInteger(settings.minInterval));
+    entry.insert(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY), PlistValue::fromInteger(settings.maxInterval));
+    entry.insert(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY), PlistValue::fromInteger(getGroupIndex(settings.groupID)));
+    return entry;
+}
+
 Status World::savePackageContents(const FileRef& directory)
 {
     return savePackageContents(directory, FileRef());
@@ -329,75 +308,55 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         err = pictureFileAlias.resolve(&picture);
         if (err == status::kOK)
             err = picture.catalogInfo(&info);
+        if (err == status::kOK)
+            err = storableFileName(info.name);
         if (err == status::kOK) {
             root.insert(key(PICTURE_FILENAME_KEY), PlistValue::fromString(info.name));
             err = copyIntoPackage(picture, directory, replacedPackage);
         }
     }
 
-    FileRef loopFolder;
-    if (err == status::kOK)
-        err = FSCreateDirectoryUnicode(directory, QLatin1String(LOOP_SOUNDS_SUBDIRECTORY_NAME), &loopFolder);
-    PlistArray loops;
-    for (qint32 i = 0; i < numLoopSounds && err == status::kOK; ++i) {
-        FileRef sound;
-        CatalogInfo info;
-        err = loopSoundAliases[size_t(i)].resolve(&sound);
+    for (const SoundTable& table : kSoundTables) {
+        FileRef folder;
         if (err == status::kOK)
-            err = sound.catalogInfo(&info);
-        if (err != status::kOK)
-            break;
-        PlistDictionary entry;
-        entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
-        entry.insert(key(LOOP_SOUND_VOLUME_KEY), PlistValue::fromReal(loopSoundVolumes[size_t(i)]));
-        loops.append(PlistValue::fromDictionary(std::move(entry)));
-        err = copyIntoPackage(sound, loopFolder, replacedPackage);
+            err = fileio::createDirectory(directory, QLatin1String(table.folderName), &folder);
+        const qint32 count = table.isLoopSound ? numLoopSounds : numEnvironmentSounds;
+        PlistArray entries;
+        for (qint32 i = 0; i < count && err == status::kOK; ++i) {
+            const FileAlias& alias = table.isLoopSound ? loopSoundAliases[size_t(i)] : environmentSoundAliases[size_t(i)];
+            FileRef sound;
+            CatalogInfo info;
+            err = alias.resolve(&sound);
+            if (err == status::kOK)
+                err = sound.catalogInfo(&info);
+            if (err == status::kOK)
+                err = storableFileName(info.name);
+            if (err != status::kOK)
+                break;
+            PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
+            entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
+            entries.append(PlistValue::fromDictionary(std::move(entry)));
+            err = copyIntoPackage(sound, folder, replacedPackage);
+        }
+        root.insert(key(table.arrayKey), PlistValue::fromArray(std::move(entries)));
     }
-    root.insert(key(LOOP_SOUNDS_ARRAY_KEY), PlistValue::fromArray(std::move(loops)));
-
-    FileRef environmentFolder;
-    if (err == status::kOK)
-        err = FSCreateDirectoryUnicode(directory, QLatin1String(ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME),
-                                       &environmentFolder);
-    PlistArray sounds;
-    for (qint32 i = 0; i < numEnvironmentSounds && err == status::kOK; ++i) {
-        FileRef sound;
-        CatalogInfo info;
-        err = environmentSoundAliases[size_t(i)].resolve(&sound);
-        if (err == status::kOK)
-            err = sound.catalogInfo(&info);
-        if (err != status::kOK)
-            break;
-        const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
-        PlistDictionary entry;
-        entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
-        entry.insert(key(ENVIRONMENT_SOUND_MIN_VOLUME_KEY), PlistValue::fromReal(settings.minVolume));
-        entry.insert(key(ENVIRONMENT_SOUND_MAX_VOLUME_KEY), PlistValue::fromReal(settings.maxVolume));
-        entry.insert(key(ENVIRONMENT_SOUND_MIN_INTERVAL_KEY), PlistValue::fromInteger(settings.minInterval));
-        entry.insert(key(ENVIRONMENT_SOUND_MAX_INTERVAL_KEY), PlistValue::fromInteger(settings.maxInterval));
-        entry.insert(key(ENVIRONMENT_SOUND_GROUP_INDEX_KEY), PlistValue::fromInteger(getGroupIndex(settings.groupID)));
-        sounds.append(PlistValue::fromDictionary(std::move(entry)));
-        err = copyIntoPackage(sound, environmentFolder, replacedPackage);
-    }
-    root.insert(key(ENVIRONMENT_SOUNDS_ARRAY_KEY), PlistValue::fromArray(std::move(sounds)));
 
     if (err != status::kOK)
         return err;
 
-    // Text XML cannot carry (a control character in a name, say) makes the writer give up; the
-    // package must then not be put in place.
     const QByteArray text = writeXmlPropertyList(PlistValue::fromDictionary(std::move(root)));
     if (text.isEmpty())
         return status::kParamError;
+    // A world written larger than it may be read could not be opened again.
+    if (text.size() > MAX_DATA_FILE_BYTES)
+        return status::kFileTooLarge;
     FileRef dataFile;
-    err = FSCreateFileUnicode(directory, QLatin1String(DATA_FILE_NAME), &dataFile);
+    err = fileio::createFile(directory, QLatin1String(DATA_FILE_NAME), &dataFile);
     if (err != status::kOK)
         return err;
-    int fork = -1;
-    err = FSOpenFork(dataFile, kForkWritePermission, &fork);
+    fileio::File file;
+    err = fileio::open(dataFile, fileio::Access::Write, &file);
     if (err != status::kOK)
         return err;
-    err = FSWriteFork(fork, text.constData(), text.size());
-    FSCloseFork(fork);
-    return err;
+    return fileio::write(file, text.constData(), text.size());
 }

@@ -37,16 +37,16 @@ QString gRecoveryPath;
 // then its entry in the parent folder.
 Status syncPackage(const FileRef& package, const FileRef& parent)
 {
-    Status err = syncContainer(package);
+    Status err = fileio::syncTree(package);
     if (err == status::kOK)
-        err = syncItem(parent);
+        err = fileio::sync(parent);
     return err;
 }
 
 bool exists(const FileRef& parent, const QString& name)
 {
     FileRef item;
-    return FSMakeFSRefCFString(parent, name, kTextEncodingUnknown, &item) == status::kOK;
+    return FSMakeFSRefCFString(parent, name, &item) == status::kOK;
 }
 
 // Deletes an item that the save no longer needs. A failed pass is tried once more: what a
@@ -56,9 +56,9 @@ void deleteUnneededItem(const FileRef& parent, const QString& name, bool isDirec
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         FileRef item;
-        if (FSMakeFSRefCFString(parent, name, kTextEncodingUnknown, &item) != status::kOK)
+        if (FSMakeFSRefCFString(parent, name, &item) != status::kOK)
             return;
-        if ((isDirectory ? FSDeleteContainer(item) : FSDeleteObject(item)) == status::kOK)
+        if ((isDirectory ? FSDeleteContainer(item) : fileio::remove(item)) == status::kOK)
             return;
     }
 }
@@ -69,8 +69,8 @@ void deleteReplacedItem(const FileRef& parent, const QString& tempName, bool isD
 {
     FileRef old, renamed;
     QString name = tempName;
-    if (FSMakeFSRefCFString(parent, tempName, kTextEncodingUnknown, &old) == status::kOK &&
-        FSRenameUnicode(old, tempName + QLatin1String(PARTIAL_SUFFIX), kTextEncodingUnknown, &renamed) ==
+    if (FSMakeFSRefCFString(parent, tempName, &old) == status::kOK &&
+        fileio::rename(old, tempName + QLatin1String(PARTIAL_SUFFIX), &renamed) ==
             status::kOK)
         name = renamed.name();
     deleteUnneededItem(parent, name, isDirectory);
@@ -94,15 +94,15 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
 
     // From here the temporary package holds the only complete copy.
     QStringList names;
-    err = listDirectory(temp, &names);
+    err = fileio::list(temp, &names);
     QStringList moved;
     for (const QString& itemName : std::as_const(names)) {
         if (err != status::kOK)
             break;
         FileRef item, movedItem;
-        err = FSMakeFSRefCFString(temp, itemName, kTextEncodingUnknown, &item);
+        err = FSMakeFSRefCFString(temp, itemName, &item);
         if (err == status::kOK)
-            err = FSMoveObject(item, existing, &movedItem);
+            err = fileio::move(item, existing, &movedItem);
         if (err == status::kOK)
             moved.append(itemName);
     }
@@ -110,15 +110,15 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
         // Put back what was moved, so that the temporary package is whole again.
         for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
             FileRef item, back;
-            if (FSMakeFSRefCFString(existing, *it, kTextEncodingUnknown, &item) == status::kOK)
-                FSMoveObject(item, temp, &back);
+            if (FSMakeFSRefCFString(existing, *it, &item) == status::kOK)
+                fileio::move(item, temp, &back);
         }
         gRecoveryPath = temp.path();
         return err;
     }
     // The moves are done and cannot be taken back; their entries reach the disk as the file
     // system allows.
-    syncItem(existing);
+    fileio::sync(existing);
     FileRef parent;
     if (temp.parent(&parent) == status::kOK)
         deleteUnneededItem(parent, temp.name(), true);
@@ -130,11 +130,11 @@ Status replaceWithTempPackage(const FileRef& parent, const QString& name, const 
                               const FileRef& temp, bool existingIsDirectory)
 {
     const QString tempName = temp.name();
-    Status err = exchangeItems(existing, temp);
+    Status err = fileio::exchange(existing, temp);
     if (err == status::kOK) {
         // The switch is made. A failed sync of the parent leaves it undecided on disk whether
         // the old or the new world stands under the name after a crash; either one is whole.
-        syncItem(parent);
+        fileio::sync(parent);
         deleteReplacedItem(parent, tempName, existingIsDirectory);
         return status::kOK;
     }
@@ -146,18 +146,18 @@ Status replaceWithTempPackage(const FileRef& parent, const QString& name, const 
     if (existingIsDirectory)
         return moveIntoExistingFolder(existing, temp);
 
-    err = FSDeleteObject(existing);
+    err = fileio::remove(existing);
     if (err != status::kOK) {
         FSDeleteContainer(temp);
         return err;
     }
     FileRef renamed;
-    err = FSRenameUnicode(temp, name, kTextEncodingUnknown, &renamed);
+    err = fileio::rename(temp, name, &renamed);
     if (err != status::kOK) {
         gRecoveryPath = temp.path();
         return err;
     }
-    syncItem(parent);
+    fileio::sync(parent);
     return status::kOK;
 }
 
@@ -204,10 +204,10 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
     const bool wasPlaying = isPlaying();
 
     FileRef existing;
-    Status err = FSMakeFSRefCFString(directory, packageName, kTextEncodingUnknown, &existing);
+    Status err = FSMakeFSRefCFString(directory, packageName, &existing);
     if (err == status::kNotFound) {
         FileRef package;
-        err = FSCreateDirectoryUnicode(directory, packageName, &package);
+        err = fileio::createDirectory(directory, packageName, &package);
         if (err != status::kOK)
             return err;
         err = savePackageContents(package);
@@ -243,7 +243,7 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
 
     packageAlias.dispose();
     FileRef saved;
-    FSMakeFSRefCFString(directory, packageName, kTextEncodingUnknown, &saved);
+    FSMakeFSRefCFString(directory, packageName, &saved);
     loadFromPackage(saved);
     if (wasPlaying)
         start();
@@ -265,24 +265,24 @@ Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* packag
         tempName = QLatin1String(TEMP_PREFIX) + QString::asprintf("%d", int(random())) + QLatin1Char('.') +
                    QLatin1String(PACKAGENAME_EXTENSION);
         workingName = tempName + QLatin1String(PARTIAL_SUFFIX);
-        err = FSMakeFSRefCFString(parent, tempName, kTextEncodingUnknown, &found);
+        err = FSMakeFSRefCFString(parent, tempName, &found);
     } while (err == status::kOK || (err == status::kNotFound && exists(parent, workingName)));
     if (err != status::kNotFound)
         return err;
 
     FileRef created;
-    err = FSCreateDirectoryUnicode(parent, workingName, &created);
+    err = fileio::createDirectory(parent, workingName, &created);
     if (err != status::kOK)
         return err;
     err = savePackageContents(created, replacedPackage);
     if (err == status::kOK)
-        err = syncContainer(created);
+        err = fileio::syncTree(created);
     // Complete and on disk: now it may carry a package name.
     FileRef named;
     if (err == status::kOK)
-        err = FSRenameUnicode(created, tempName, kTextEncodingUnknown, &named);
+        err = fileio::rename(created, tempName, &named);
     if (err == status::kOK) {
-        err = syncItem(parent);
+        err = fileio::sync(parent);
         if (err != status::kOK)
             FSDeleteContainer(named);
     } else {

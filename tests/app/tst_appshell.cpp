@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/VolumeLevels.h"
+#include "audio/AudioEngine.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -13,6 +14,7 @@
 #include "ui/WorldEditorWindow.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
+#include "world/WorldSaving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using apptest::AlertRecorder;
 using apptest::ScriptedDialogs;
@@ -84,6 +87,7 @@ private slots:
     void askSaveChangesTransitions_data();
     void askSaveChangesTransitions();
     void secondDialogOfAKindBeeps();
+    void anOpenFromOutsideWaitsForNoDialog();
     void knownWorldOnADeletedPackage();
     void volumeStepsThroughTheLevels();
     void volumeDownStepsToTheBottom();
@@ -94,6 +98,7 @@ private slots:
     void badWorldsGiveAClearAlert();
     void saveWhereThePackageCannotBeWritten();
     void saveOnAFullDiskKeepsTheOldPackage();
+    void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
     void withoutTrayClosingTheLastWindowQuits();
     void withoutTrayPlaybackShowsAWindow();
@@ -102,12 +107,17 @@ private slots:
     void editCommandsFollowTheFocusedField();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
+    void noSoundOutputIsToldOnce();
 
 private:
-    void startShell(bool trayAvailable = false);
+    void startShell(bool trayAvailable = false, bool realtimeOutput = false);
     void makeModified() { gCurrentWorld->setName(gCurrentWorld->getName() + QStringLiteral("*")); }
     // Opens the package and waits for nothing else to be pending.
     void openWorld(const QString& path);
+    // Opens world A with unsaved changes, quits and answers Save, while `operation` fails with
+    // `failure`. A's data.plist as it was before.
+    QByteArray quitSavingWithFault(const char* operation, Status failure);
+    QByteArray quitSavingWithFaults(fileio::FaultHook hook);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -134,7 +144,7 @@ void TestAppShell::init()
 
 void TestAppShell::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     endLoop.reset();
     shell.reset();
     alerts.reset();
@@ -142,13 +152,13 @@ void TestAppShell::cleanup()
     dir.reset();
 }
 
-void TestAppShell::startShell(bool trayAvailable)
+void TestAppShell::startShell(bool trayAvailable, bool realtimeOutput)
 {
     AppShellOptions options;
     options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
     options.dialogs = dialogs.get();
     options.trayAvailable = trayAvailable;
-    options.realtimeOutput = false;
+    options.realtimeOutput = realtimeOutput;
     shell = std::make_unique<AppShell>(options);
     endLoop = std::make_unique<QSignalSpy>(shell.get(), &AppShell::endEventLoop);
     shell->startUp();
@@ -159,6 +169,30 @@ void TestAppShell::openWorld(const QString& path)
 {
     QCOMPARE(shell->doOpenDocsEvent({path}), status::kOK);
     QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
+}
+
+QByteArray TestAppShell::quitSavingWithFault(const char* operation, Status failure)
+{
+    return quitSavingWithFaults([operation, failure](const char* op) {
+        return qstrcmp(op, operation) == 0 ? failure : status::kOK;
+    });
+}
+
+QByteArray TestAppShell::quitSavingWithFaults(fileio::FaultHook hook)
+{
+    const QString a = packagePath(*dir, "A");
+    if (!apptest::writeWorldPackage(a, "World A"))
+        return QByteArray();
+    startShell();
+    shell->doOpenDocsEvent({a});
+    makeModified();
+    const QByteArray before = apptest::readFile(a + "/data.plist");
+    fileio::setFaultHook(std::move(hook));
+    dispatchCommand(command::kQuit);
+    dialogs->answerAsk(Answer::Save);
+    QCoreApplication::processEvents();
+    fileio::setFaultHook(nullptr);
+    return before;
 }
 
 void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
@@ -172,7 +206,16 @@ void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
     QVERIFY(gPrefs && gCurrentWorld && gWorldEditorWindow && gGetInfoWindow && gAboutWindow);
     QCOMPARE(gCurrentWorld->getVolume(), 1.0);
     QVERIFY(!gWorldEditorWindow->isVisible() && !gGetInfoWindow->isVisible() && !gAboutWindow->isVisible());
-    QCOMPARE(gWorldEditorWindow->widget()->menuBar()->actions().size(), 5);
+    // The menu bar on the editor; the same menus as the info window's context menu.
+    const QStringList menus{"&File", "&Edit", "&World", "&Volume", "&Help"};
+    QStringList bar;
+    for (const QAction* action : gWorldEditorWindow->widget()->menuBar()->actions())
+        bar.append(action->text());
+    QCOMPARE(bar, menus);
+    QCOMPARE(itemTexts(shell->menus()->applicationMenu()), menus);
+    QCOMPARE(gGetInfoWindow->widget()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(itemTexts(shell->menus()->volumeMenu()).mid(0, 4),
+             (QStringList{"Volume &Up", "Volume &Down", "-", "Silent"}));
     shell->shutDown();
     QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow);
     Preferences reread(dir->filePath(QStringLiteral("preferences.plist")));
@@ -438,6 +481,23 @@ void TestAppShell::secondDialogOfAKindBeeps()
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NEW_WORLD);
 }
 
+void TestAppShell::anOpenFromOutsideWaitsForNoDialog()
+{
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(a);
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(beeps, 1);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));  // the Save As is still for A
+    QVERIFY(dialogs->answerSaveAs(QString(), QString()));
+    shell->openRequestedFromOutside({b});
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World B"));
+    QCOMPARE(beeps, 1);
+}
+
 void TestAppShell::knownWorldOnADeletedPackage()
 {
     const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
@@ -606,21 +666,10 @@ void TestAppShell::badWorldsGiveAClearAlert()
 void TestAppShell::saveWhereThePackageCannotBeWritten()
 {
     const QString a = packagePath(*dir, "A");
-    QVERIFY(apptest::writeWorldPackage(a, "World A"));
     QVERIFY(QDir().mkpath(dir->filePath("elsewhere")));
-    startShell();
-    openWorld(a);
-    makeModified();
-    const QByteArray before = apptest::readFile(a + "/data.plist");
-
-    // A read-only disk answers every write of the save so.
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
-    });
-    QVERIFY(dispatchCommand(command::kQuit));
-    QVERIFY(dialogs->answerAsk(Answer::Save));
-    QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    // A read-only disk refuses the save's new package.
+    const QByteArray before = quitSavingWithFault(fileio::op::kCreateDirectory, status::kWritePermission);
+    QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
@@ -640,18 +689,8 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
 void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
 {
     const QString a = packagePath(*dir, "A");
-    QVERIFY(apptest::writeWorldPackage(a, "World A"));
-    startShell();
-    openWorld(a);
-    makeModified();
-    const QByteArray before = apptest::readFile(a + "/data.plist");
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kWriteFork) == 0 ? status::kDiskFull : status::kOK;
-    });
-    QVERIFY(dispatchCommand(command::kQuit));
-    QVERIFY(dialogs->answerAsk(Answer::Save));
-    QCoreApplication::processEvents();
-    setFileOperationFaultHook(nullptr);
+    const QByteArray before = quitSavingWithFault(fileio::op::kWrite, status::kDiskFull);
+    QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
@@ -662,6 +701,29 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(a + "/data.plist"), before);
     QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
+{
+    // No atomic exchange on this file system, and moving the new package's items into the old
+    // folder fails after its content was deleted: the complete copy is the temporary package.
+    bool moveFailed = false;
+    quitSavingWithFaults([&moveFailed](const char* op) {
+        if (qstrcmp(op, fileio::op::kExchange) == 0)
+            return status::kParamError;
+        if (qstrcmp(op, fileio::op::kMove) == 0 && !std::exchange(moveFailed, true))
+            return status::kIOError;
+        return status::kOK;
+    });
+    QVERIFY(moveFailed);
+    QCOMPARE(alerts->alerts.size(), 1);
+    const QString recovery = lastSaveRecoveryPath();
+    QVERIFY(!recovery.isNull());
+    QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
+    QVERIFY2(alerts->alerts[0].secondaryText.contains(recovery), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(alerts->alerts[0].secondaryText.contains("A complete copy of the world was kept"));
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QVERIFY(endLoop->isEmpty());
 }
 
 void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
@@ -835,6 +897,22 @@ void TestAppShell::shortcutsWorkInEveryWindow()
         QVERIFY(dialogs->saveAsIsUp());
     else if (effect == "closed")
         QVERIFY(!target->isVisible());
+}
+
+void TestAppShell::noSoundOutputIsToldOnce()
+{
+    // A driver that opens no device: the world plays on the null output, and the user is told.
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    AudioEngine::shutdown();
+    startShell(false, true);
+    QCOMPARE(AudioEngine::output(), AudioEngine::Output::NullDevice);
+    QCOMPARE(dialogs->notices.size(), 1);  // at once, before any world plays
+    QVERIFY(dialogs->notices[0].contains("No sound output"));
+    QVERIFY(!AudioEngine::takeNoOutputNotice());  // and only once
+    shell.reset();
+    AudioEngine::shutdown();
+    qputenv("SDL_AUDIODRIVER", driver);
 }
 
 QTEST_MAIN(TestAppShell)

@@ -2,8 +2,8 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
+#include "audio/WavWriter.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,34 +72,24 @@ bool ffmpeg(const QStringList& arguments, QString* error, QByteArray* output)
                error, output);
 }
 
+bool isMissingEncoder(const QString& ffmpegError)
+{
+    return ffmpegError.contains(QLatin1String("Unknown encoder")) || ffmpegError.contains(QLatin1String("Encoder not found"));
+}
+
 namespace {
 
 bool writeWav(const QString& path, int sampleRate, int channels, const QVector<float>& samples, bool asFloat)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const int bytesPerSample = asFloat ? 4 : 2;
-    const quint32 dataBytes = quint32(samples.size() * bytesPerSample);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(asFloat ? 3 : 1) << quint16(channels) << quint32(sampleRate)
-        << quint32(sampleRate * channels * bytesPerSample) << quint16(channels * bytesPerSample)
-        << quint16(bytesPerSample * 8);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    if (asFloat) {
-        out.setFloatingPointPrecision(QDataStream::SinglePrecision);
-        for (float s : samples)
-            out << s;
-    } else {
-        for (float s : samples)
-            out << qint16(std::lround(std::clamp(s, -1.0f, 32767.0f / 32768.0f) * 32768.0f));
-    }
-    return out.status() == QDataStream::Ok && file.flush();
+    const qint64 frames = samples.size() / channels;
+    if (asFloat)
+        return WavWriter::writeFile(path, sampleRate, channels, WavWriter::Format::Float32, samples.constData(), frames) ==
+               status::kOK;
+    // Full scale is 32768 here, as the decoders read it.
+    QVector<qint16> ints(samples.size());
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        ints[i] = qint16(std::lround(std::clamp(samples[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+    return WavWriter::writeFile(path, sampleRate, channels, ints.constData(), frames) == status::kOK;
 }
 
 }  // namespace

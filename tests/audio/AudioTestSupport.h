@@ -3,6 +3,7 @@
 // What the audio tests share: sound files made on the spot (written directly, or by ffmpeg and
 // sox), offline rendering helpers, and reference decodes.
 
+#include "TestTools.h"
 #include "audio/AudioEngine.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ bool run(const QString& program, const QStringList& arguments, QString* error, Q
 
 // ffmpeg -y -v error <arguments>.
 bool ffmpeg(const QStringList& arguments, QString* error, QByteArray* output = nullptr);
+// True when ffmpeg's error says that this build of it lacks an encoder.
+bool isMissingEncoder(const QString& ffmpegError);
 
 // A 16-bit PCM WAV of the given interleaved samples (-1..1, rounded to 16 bits).
 bool writeWav16(const QString& path, int sampleRate, int channels, const QVector<float>& samples);
@@ -66,3 +69,13 @@ double peak(const QVector<float>& samples);
 void keepActual(const QString& name, const QVector<float>& stereo, int sampleRate);
 
 }  // namespace audiotest
+
+// QVERIFY2(made, error) for a fixture made by ffmpeg, except that a missing encoder is reported
+// as a missing tool (VELLISCA_REQUIRE_TOOL): a failure under run-tests, a skip by hand.
+#define VELLISCA_VERIFY_ENCODED(made, error)                                                    \
+    do {                                                                                        \
+        const bool made_ = (made);                                                              \
+        if (!made_)                                                                             \
+            VELLISCA_REQUIRE_TOOL(!audiotest::isMissingEncoder(error), (error), "ffmpeg");      \
+        QVERIFY2(made_, qPrintable(error));                                                     \
+    } while (false)

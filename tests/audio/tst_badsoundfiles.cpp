@@ -3,6 +3,7 @@
 // engine; and FFmpeg's complaints go to our log, not to the terminal.
 
 #include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
@@ -196,8 +197,8 @@ void TestBadSoundFiles::refused()
     const bool needsFfmpeg = kind == QLatin1String("png") || kind == QLatin1String("video") || kind.startsWith(QLatin1String("mp3")) ||
                              kind.startsWith(QLatin1String("flac")) || kind.startsWith(QLatin1String("ogg")) ||
                              kind.startsWith(QLatin1String("m4a"));
-    if (needsFfmpeg && ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    if (needsFfmpeg)
+        VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));
     auto encode = [&](const QStringList& args, const QString& target) {
@@ -256,7 +257,7 @@ void TestBadSoundFiles::refused()
         QVERIFY(QFile::rename(video, path));
     } else if (kind.startsWith(QLatin1String("mp3"))) {
         const QString mp3 = dir.filePath(QStringLiteral("s.mp3"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, mp3), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, mp3), error);
         QByteArray bytes = readBytes(mp3);
         if (kind == QLatin1String("mp3-cut")) {
             bytes = bytes.left(200);
@@ -269,7 +270,7 @@ void TestBadSoundFiles::refused()
         QVERIFY(writeBytes(path, bytes));
     } else if (kind.startsWith(QLatin1String("flac"))) {
         const QString flac = dir.filePath(QStringLiteral("s.flac"));
-        QVERIFY2(encode({}, flac), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({}, flac), error);
         QByteArray bytes = readBytes(flac);
         if (kind == QLatin1String("flac-header-only")) {
             bytes = bytes.left(42);
@@ -284,13 +285,13 @@ void TestBadSoundFiles::refused()
         QVERIFY(writeBytes(path, bytes));
     } else if (kind == QLatin1String("ogg-huge")) {
         const QString ogg = dir.filePath(QStringLiteral("s.ogg"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, ogg), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, ogg), error);
         QByteArray bytes = readBytes(ogg);
         QVERIFY(setLastGranule(&bytes, quint64(kRate) * 3600 * 24 * 10));
         QVERIFY(writeBytes(path, bytes));
     } else if (kind.startsWith(QLatin1String("m4a"))) {
         const QString m4a = dir.filePath(QStringLiteral("s.m4a"));
-        QVERIFY2(encode({QStringLiteral("-c:a"), QStringLiteral("aac")}, m4a), qPrintable(error));
+        VELLISCA_VERIFY_ENCODED(encode({QStringLiteral("-c:a"), QStringLiteral("aac")}, m4a), error);
         QByteArray bytes = readBytes(m4a);
         if (kind == QLatin1String("m4a-cut")) {
             // ffmpeg writes the index at the end: without it nothing can be found.
@@ -525,8 +526,7 @@ void collectMessages(QtMsgType, const QMessageLogContext& context, const QString
 
 void TestBadSoundFiles::ffmpegLogsToOurLog()
 {
-    if (ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed");
+    VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.wav"));
     QVERIFY(writeWav16(source, kRate, 2, sine16(24000, 2, kRate, 0.4)));

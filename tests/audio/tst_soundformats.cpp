@@ -2,6 +2,7 @@
 // output equal to the file's decoded samples; in memory and streamed.
 
 #include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
@@ -24,8 +25,8 @@ constexpr qint64 kFrames = 30011;  // about two thirds of a second; odd, so that
 
 // How a fixture is made from a 16-bit WAV source of `channels` channels at `rate`.
 struct Recipe {
-    QString tool;      // "ffmpeg", "sox" or "" (the source itself)
-    QStringList args;  // between input and output
+    QString tool;      // "ffmpeg", "sox", "file" (one in tests/data) or "" (the source itself)
+    QStringList args;  // between input and output; for "file" its name
     QString suffix;
 };
 
@@ -49,6 +50,12 @@ qint64 engineFrames(qint64 frames, int rate)
 // when that failed. Fixtures are only read, so the rows in memory and streamed share them.
 QString makeFixture(const QTemporaryDir& dir, const Recipe& recipe, int rate, int channels, qint64 frames, QString* error)
 {
+    if (recipe.tool == QLatin1String("file")) {
+        const QString kept = QStringLiteral(VELLISCA_TEST_DATA_DIR "/") + recipe.args.value(0);
+        if (!QFileInfo::exists(kept))
+            *error = QStringLiteral("%1 is missing").arg(kept);
+        return QFileInfo::exists(kept) ? kept : QString();
+    }
     const QString key = QStringLiteral("%1-%2-%3-%4-%5")
                             .arg(recipe.tool, recipe.args.join(QLatin1Char('_')).remove(QLatin1Char(':')))
                             .arg(rate)
@@ -111,10 +118,9 @@ QVector<DurationRow> durationRows()
         {"mp3 vbr without header frame", "ffmpeg", mp3Vbr + noHeader, "mp3", 48000, 2, kFrames, false},
         {"mp3 22.05 kHz mono", "ffmpeg", mp3Vbr, "mp3", 22050, 1, kFrames, true},
         {"mp3 8 kHz mono", "ffmpeg", mp3Cbr.mid(0, 2) + QStringList{QStringLiteral("-b:a"), QStringLiteral("16k")}, "mp3", 8000, 1, kFrames, true},
-        // ffmpeg's AAC encoder states an exact length in the edit list for whole multiples of
-        // its 1024-frame packets that are also whole seconds; for other lengths its last packet
-        // is misstated by a few frames, so the test uses such a length.
-        {"aac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac")}, "m4a", 48000, 2, 48000, true},
+        // Whether an AAC encoder states the exact length in the edit list depends on its version,
+        // so this one is a file kept with the tests (one second, made by ffmpeg 5.1).
+        {"aac in m4a", "file", {QStringLiteral("aac-48000-frames.m4a")}, "m4a", 48000, 2, 48000, true},
         {"aac adts", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")}, "aac", 44100, 2, kFrames, false},
         {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 44100, 2, kFrames, true},
         {"caf pcm", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, "caf", 48000, 2, kFrames, true},
@@ -209,8 +215,7 @@ private:
 
 void TestSoundFormats::initTestCase()
 {
-    if (ffmpegPath().isEmpty())
-        QSKIP("ffmpeg is not installed (scripts/install-deps.sh installs it)");
+    VELLISCA_REQUIRE_TOOL(!ffmpegPath().isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
     QVERIFY(m_fixtures.isValid());
     QVector<Fixture> fixtures;
     for (const DurationRow& row : durationRows()) {
@@ -220,7 +225,7 @@ void TestSoundFormats::initTestCase()
     for (const OutputRow& row : outputRows())
         fixtures.append({Recipe{QString::fromLatin1(row.tool), row.args, QString::fromLatin1(row.suffix)}, row.rate, row.channels, kFrames});
     QString error;
-    QVERIFY2(prepareFixtures(m_fixtures, fixtures, &error), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(prepareFixtures(m_fixtures, fixtures, &error), error);
 }
 
 void TestSoundFormats::durations_data()
@@ -256,12 +261,12 @@ void TestSoundFormats::durations()
     QFETCH(qint64, frames);
     QFETCH(qint64, expected);
     QFETCH(bool, streamed);
-    if (tool == QLatin1String("sox") && soxPath().isEmpty())
-        QSKIP("sox is not installed");
+    if (tool == QLatin1String("sox"))
+        VELLISCA_REQUIRE_TOOL(!soxPath().isEmpty(), QStringLiteral("sox"), "sox");
 
     QString error;
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, frames, &error);
-    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(!path.isEmpty(), error);
     if (expected < 0) {
         // The rows in memory and streamed share the fixture, and so its decode.
         static QHash<QString, qint64> decoded;
@@ -329,7 +334,7 @@ void TestSoundFormats::outputEqualsDecodedSamples()
 
     QString error;
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, kFrames, &error);
-    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    VELLISCA_VERIFY_ENCODED(!path.isEmpty(), error);
 
     QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, limitsFor(streamed)), status::kOK);
     std::unique_ptr<SoundMovie> movie;

@@ -1,12 +1,14 @@
 #include "platform/ContentType.h"
 
+#include "TestTools.h"
+#include "audio/WavWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -14,40 +16,14 @@
 
 namespace {
 
-void appendLE32(QByteArray* bytes, quint32 value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes->append(raw, 4);
-}
-
-void appendLE16(QByteArray* bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes->append(raw, 2);
-}
-
 // A mono 16-bit PCM WAVE file of a short tone.
-QByteArray makeWave()
+bool writeWave(const QString& path)
 {
-    constexpr quint32 rate = 8000;
-    QByteArray samples;
-    for (int i = 0; i < 400; ++i)
-        appendLE16(&samples, quint16(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate))));
-    QByteArray wav("RIFF");
-    appendLE32(&wav, quint32(36 + samples.size()));
-    wav += "WAVEfmt ";
-    appendLE32(&wav, 16);
-    appendLE16(&wav, 1);         // PCM
-    appendLE16(&wav, 1);         // channels
-    appendLE32(&wav, rate);
-    appendLE32(&wav, rate * 2);  // bytes per second
-    appendLE16(&wav, 2);         // block align
-    appendLE16(&wav, 16);        // bits per sample
-    wav += "data";
-    appendLE32(&wav, quint32(samples.size()));
-    return wav + samples;
+    constexpr int rate = 8000;
+    QVector<qint16> samples(400);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    return WavWriter::writeFile(path, rate, 1, samples.constData(), samples.size()) == status::kOK;
 }
 
 bool writeFile(const QString& path, const QByteArray& content)
@@ -140,7 +116,7 @@ void TestContentType::conformance()
     const QString path = tmp.filePath(name);
     QString error;
     if (kind == QLatin1String("wave")) {
-        QVERIFY(writeFile(path, makeWave()));
+        QVERIFY(writeWave(path));
     } else if (kind == QLatin1String("text")) {
         QVERIFY(writeFile(path, "Rain on the roof, wind in the pines.\nA second line of plain words.\n"));
     } else if (kind == QLatin1String("png") || kind == QLatin1String("jpeg")) {
@@ -169,8 +145,8 @@ void TestContentType::conformance()
             {QStringLiteral("3gp"), {QStringLiteral("3gp"), QStringLiteral("aac")}},
         };
         QVERIFY(encodings.contains(kind));
-        if (!encodeWithFfmpeg(path, encodings[kind].first, encodings[kind].second, &error))
-            QSKIP(qPrintable(error));
+        VELLISCA_REQUIRE_TOOL(encodeWithFfmpeg(path, encodings[kind].first, encodings[kind].second, &error), error,
+                              "ffmpeg");
     }
 
     FileRef ref;
@@ -191,7 +167,7 @@ void TestContentType::invalidRef()
     QVERIFY(writeFile(path, "plain text, not a sound\n"));
     FileRef ref;
     QCOMPARE(FileRef::fromPath(path, &ref), status::kOK);
-    QVERIFY(writeFile(path + QStringLiteral(".new"), makeWave()));
+    QVERIFY(writeWave(path + QStringLiteral(".new")));
     QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
     QVERIFY(QFile::rename(path + QStringLiteral(".new"), path));
     QVERIFY(!conformsToAudio(ref));

@@ -12,6 +12,8 @@ private slots:
     void firstFiringComesAtOnce();
     void keepsItsRateOnAverage();
     void destroyedFromItsOwnCallback();
+    void replacedFromItsOwnCallback();
+    void destroyedInANestedEventLoop();
     void destroyingStopsIt();
 };
 
@@ -40,15 +42,59 @@ void TestEventLoopTimer::keepsItsRateOnAverage()
 
 void TestEventLoopTimer::destroyedFromItsOwnCallback()
 {
+    // The callback goes on using what it captured after destroying its timer: ASan reports a
+    // use after free if the running function died with the timer.
     std::unique_ptr<EventLoopTimer> timer;
+    auto payload = std::make_shared<QString>(QStringLiteral("still here"));
+    const std::weak_ptr<QString> watch = payload;
     int fired = 0;
-    timer = std::make_unique<EventLoopTimer>(0.0, 0.001, [&] {
+    QString readAfterDestruction;
+    timer = std::make_unique<EventLoopTimer>(0.0, 0.001, [&, payload] {
         ++fired;
         timer.reset();
+        readAfterDestruction = *payload;
     });
+    payload.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
+    QCOMPARE(readAfterDestruction, QStringLiteral("still here"));
     QTest::qWait(50);
     QCOMPARE(fired, 1);
+    // The callback and its captures go with the timer once the callback has returned.
+    QVERIFY(watch.expired());
+}
+
+void TestEventLoopTimer::replacedFromItsOwnCallback()
+{
+    std::unique_ptr<EventLoopTimer> timer;
+    int first = 0;
+    int second = 0;
+    timer = std::make_unique<EventLoopTimer>(0.0, 0.001, [&] {
+        ++first;
+        timer = std::make_unique<EventLoopTimer>(0.0, 0.001, [&] { ++second; });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(second >= 3, 5000);
+    QCOMPARE(first, 1);
+}
+
+void TestEventLoopTimer::destroyedInANestedEventLoop()
+{
+    // The first firing spins an event loop of its own, in which the timer fires again and is
+    // destroyed; the outer callback then returns into a timer that is gone.
+    std::unique_ptr<EventLoopTimer> timer;
+    int fired = 0;
+    bool outerFinished = false;
+    timer = std::make_unique<EventLoopTimer>(0.0, 0.001, [&] {
+        const int level = ++fired;
+        if (level == 1) {
+            QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
+            outerFinished = true;
+        } else {
+            timer.reset();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(outerFinished, 5000);
+    QTest::qWait(50);
+    QCOMPARE(fired, 2);
 }
 
 void TestEventLoopTimer::destroyingStopsIt()

@@ -306,8 +306,8 @@ void TestPreferencesDomain::unwritableValueFails()
     }
     const QByteArray old = readFile(path);
     PreferencesDomain domain(path);
-    // XML 1.0 cannot carry a control character, so this value cannot be stored.
-    domain.setValue(QStringLiteral("Name"), PlistValue::fromString(QStringLiteral("a\x01")));
+    // The XML form writes the years 1 to 9999 only, so this value cannot be stored.
+    domain.setValue(QStringLiteral("When"), PlistValue::fromDate(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)));
     QVERIFY(!domain.synchronize());
     QCOMPARE(readFile(path), old);
 }

@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -18,6 +21,23 @@ Q_DECLARE_METATYPE(PlistLimits)
 namespace {
 
 // ---- Helpers -------------------------------------------------------------------------------
+
+// True when every string and key in the value goes into XML unchanged.
+bool allTextCarried(const PlistValue& v)
+{
+    if (v.isString())
+        return xmlCanCarry(v.toString());
+    if (v.isArray())
+        return std::all_of(v.toArray().cbegin(), v.toArray().cend(), allTextCarried);
+    if (v.isDictionary()) {
+        const PlistDictionary& d = v.toDictionary();
+        for (auto it = d.cbegin(); it != d.cend(); ++it) {
+            if (!xmlCanCarry(it.key()) || !allTextCarried(it.value()))
+                return false;
+        }
+    }
+    return true;
+}
 
 QString describe(const PlistValue& v)
 {
@@ -204,6 +224,8 @@ private slots:
     void writerDataLines();
     void writerRefuses_data();
     void writerRefuses();
+    void writerReplacesWhatXmlCannotCarry_data();
+    void writerReplacesWhatXmlCannotCarry();
     void accessors();
     void numberConversion_data();
     void numberConversion();
@@ -211,6 +233,11 @@ private slots:
     void readsValid();
     void readsBinary_data();
     void readsBinary();
+    void unsignedIntegers_data();
+    void unsignedIntegers();
+    void unsignedIntegerConversions();
+    void binaryDateAtTheEdgeOfTheRange_data();
+    void binaryDateAtTheEdgeOfTheRange();
     void hostileInput_data();
     void hostileInput();
     void depthLimit_data();
@@ -380,13 +407,6 @@ void TestPropertyList::writerRefuses_data()
     QTest::newRow("none") << PlistValue();
     QTest::newRow("none in an array") << array({integer(1), PlistValue()});
     QTest::newRow("none in a dictionary") << dict({{QStringLiteral("k"), PlistValue()}});
-    QTest::newRow("control character") << str(QStringLiteral("a\x01" "b"));
-    QTest::newRow("NUL") << str(QString(QChar(0)));
-    QTest::newRow("control character in a key") << dict({{QStringLiteral("\x02"), integer(1)}});
-    QTest::newRow("lone high surrogate") << str(QString(QChar(0xD800)));
-    QTest::newRow("lone low surrogate") << str(QString(QChar(0xDC00)) + u'x');
-    QTest::newRow("U+FFFE") << str(QString(QChar(0xFFFE)));
-    QTest::newRow("U+FFFF") << str(QString(QChar(0xFFFF)));
     QTest::newRow("year 10000") << date(10000, 1, 1);
     QTest::newRow("year before 1") << PlistValue::fromDate(QDateTime(QDate(-1, 12, 31), QTime(0, 0), QTimeZone::utc()));
     QTest::newRow("nested past the limit") << nestedArrays(PlistLimits().maxDepth + 1, integer(1));
@@ -396,6 +416,41 @@ void TestPropertyList::writerRefuses()
 {
     QFETCH(PlistValue, value);
     QVERIFY(writeXmlPropertyList(value).isEmpty());
+}
+
+void TestPropertyList::writerReplacesWhatXmlCannotCarry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    const QChar r = QChar::ReplacementCharacter;
+    QTest::newRow("control character") << QStringLiteral("a\x01" "b") << QStringLiteral("a") + r + u'b';
+    QTest::newRow("form feed pasted into a text") << QStringLiteral("page one\fpage two")
+                                                  << QStringLiteral("page one") + r + QStringLiteral("page two");
+    QTest::newRow("NUL") << QString(QChar(0)) << QString(r);
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << QString(r);
+    QTest::newRow("lone high surrogate at the end") << QStringLiteral("x") + QChar(0xD800) << QStringLiteral("x") + r;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + u'x' << QString(r) + u'x';
+    QTest::newRow("two high surrogates, then a pair") << QString(QChar(0xD800)) + QChar(0xD83D) + QChar(0xDE00)
+                                                      << QString(r) + QChar(0xD83D) + QChar(0xDE00);
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << QString(r);
+    QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << QString(r);
+    QTest::newRow("tab, LF and CR stay") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("U+FFFD itself stays") << QString(r) << QString(r);
+}
+
+void TestPropertyList::writerReplacesWhatXmlCannotCarry()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(xmlCanCarry(text), text == written);
+    // In a string and in a key alike.
+    const QByteArray xml = writeXmlPropertyList(dict({{QStringLiteral("s"), str(text)}, {text, integer(7)}}));
+    QVERIFY(!xml.isEmpty());
+    PlistValue back;
+    QString error;
+    QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
+    QCOMPARE(back.value(QStringLiteral("s")).toString(), written);
+    QCOMPARE(back.value(written).toInteger(), qint64(7));
 }
 
 // ---- Values --------------------------------------------------------------------------------
@@ -601,6 +656,15 @@ void TestPropertyList::readsValid_data()
     QTest::newRow("UTF-8 with byte-order mark and declaration")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><plist><string>\xC3\xA9</string></plist>")
         << str(QStringLiteral("\u00e9"));
+    QTest::newRow("declared ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xE9</string></plist>")
+        << str(QStringLiteral("caf\u00e9"));
+    QTest::newRow("declared ISO-8859-1 over UTF-8 bytes: read as declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><plist><string>caf\xC3\xA9</string></plist>")
+        << str(QStringLiteral("caf\u00c3\u00a9"));
+    QTest::newRow("declared windows-1252, single quotes")
+        << QByteArray("<?xml version='1.0' encoding='windows-1252'?><plist><dict><key>\x80</key><string>\x93x\x94</string></dict></plist>")
+        << dict({{QStringLiteral("\u20ac"), str(QStringLiteral("\u201cx\u201d"))}});
     QTest::newRow("attributes are ignored") << QByteArray("<plist version=\"9\"><string id=\"x\">s</string></plist>")
                                             << str(QStringLiteral("s"));
     QTest::newRow("whitespace kept in strings") << xmlDocument("<string>  a\n\tb  </string>")
@@ -726,6 +790,102 @@ void TestPropertyList::readsBinary()
     QVERIFY2(value == expected, qPrintable(mismatch(value, expected)));
 }
 
+void TestPropertyList::unsignedIntegers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<QByteArray>("written");
+    const auto xmlRow = [](const char* name, const char* text, quint64 value, const char* written) {
+        QTest::newRow(name) << xmlDocument(QByteArray("<integer>") + text + "</integer>") << value
+                            << (QByteArray("<integer>") + written + "</integer>");
+    };
+    xmlRow("XML 2^63", "9223372036854775808", quint64(1) << 63, "9223372036854775808");
+    xmlRow("XML 2^64-1", "18446744073709551615", ~quint64(0), "18446744073709551615");
+    xmlRow("XML hex 2^63", "0x8000000000000000", quint64(1) << 63, "9223372036854775808");
+    xmlRow("XML hex 2^64-1", "0xFFFFFFFFFFFFFFFF", ~quint64(0), "18446744073709551615");
+    xmlRow("XML plus sign", "+18446744073709551615", ~quint64(0), "18446744073709551615");
+    const auto binaryRow = [](const char* name, quint64 low, const char* written) {
+        BinaryList b;
+        b.add(char(0x14) + bigEndian(0, 8) + bigEndian(low, 8));
+        QTest::newRow(name) << b.build() << low << (QByteArray("<integer>") + written + "</integer>");
+    };
+    binaryRow("binary 2^63", quint64(1) << 63, "9223372036854775808");
+    binaryRow("binary 2^64-1", ~quint64(0), "18446744073709551615");
+}
+
+void TestPropertyList::unsignedIntegers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint64, value);
+    QFETCH(QByteArray, written);
+    PlistValue read;
+    QString error;
+    QVERIFY2(readPropertyList(bytes, &read, &error) == status::kOK, qPrintable(error));
+    QVERIFY(read.isInteger() && read.isUnsignedInteger());
+    QCOMPARE(read.toUnsignedInteger(), value);
+    QCOMPARE(read, PlistValue::fromUnsignedInteger(value));
+    const QByteArray xml = writeXmlPropertyList(read);
+    QVERIFY2(xml.contains(written), xml.constData());
+    PlistValue back;
+    QVERIFY(readPropertyList(xml, &back) == status::kOK);
+    QCOMPARE(back, read);
+}
+
+void TestPropertyList::unsignedIntegerConversions()
+{
+    const PlistValue top = PlistValue::fromUnsignedInteger(~quint64(0));
+    const PlistValue half = PlistValue::fromUnsignedInteger(quint64(1) << 63);
+    qint64 i64 = 0;
+    qint32 i32 = 0;
+    double d = 0.0;
+    QVERIFY(top.getInt64(&i64) && i64 == std::numeric_limits<qint64>::max());
+    QVERIFY(top.getInt32(&i32) && i32 == std::numeric_limits<qint32>::max());
+    QVERIFY(top.getDouble(&d) && d == 18446744073709551616.0);
+    QVERIFY(!top.convertsToDoubleExactly());  // 2^64-1 rounds up to 2^64
+    QVERIFY(half.convertsToDoubleExactly());
+    QCOMPARE(top.toInteger(), std::numeric_limits<qint64>::max());
+    // Below 2^63 an unsigned value is an ordinary integer.
+    QCOMPARE(PlistValue::fromUnsignedInteger(5), integer(5));
+    QVERIFY(!PlistValue::fromUnsignedInteger(5).isUnsignedInteger());
+    QCOMPARE(integer(-1).toUnsignedInteger(), quint64(0));
+    QVERIFY(half != integer(std::numeric_limits<qint64>::min()));  // same bits, other value
+}
+
+void TestPropertyList::binaryDateAtTheEdgeOfTheRange_data()
+{
+    QTest::addColumn<double>("seconds");  // since 2001-01-01
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double lastSeconds = double(epoch.msecsTo(last)) / 1000.0;
+    const double firstSeconds = double(epoch.msecsTo(first)) / 1000.0;
+    QTest::newRow("the last millisecond") << lastSeconds << true << last;
+    QTest::newRow("rounds into year 10000") << lastSeconds + 0.0006 << true << last;
+    QTest::newRow("year 10000") << lastSeconds + 0.002 << false << QDateTime();
+    QTest::newRow("the first instant") << firstSeconds << true << first;
+    QTest::newRow("rounds below year 1") << firstSeconds - 0.0006 << true << first;
+    QTest::newRow("before year 1") << firstSeconds - 1.0 << false << QDateTime();
+}
+
+void TestPropertyList::binaryDateAtTheEdgeOfTheRange()
+{
+    QFETCH(double, seconds);
+    QFETCH(bool, accepted);
+    QFETCH(QDateTime, expected);
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, 8);
+    BinaryList b;
+    b.add(char(0x33) + bigEndian(bits, 8));
+    PlistValue value;
+    QCOMPARE(readPropertyList(b.build(), &value) == status::kOK, accepted);
+    if (accepted) {
+        QCOMPARE(value.toDate(), expected);
+        QVERIFY(!writeXmlPropertyList(value).isEmpty());
+    }
+}
+
 void TestPropertyList::hostileInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -792,8 +952,11 @@ void TestPropertyList::hostileInput_data()
             some += " a" + QByteArray::number(i) + "='='";
         row("33 attributes on one tag", some + ">x</string></plist>");
     }
-    row("encoding declared as ISO-8859-1",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xC3\xA9</string></plist>");
+    row("an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-nobody\"?><plist><string>x</string></plist>");
+    row("ISO-8859-1 declared after a UTF-8 byte-order mark",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>");
+    row("UTF-32 declared over one-byte text",
+        "<?xml version=\"1.0\" encoding=\"UTF-32\"?><plist><string>x</string></plist>");
     row("UTF-16 declared over UTF-8 bytes",
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><string>x</string></plist>");
     row("UTF-16 of odd length", QByteArray("\xFF\xFE<\0p\0l\0", 7));
@@ -828,8 +991,8 @@ void TestPropertyList::hostileInput_data()
 
     // Integers.
     for (const char* bad : {"12abc", "", "1e5", "1.0", "0x", "-", "+", "--1", "+-1", " 1", "1 ", "0x-1", "0xg",
-                            "9223372036854775808", "-9223372036854775809", "0x8000000000000000",
-                            "-0x8000000000000001", "18446744073709551615", "99999999999999999999999"}) {
+                            "-9223372036854775809", "-0x8000000000000001", "18446744073709551616",
+                            "0x10000000000000000", "99999999999999999999999"}) {
         QTest::newRow(qPrintable(QStringLiteral("integer '%1'").arg(QLatin1String(bad))))
             << xmlDocument(QByteArray("<integer>") + bad + "</integer>") << defaults;
     }
@@ -971,7 +1134,6 @@ void TestPropertyList::hostileInput_data()
         row("set object", single(QByteArray(1, char(0xC0))));
         row("unknown kind 0x7", single(QByteArray(1, char(0x70))));
         row("integer of 32 bytes", single(char(0x15) + QByteArray(32, '\0')));
-        row("16-byte integer 2^64-1", single(char(0x14) + bigEndian(0, 8) + bigEndian(~quint64(0), 8)));
         row("16-byte integer 2^64", single(char(0x14) + bigEndian(1, 8) + bigEndian(0, 8)));
         row("16-byte integer below -2^63", single(char(0x14) + bigEndian(~quint64(0), 8) + bigEndian(0x7FFFFFFFFFFFFFFF, 8)));
         row("truncated integer", single(char(0x13) + QByteArray(4, '\0')));
@@ -1160,9 +1322,12 @@ void TestPropertyList::corruptedBinary()
                 QVERIFY2(value.isNone() && !error.isEmpty(), qPrintable(where));
                 continue;
             }
+            // A control character in a string, say: binary can hold it, XML writes U+FFFD instead.
+            if (!allTextCarried(value))
+                continue;
             const QByteArray xml = writeXmlPropertyList(value);
             if (xml.isEmpty())
-                continue;  // e.g. a control character in a string: binary can hold it, XML cannot
+                continue;
             PlistValue back;
             QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(where + u' ' + error));
             QVERIFY2(back == value, qPrintable(where + u'\n' + mismatch(back, value)));
@@ -1185,7 +1350,7 @@ value = {
     "long ascii": "x" * 100,
     "long unicode": "\u00e9" * 300,
     "int small": 7, "int negative": -1, "int 2^40": 2 ** 40,
-    "int max": 2 ** 63 - 1, "int min": -2 ** 63,
+    "int max": 2 ** 63 - 1, "int min": -2 ** 63, "uint 2^63": 2 ** 63, "uint max": 2 ** 64 - 1,
     "int byte": 255, "int short": 65535, "int word": 4294967295,
     "real": 0.1, "real tiny": -2.5e-300, "real inf": float("inf"), "real -inf": float("-inf"),
     "real nan": float("nan"),
@@ -1215,9 +1380,6 @@ if sys.argv[1] == "write":
     for fmt, name in ((plistlib.FMT_XML, "value.xml"), (plistlib.FMT_BINARY, "value.bplist")):
         with open(os.path.join(out, name), "wb") as f:
             plistlib.dump(value, f, fmt=fmt)
-    for fmt, name in ((plistlib.FMT_XML, "too-large.xml"), (plistlib.FMT_BINARY, "too-large.bplist")):
-        with open(os.path.join(out, name), "wb") as f:
-            plistlib.dump({"n": 2 ** 64 - 1}, f, fmt=fmt)
 else:
     with open(os.path.join(out, "ours.xml"), "rb") as f:
         theirs = plistlib.load(f)
@@ -1247,6 +1409,8 @@ PlistValue pythonValue()
         {QStringLiteral("int 2^40"), integer(qint64(1) << 40)},
         {QStringLiteral("int max"), integer(std::numeric_limits<qint64>::max())},
         {QStringLiteral("int min"), integer(std::numeric_limits<qint64>::min())},
+        {QStringLiteral("uint 2^63"), PlistValue::fromUnsignedInteger(quint64(1) << 63)},
+        {QStringLiteral("uint max"), PlistValue::fromUnsignedInteger(std::numeric_limits<quint64>::max())},
         {QStringLiteral("int byte"), integer(255)},
         {QStringLiteral("int short"), integer(65535)},
         {QStringLiteral("int word"), integer(4294967295LL)},
@@ -1301,8 +1465,7 @@ QByteArray readFile(const QString& path)
 void TestPropertyList::otherToolsFiles()
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not on PATH");
+    VELLISCA_REQUIRE_TOOL(!python.isEmpty(), QStringLiteral("python3"), "python3");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("make_plists.py"));
@@ -1327,13 +1490,6 @@ void TestPropertyList::otherToolsFiles()
     const QByteArray binary = readFile(dir.filePath(QStringLiteral("value.bplist")));
     QCOMPARE(binary.count("dup"), 1);
     QVERIFY(binary.size() < writeXmlPropertyList(expected).size() / 3);
-
-    // Integers beyond signed 64 bits are refused in both forms.
-    for (const char* name : {"too-large.xml", "too-large.bplist"}) {
-        const QByteArray bytes = readFile(dir.filePath(QLatin1String(name)));
-        QVERIFY2(!bytes.isEmpty(), name);
-        QVERIFY2(readPropertyList(bytes, nullptr) == status::kNotPropertyList, name);
-    }
 
     // And the other way round: what we write, the other tool reads as the same value.
     {

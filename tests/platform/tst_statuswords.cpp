@@ -56,11 +56,11 @@ void TestStatusWords::plainWords()
 void TestStatusWords::everyKnownCodeHasWordsOfItsOwn()
 {
     const Status codes[] = {
-        status::kOK,           status::kNotPropertyList, status::kEndOfFile,     status::kIOError,
-        status::kDiskFull,     status::kNotFound,        status::kBadName,       status::kFileLocked,
-        status::kFileBusy,     status::kDuplicateName,   status::kParamError,    status::kPermissionDenied,
-        status::kWritePermission, status::kOutOfMemory,  status::kNotADirectory, status::kNotAFile,
-        status::kBadSoundFile, status::kSoundTimeout,    status::kMovieTableFull,
+        status::kOK,           status::kNotPropertyList, status::kIOError,       status::kDiskFull,
+        status::kNotFound,     status::kBadName,         status::kFileBusy,      status::kDuplicateName,
+        status::kParamError,   status::kPermissionDenied, status::kWritePermission, status::kOutOfMemory,
+        status::kNotADirectory, status::kNotAFile,       status::kFileTooLarge,  status::kBadSoundFile,
+        status::kSoundTimeout, status::kMovieTableFull,
     };
     const QString unexpected = status::plainWords(-12345);
     QSet<QString> seen;

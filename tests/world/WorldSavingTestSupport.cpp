@@ -1,9 +1,9 @@
 #include "WorldSavingTestSupport.h"
 
+#include "audio/WavWriter.h"
 #include "world/World.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,22 +18,10 @@ bool writeSound(const QString& path, double seconds, double frequency)
 {
     constexpr int kRate = 8000;
     const qint64 frames = qint64(std::llround(seconds * kRate));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const quint32 dataBytes = quint32(frames * 2);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
+    QVector<qint16> samples(frames);
     for (qint64 i = 0; i < frames; ++i)
-        out << qint16(std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * double(i) / kRate)));
-    return out.status() == QDataStream::Ok && file.flush();
+        samples[i] = qint16(std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * double(i) / kRate)));
+    return WavWriter::writeFile(path, kRate, 1, samples.constData(), frames) == status::kOK;
 }
 
 bool writePicture(const QString& path)

@@ -1,11 +1,11 @@
 #include "WorldTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/WavWriter.h"
 #include "world/World.h"
 
 #include "platform/SystemBeep.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,25 +21,10 @@ namespace {
 
 bool writeWav(const QString& path, int sampleRate, qint64 frames, const std::function<qint16(qint64)>& sample)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const quint32 dataBytes = quint32(frames * 2);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    QByteArray samples(qsizetype(frames) * 2, Qt::Uninitialized);
-    auto* p = reinterpret_cast<qint16*>(samples.data());
+    QVector<qint16> samples(frames);
     for (qint64 i = 0; i < frames; ++i)
-        p[i] = sample(i);
-    out.writeRawData(samples.constData(), int(samples.size()));
-    return out.status() == QDataStream::Ok && file.flush();
+        samples[i] = sample(i);
+    return WavWriter::writeFile(path, sampleRate, 1, samples.constData(), frames) == status::kOK;
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ private slots:
     void itemsAreCreatedInOrder();
     void writeFailures_data();
     void writeFailures();
+    void textsXmlCannotCarryAreSavedReplaced();
 
     void legacyVolumeAdjust_data();
     void legacyVolumeAdjust();
@@ -131,13 +132,13 @@ void TestWorldPackage::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gPrefs = nullptr;
 }
 
 void TestWorldPackage::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gPrefs = nullptr;
 }
 
@@ -257,14 +258,14 @@ void TestWorldPackage::itemsAreCreatedInOrder()
     World world;
     QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
     QStringList created;
-    setFileOperationFaultHook([&created](const char* operation) {
-        if (qstrcmp(operation, fileop::kCreateDirectory) == 0 || qstrcmp(operation, fileop::kCreateFile) == 0)
+    fileio::setFaultHook([&created](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kCreateDirectory) == 0 || qstrcmp(operation, fileio::op::kCreateFile) == 0)
             created.append(QString::fromLatin1(operation));
         return status::kOK;
     });
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Order.vellisca")), status::kOK);
-    setFileOperationFaultHook(nullptr);
-    const QString dir = QLatin1String(fileop::kCreateDirectory), file = QLatin1String(fileop::kCreateFile);
+    fileio::setFaultHook(nullptr);
+    const QString dir = QLatin1String(fileio::op::kCreateDirectory), file = QLatin1String(fileio::op::kCreateFile);
     // The package, the picture, "Loop Sounds" and its three files, "Environment Sounds" and its
     // four, data.plist.
     QCOMPARE(created, (QStringList{dir, file, dir, file, file, file, dir, file, file, file, file, file}));
@@ -279,7 +280,8 @@ void TestWorldPackage::writeFailures_data()
     QTest::newRow("the picture's file is gone") << "pictureGone" << int(status::kNotFound);
     QTest::newRow("picture named like the loop folder") << "pictureNamedLoopSounds" << int(status::kDuplicateName);
     QTest::newRow("picture named data.plist") << "pictureNamedDataFile" << int(status::kDuplicateName);
-    QTest::newRow("a name XML cannot carry") << "controlCharacter" << int(status::kParamError);
+    QTest::newRow("a sound's file name XML cannot carry") << "controlCharacter" << int(status::kParamError);
+    QTest::newRow("data.plist larger than the cap") << "hugeDescription" << int(status::kFileTooLarge);
 }
 
 void TestWorldPackage::writeFailures()
@@ -303,13 +305,33 @@ void TestWorldPackage::writeFailures()
         QVERIFY(QFile::rename(path(QStringLiteral("sources/pic.png")), path(QStringLiteral("sources/")) + name));
         world.setPictureFileAlias(aliasOf(path(QStringLiteral("sources/")) + name));
     } else if (fault == QLatin1String("controlCharacter")) {
-        world.setAuthor(QStringLiteral("bell ") + QChar(7));
+        // Stored as U+FFFD, the name would not find the file's copy in the package.
+        const QString name = path(QStringLiteral("sources/bell ")) + QChar(7) + QStringLiteral(".wav");
+        QVERIFY(writeSound(name, 0.2, 700));
+        QVERIFY(world.addEnvironmentSound(aliasOf(name)) != 0);
+    } else if (fault == QLatin1String("hugeDescription")) {
+        world.setDescription(QString(World::MAX_DATA_FILE_BYTES, QLatin1Char('d')));
     }
     const QStringList before = stateOf(world);
     const auto outside = treeOf(m_dir->path());
     QCOMPARE(int(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fails.vellisca"))), expected);
     QCOMPARE(stateOf(world), before);
     QCOMPARE(treeOf(m_dir->path()), outside);
+}
+
+void TestWorldPackage::textsXmlCannotCarryAreSavedReplaced()
+{
+    World world;
+    QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
+    world.setAuthor(QStringLiteral("bell ") + QChar(7));
+    world.setDescription(QStringLiteral("page one\fpage two"));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Pasted.vellisca")), status::kOK);
+    World loaded;
+    QCOMPARE(loaded.loadFromPackage(refOf(path(QStringLiteral("Pasted.vellisca")))), status::kOK);
+    QCOMPARE(loaded.getAuthor(), QStringLiteral("bell ") + QChar(QChar::ReplacementCharacter));
+    QCOMPARE(loaded.getDescription(), QStringLiteral("page one") + QChar(QChar::ReplacementCharacter) + QStringLiteral("page two"));
+    QCOMPARE(loaded.getNumLoopSounds(), world.getNumLoopSounds());
+    QCOMPARE(loaded.getNumEnvironmentSounds(), world.getNumEnvironmentSounds());
 }
 
 void TestWorldPackage::legacyVolumeAdjust_data()
@@ -508,6 +530,9 @@ void TestWorldPackage::badPackages_data()
     QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kNotPropertyList) << 0 << 0 << 0
+                                                            << false;
+    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true;
     QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
     QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;
     QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true;
@@ -574,6 +599,12 @@ void TestWorldPackage::badPackages()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(writeXmlPropertyList(loopsAndEnvironment({soundA}, {}))) > 0);
         QVERIFY(file.resize(65 * 1024 * 1024));
+    } else if (bad == QLatin1String("dataOverCap") || bad == QLatin1String("dataAtCap")) {
+        // Padded with white space after the root element, which a reader skips.
+        QByteArray text = writeXmlPropertyList(loopsAndEnvironment({soundA}, {}));
+        const qsizetype size = World::MAX_DATA_FILE_BYTES + (bad == QLatin1String("dataOverCap") ? 1 : 0);
+        text.append(size - text.size(), '\n');
+        QVERIFY(writeFile(data, text));
     } else if (bad == QLatin1String("binary")) {
         QVERIFY(writeFile(data, binaryPlistNamedBin()));
         expectedName = QStringLiteral("Bin");
@@ -682,13 +713,14 @@ void TestWorldPackage::badPackages()
         xml += "</plist>\n";
         QVERIFY(writeFile(data, xml));
     } else if (bad == QLatin1String("hugeStrings")) {
-        expectedName = QString(8 * 1024 * 1024, QLatin1Char('n'));
+        // Far beyond what a world needs, within the size cap of data.plist.
+        expectedName = QString(2 * 1024 * 1024, QLatin1Char('n'));
         QVERIFY(writePlist(data, dict({{World::NAME_KEY, str(expectedName)},
                                        {World::GROUPS_ARRAY_KEY,
-                                        array({dict({{World::GROUP_NAME_KEY, str(QString(1 << 20, QLatin1Char('g')))}})})},
-                                       {World::PICTURE_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('p')))},
+                                        array({dict({{World::GROUP_NAME_KEY, str(QString(1 << 18, QLatin1Char('g')))}})})},
+                                       {World::PICTURE_FILENAME_KEY, str(QString(1 << 18, QLatin1Char('p')))},
                                        {World::LOOP_SOUNDS_ARRAY_KEY,
-                                        array({dict({{World::SOUND_FILENAME_KEY, str(QString(1 << 20, QLatin1Char('a')))}}),
+                                        array({dict({{World::SOUND_FILENAME_KEY, str(QString(1 << 18, QLatin1Char('a')))}}),
                                                dict({{World::SOUND_FILENAME_KEY, str(QString(256, QLatin1Char('a')))}}),
                                                soundA})}})));
     } else {

@@ -1,6 +1,7 @@
 // vellisca-render: a world package rendered to a WAV file in virtual time.
 
 #include "WorldSavingTestSupport.h"
+#include "TestTools.h"
 
 #include "audio/AudioEngine.h"
 #include "world/World.h"
@@ -84,6 +85,7 @@ private slots:
     void init();
 
     void help();
+    void version();
     void badArguments_data();
     void badArguments();
     void failures_data();
@@ -169,8 +171,15 @@ void TestWorldPackageRender::help()
 {
     const Run run = render({QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    for (const char* text : {"WORLD.vellisca", "-o", "--duration", "--seed", "--rate", "--events"})
+    for (const char* text : {"WORLD.vellisca", "-o", "--duration", "--seed", "--rate", "--events", "--version"})
         QVERIFY2(run.out.contains(text), run.out.constData());
+}
+
+void TestWorldPackageRender::version()
+{
+    const Run run = render({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.trimmed(), QByteArray("vellisca-render " VELLISCA_VERSION));
 }
 
 void TestWorldPackageRender::badArguments_data()
@@ -453,8 +462,7 @@ void TestWorldPackageRender::progressOnlyOnATerminal()
 
     // Under a pseudo-terminal (script from util-linux) the bar is drawn and ends at 100 %.
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
-    if (script.isEmpty())
-        QSKIP("no script(1) to give the tool a terminal");
+    VELLISCA_REQUIRE_TOOL(!script.isEmpty(), QStringLiteral("script(1), to give the tool a terminal,"), "util-linux");
     QStringList quoted;
     for (const QString& a : QStringList{QStringLiteral(VELLISCA_RENDER)} + arguments)
         quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');

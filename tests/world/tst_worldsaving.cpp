@@ -123,14 +123,14 @@ void TestWorldSaving::init()
         ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_worldsaving-XXXXXX"))
         : std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gSoundPreviewControl = nullptr;
     gPrefs = nullptr;
 }
 
 void TestWorldSaving::cleanup()
 {
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     gSoundPreviewControl = nullptr;
     gPrefs = nullptr;
 }
@@ -182,18 +182,18 @@ void TestWorldSaving::saveAsToANewNameWritesThePackageDirectly()
     const QStringList content = contentOf(world);
     QStringList operations;
     QStringList seenDuringSave;
-    setFileOperationFaultHook([&](const char* operation) {
+    fileio::setFaultHook([&](const char* operation) {
         operations.append(QString::fromLatin1(operation));
-        if (qstrcmp(operation, fileop::kSync) == 0)
+        if (qstrcmp(operation, fileio::op::kSync) == 0)
             seenDuringSave += tempItemsIn(m_dir->path());
         return status::kOK;
     });
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fresh.vellisca")), status::kOK);
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     QVERIFY2(seenDuringSave.isEmpty(), qPrintable(seenDuringSave.join(QLatin1Char(','))));
-    QVERIFY(!operations.contains(QLatin1String(fileop::kExchange)));
-    QVERIFY(!operations.contains(QLatin1String(fileop::kRename)));
-    QVERIFY(!operations.contains(QLatin1String(fileop::kDelete)));
+    QVERIFY(!operations.contains(QLatin1String(fileio::op::kExchange)));
+    QVERIFY(!operations.contains(QLatin1String(fileio::op::kRename)));
+    QVERIFY(!operations.contains(QLatin1String(fileio::op::kDelete)));
     QCOMPARE(contentOf(world), content);
     FileRef package;
     QCOMPARE(world.getPackageAlias().resolve(&package), status::kOK);
@@ -233,11 +233,11 @@ void TestWorldSaving::replaceExisting()
     const QStringList content = contentOf(world);
     const ino_t oldFolder = inodeOf(target);
     if (fallback)
-        setFileOperationFaultHook([](const char* operation) {
-            return qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+        fileio::setFaultHook([](const char* operation) {
+            return qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
     QCOMPARE(runSave(root, kind, world), status::kOK);
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 
     QCOMPARE(treeOf(target), expected);
     QVERIFY2(tempItemsIn(root).isEmpty(), qPrintable(tempItemsIn(root).join(QLatin1Char(','))));
@@ -349,11 +349,11 @@ void TestWorldSaving::failedSaveLeavesPlaybackStopped()
     playback.ticks(world, 5);
     const QStringList before = stateOf(world);
     const auto tree = treeOf(path(kTarget));
-    setFileOperationFaultHook([](const char* operation) {
-        return qstrcmp(operation, fileop::kWriteFork) == 0 ? status::kDiskFull : status::kOK;
+    fileio::setFaultHook([](const char* operation) {
+        return qstrcmp(operation, fileio::op::kWrite) == 0 ? status::kDiskFull : status::kOK;
     });
     QCOMPARE(world.doSave(), status::kDiskFull);
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
     QVERIFY(!world.isPlaying());
     QCOMPARE(world.getNumMovies(), 0);
     QVERIFY(world.getModified());
@@ -397,14 +397,14 @@ void TestWorldSaving::temporaryPackageName()
     QVERIFY(writeFile(path(takenWorking), "someone else's"));
 
     QStringList seenAtExchange;
-    setFileOperationFaultHook([&](const char* operation) {
-        if (qstrcmp(operation, fileop::kExchange) == 0)
+    fileio::setFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kExchange) == 0)
             seenAtExchange = tempItemsIn(m_dir->path());
         return status::kOK;
     });
     srandom(seed);
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 
     const QString used = QStringLiteral("temp %1.vellisca").arg(third);
     seenAtExchange.sort();
@@ -495,12 +495,12 @@ void TestWorldSaving::everyFileOperationMayFail()
         QVERIFY(QDir().mkpath(root));
         World world;
         QVERIFY(setUpSave(root, kind, world));
-        setFileOperationFaultHook([&](const char* operation) {
+        fileio::setFaultHook([&](const char* operation) {
             operations.append(QString::fromLatin1(operation));
-            return fallback && qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+            return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
         QCOMPARE(runSave(root, kind, world), status::kOK);
-        setFileOperationFaultHook(nullptr);
+        fileio::setFaultHook(nullptr);
         written = treeOf(root + QLatin1Char('/') + kTarget);
     }
     QVERIFY(operations.size() > 10);
@@ -509,20 +509,20 @@ void TestWorldSaving::everyFileOperationMayFail()
     // was; after it the save is complete. Moving in (the fallback) has a stretch between: once
     // something of the old item is deleted and until the new one is in, a failure keeps the
     // new package whole under its temporary name and says so.
-    const qsizetype exchange = operations.indexOf(QLatin1String(fileop::kExchange));
+    const qsizetype exchange = operations.indexOf(QLatin1String(fileio::op::kExchange));
     qsizetype movedIn = -1;
     for (qsizetype i = exchange + 1; fallback && exchange >= 0 && i < operations.size(); ++i) {
-        if (operations[i] == QLatin1String(fileop::kMove) || operations[i] == QLatin1String(fileop::kRename))
+        if (operations[i] == QLatin1String(fileio::op::kMove) || operations[i] == QLatin1String(fileio::op::kRename))
             movedIn = i;
     }
     auto expectedOutcome = [&](qsizetype failing) {
-        if (operations[failing] == QLatin1String(fileop::kLink))
+        if (operations[failing] == QLatin1String(fileio::op::kLink))
             return Outcome::Succeeded;  // the file is copied instead
         if (exchange < 0 || failing <= exchange)
             return Outcome::FailedClean;
         if (!fallback || failing > movedIn)
             return Outcome::Succeeded;
-        const bool deleted = operations.mid(exchange + 1, failing - exchange - 1).contains(QLatin1String(fileop::kDelete));
+        const bool deleted = operations.mid(exchange + 1, failing - exchange - 1).contains(QLatin1String(fileio::op::kDelete));
         return deleted ? Outcome::Recovered : Outcome::FailedClean;
     };
 
@@ -541,13 +541,13 @@ void TestWorldSaving::everyFileOperationMayFail()
         const auto sources = treeOf(root + QStringLiteral("/sources"));
 
         qsizetype count = 0;
-        setFileOperationFaultHook([&](const char* operation) {
+        fileio::setFaultHook([&](const char* operation) {
             if (count++ == failing)
                 return status::kIOError;
-            return fallback && qstrcmp(operation, fileop::kExchange) == 0 ? status::kParamError : status::kOK;
+            return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
         const Status err = runSave(root, kind, world);
-        setFileOperationFaultHook(nullptr);
+        fileio::setFaultHook(nullptr);
 
         const QString where = QStringLiteral("%1 failing at operation %2 (%3), status %4")
                                   .arg(QLatin1String(QTest::currentDataTag())).arg(failing).arg(operations[failing]).arg(err);

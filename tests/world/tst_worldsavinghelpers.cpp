@@ -1,5 +1,6 @@
-// The file helpers a save is built from: finding, creating, copying, linking, renaming, moving,
-// exchanging, syncing and deleting items, and the fault hook they all pass through.
+// The file operations a save is built from, those of the package helpers and those of the
+// platform's file I/O: finding, creating, copying, linking, renaming, moving, exchanging,
+// syncing and deleting items, and the fault hook they all pass through.
 
 #include "world/MoreFilesX.h"
 
@@ -61,7 +62,7 @@ public:
     explicit FaultRecorder(const char* failing = nullptr, Status failure = status::kIOError, int failAt = 0)
         : m_failing(failing), m_failure(failure), m_failAt(failAt)
     {
-        setFileOperationFaultHook([this](const char* operation) {
+        fileio::setFaultHook([this](const char* operation) {
             operations.append(QString::fromLatin1(operation));
             if (m_failing && qstrcmp(operation, m_failing) == 0)
                 return m_failure;
@@ -70,7 +71,7 @@ public:
             return status::kOK;
         });
     }
-    ~FaultRecorder() { setFileOperationFaultHook(nullptr); }
+    ~FaultRecorder() { fileio::setFaultHook(nullptr); }
     QStringList operations;
 
 private:
@@ -112,7 +113,7 @@ private slots:
     void deleteContainerOfNonFolder();
     void deleteContainerTellsWhetherSomethingWent();
 
-    void syncContainerVisitsEveryItem();
+    void syncTreeVisitsEveryItem();
     void listDirectory();
 
     void everyOperationAsksTheHook_data();
@@ -128,7 +129,7 @@ void TestWorldSavingHelpers::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     m_root = m_dir->path();
-    setFileOperationFaultHook(nullptr);
+    fileio::setFaultHook(nullptr);
 }
 
 void TestWorldSavingHelpers::makeRefRefusesNamesOutside_data()
@@ -160,7 +161,7 @@ void TestWorldSavingHelpers::makeRefRefusesNamesOutside()
     if (name.isNull())
         name = m_root + QStringLiteral("/outside.wav");
     FileRef out;
-    const Status err = FSMakeFSRefCFString(ref(m_root + QStringLiteral("/pkg")), name, kTextEncodingUnknown, &out);
+    const Status err = FSMakeFSRefCFString(ref(m_root + QStringLiteral("/pkg")), name, &out);
     QCOMPARE(err == status::kOK, found);
     if (found)
         QCOMPARE(out.path(), m_root + QStringLiteral("/pkg/") + name);
@@ -195,8 +196,8 @@ void TestWorldSavingHelpers::createItems()
     QVERIFY(QDir().mkdir(m_root + QStringLiteral("/folder")));
     QVERIFY(QFile::link(m_root + QStringLiteral("/nowhere"), m_root + QStringLiteral("/link")));
     FileRef out;
-    const Status err = directory ? FSCreateDirectoryUnicode(ref(m_root), name, &out)
-                                 : FSCreateFileUnicode(ref(m_root), name, &out);
+    const Status err = directory ? fileio::createDirectory(ref(m_root), name, &out)
+                                 : fileio::createFile(ref(m_root), name, &out);
     QCOMPARE(int(err), expected);
     QCOMPARE(readFile(m_root + QStringLiteral("/existing")), QByteArray("keep"));
     QVERIFY(!QFile::exists(m_root + QStringLiteral("/nowhere")));
@@ -230,13 +231,11 @@ void TestWorldSavingHelpers::copyFork()
     const QByteArray data = randomBytes(size, quint32(size));
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), data));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), QByteArray(oldDestinationSize, 'x')));
-    int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
+    fileio::File in, out;
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/source")), fileio::Access::Read, &in), status::kOK);
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/destination")), fileio::Access::Write, &out), status::kOK);
     std::vector<char> buffer(kCopyBufferSize);
     const Status err = FSCopyFork(in, out, buffer.data(), buffer.size());
-    FSCloseFork(in);
-    FSCloseFork(out);
     QCOMPARE(err, status::kOK);
     QCOMPARE(readFile(m_root + QStringLiteral("/destination")), data);
 }
@@ -245,14 +244,12 @@ void TestWorldSavingHelpers::copyForkNeedsABuffer()
 {
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), "abc"));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), "old"));
-    int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
+    fileio::File in, out;
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/source")), fileio::Access::Read, &in), status::kOK);
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/destination")), fileio::Access::Write, &out), status::kOK);
     char buffer[16];
     QCOMPARE(FSCopyFork(in, out, nullptr, sizeof buffer), status::kParamError);
     QCOMPARE(FSCopyFork(in, out, buffer, 0), status::kParamError);
-    FSCloseFork(in);
-    FSCloseFork(out);
     QCOMPARE(readFile(m_root + QStringLiteral("/destination")), QByteArray("old"));
 }
 
@@ -274,9 +271,9 @@ void TestWorldSavingHelpers::copyForkReadsInPiecesOfTheBuffer()
     const QByteArray data = randomBytes(10001, 3);
     QVERIFY(makeFile(m_root + QStringLiteral("/source"), data));
     QVERIFY(makeFile(m_root + QStringLiteral("/destination"), QByteArray()));
-    int in = -1, out = -1;
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/source")), kForkReadPermission, &in), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/destination")), kForkWritePermission, &out), status::kOK);
+    fileio::File in, out;
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/source")), fileio::Access::Read, &in), status::kOK);
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/destination")), fileio::Access::Write, &out), status::kOK);
     std::vector<char> buffer{};
     buffer.resize(size_t(bufferSize));
     Status err;
@@ -286,11 +283,9 @@ void TestWorldSavingHelpers::copyForkReadsInPiecesOfTheBuffer()
         err = FSCopyFork(in, out, buffer.data(), buffer.size());
         operations = recorder.operations;
     }
-    FSCloseFork(in);
-    FSCloseFork(out);
     QCOMPARE(err, status::kOK);
-    QCOMPARE(operations.count(QLatin1String(fileop::kReadFork)), reads);
-    QCOMPARE(operations.count(QLatin1String(fileop::kWriteFork)), reads - 1);
+    QCOMPARE(operations.count(QLatin1String(fileio::op::kRead)), reads);
+    QCOMPARE(operations.count(QLatin1String(fileio::op::kWrite)), reads - 1);
     QCOMPARE(readFile(m_root + QStringLiteral("/destination")), data);
 }
 
@@ -343,14 +338,14 @@ void TestWorldSavingHelpers::linkFile()
     QVERIFY(QDir().mkdir(m_root + QStringLiteral("/into")));
     QVERIFY(makeFile(m_root + QStringLiteral("/a.wav"), "data"));
     FileRef linked;
-    QCOMPARE(linkFileIntoDirectory(ref(m_root + QStringLiteral("/a.wav")), ref(m_root + QStringLiteral("/into")), &linked),
+    QCOMPARE(fileio::link(ref(m_root + QStringLiteral("/a.wav")), ref(m_root + QStringLiteral("/into")), &linked),
              status::kOK);
     QCOMPARE(linked.path(), m_root + QStringLiteral("/into/a.wav"));
     QCOMPARE(statOf(m_root + QStringLiteral("/into/a.wav")).st_ino, statOf(m_root + QStringLiteral("/a.wav")).st_ino);
-    QCOMPARE(linkFileIntoDirectory(ref(m_root + QStringLiteral("/a.wav")), ref(m_root + QStringLiteral("/into")), &linked),
+    QCOMPARE(fileio::link(ref(m_root + QStringLiteral("/a.wav")), ref(m_root + QStringLiteral("/into")), &linked),
              status::kDuplicateName);
     QVERIFY(QDir().mkdir(m_root + QStringLiteral("/folder")));
-    QCOMPARE(linkFileIntoDirectory(ref(m_root + QStringLiteral("/folder")), ref(m_root + QStringLiteral("/into")), &linked),
+    QCOMPARE(fileio::link(ref(m_root + QStringLiteral("/folder")), ref(m_root + QStringLiteral("/into")), &linked),
              status::kParamError);
 }
 
@@ -361,21 +356,21 @@ void TestWorldSavingHelpers::renameAndMove()
     QVERIFY(makeFile(m_root + QStringLiteral("/b"), "b"));
     QVERIFY(makeFile(m_root + QStringLiteral("/into/b"), "into b"));
     FileRef renamed;
-    QCOMPARE(FSRenameUnicode(ref(m_root + QStringLiteral("/a")), QStringLiteral("b"), kTextEncodingUnknown, &renamed),
+    QCOMPARE(fileio::rename(ref(m_root + QStringLiteral("/a")), QStringLiteral("b"), &renamed),
              status::kDuplicateName);
     QCOMPARE(readFile(m_root + QStringLiteral("/b")), QByteArray("b"));
-    QCOMPARE(FSRenameUnicode(ref(m_root + QStringLiteral("/a")), QStringLiteral("x/y"), kTextEncodingUnknown, &renamed),
+    QCOMPARE(fileio::rename(ref(m_root + QStringLiteral("/a")), QStringLiteral("x/y"), &renamed),
              status::kBadName);
-    QCOMPARE(FSRenameUnicode(ref(m_root + QStringLiteral("/a")), QStringLiteral("c"), kTextEncodingUnknown, &renamed),
+    QCOMPARE(fileio::rename(ref(m_root + QStringLiteral("/a")), QStringLiteral("c"), &renamed),
              status::kOK);
     QCOMPARE(renamed.path(), m_root + QStringLiteral("/c"));
     QVERIFY(!QFile::exists(m_root + QStringLiteral("/a")));
 
     FileRef moved;
-    QCOMPARE(FSMoveObject(ref(m_root + QStringLiteral("/b")), ref(m_root + QStringLiteral("/into")), &moved),
+    QCOMPARE(fileio::move(ref(m_root + QStringLiteral("/b")), ref(m_root + QStringLiteral("/into")), &moved),
              status::kDuplicateName);
     QCOMPARE(readFile(m_root + QStringLiteral("/into/b")), QByteArray("into b"));
-    QCOMPARE(FSMoveObject(renamed, ref(m_root + QStringLiteral("/into")), &moved), status::kOK);
+    QCOMPARE(fileio::move(renamed, ref(m_root + QStringLiteral("/into")), &moved), status::kOK);
     QCOMPARE(moved.path(), m_root + QStringLiteral("/into/c"));
     QCOMPARE(readFile(moved.path()), QByteArray("a"));
 
@@ -385,8 +380,8 @@ void TestWorldSavingHelpers::renameAndMove()
     QVERIFY(makeFile(m_root + QStringLiteral("/b.new"), "another b"));
     QCOMPARE(::rename(QFile::encodeName(m_root + QStringLiteral("/b.new")).constData(),
                       QFile::encodeName(m_root + QStringLiteral("/b")).constData()), 0);
-    QCOMPARE(FSMoveObject(stale, ref(m_root + QStringLiteral("/into")), &moved), status::kNotFound);
-    QCOMPARE(FSDeleteObject(stale), status::kNotFound);
+    QCOMPARE(fileio::move(stale, ref(m_root + QStringLiteral("/into")), &moved), status::kNotFound);
+    QCOMPARE(fileio::remove(stale), status::kNotFound);
     QVERIFY(QFile::exists(m_root + QStringLiteral("/b")));
 }
 
@@ -409,7 +404,7 @@ void TestWorldSavingHelpers::exchange()
     }
     const ino_t one = statOf(m_root + QStringLiteral("/one")).st_ino;
     const ino_t two = statOf(m_root + QStringLiteral("/two")).st_ino;
-    QCOMPARE(exchangeItems(ref(m_root + QStringLiteral("/one")), ref(m_root + QStringLiteral("/two"))), status::kOK);
+    QCOMPARE(fileio::exchange(ref(m_root + QStringLiteral("/one")), ref(m_root + QStringLiteral("/two"))), status::kOK);
     QCOMPARE(statOf(m_root + QStringLiteral("/one")).st_ino, two);
     QCOMPARE(statOf(m_root + QStringLiteral("/two")).st_ino, one);
     QVERIFY(QFileInfo::exists(m_root + QStringLiteral("/two/inner")));
@@ -463,23 +458,23 @@ void TestWorldSavingHelpers::deleteContainerTellsWhetherSomethingWent()
     QVERIFY(makeFile(top + QStringLiteral("/sub/b"), "b"));
     bool deleted = true;
     {
-        FaultRecorder recorder(fileop::kListDirectory);
+        FaultRecorder recorder(fileio::op::kListDirectory);
         QCOMPARE(FSDeleteContainerContents(ref(top), &deleted), status::kIOError);
     }
     QVERIFY(!deleted);
     {
         // The second deletion fails: the first has happened.
-        FaultRecorder recorder(nullptr, status::kFileLocked, 4);
-        QCOMPARE(FSDeleteContainerContents(ref(top), &deleted), status::kFileLocked);
+        FaultRecorder recorder(nullptr, status::kPermissionDenied, 4);
+        QCOMPARE(FSDeleteContainerContents(ref(top), &deleted), status::kPermissionDenied);
         QCOMPARE(recorder.operations.mid(0, 4),
-                 (QStringList{QLatin1String(fileop::kListDirectory), QLatin1String(fileop::kListDirectory),
-                              QLatin1String(fileop::kDelete), QLatin1String(fileop::kDelete)}));
+                 (QStringList{QLatin1String(fileio::op::kListDirectory), QLatin1String(fileio::op::kListDirectory),
+                              QLatin1String(fileio::op::kDelete), QLatin1String(fileio::op::kDelete)}));
     }
     QVERIFY(deleted);
     QCOMPARE(QDir(top + QStringLiteral("/sub")).entryList(QDir::Files).size(), 1);
 }
 
-void TestWorldSavingHelpers::syncContainerVisitsEveryItem()
+void TestWorldSavingHelpers::syncTreeVisitsEveryItem()
 {
     const QString top = m_root + QStringLiteral("/top");
     QVERIFY(QDir().mkpath(top + QStringLiteral("/a/b")));
@@ -487,9 +482,9 @@ void TestWorldSavingHelpers::syncContainerVisitsEveryItem()
     QVERIFY(makeFile(top + QStringLiteral("/a/b/g"), "2"));
     QVERIFY(QFile::link(m_root, top + QStringLiteral("/loop")));
     FaultRecorder recorder;
-    QCOMPARE(syncContainer(ref(top)), status::kOK);
+    QCOMPARE(fileio::syncTree(ref(top)), status::kOK);
     // Two files and three folders; the link is not followed.
-    QCOMPARE(recorder.operations.count(QLatin1String(fileop::kSync)), 5);
+    QCOMPARE(recorder.operations.count(QLatin1String(fileio::op::kSync)), 5);
 }
 
 void TestWorldSavingHelpers::listDirectory()
@@ -497,7 +492,7 @@ void TestWorldSavingHelpers::listDirectory()
     QVERIFY(makeFile(m_root + QStringLiteral("/x"), "1"));
     QVERIFY(QDir().mkdir(m_root + QStringLiteral("/y")));
     QStringList names;
-    QCOMPARE(::listDirectory(ref(m_root), &names), status::kOK);
+    QCOMPARE(fileio::list(ref(m_root), &names), status::kOK);
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 }
@@ -505,9 +500,9 @@ void TestWorldSavingHelpers::listDirectory()
 void TestWorldSavingHelpers::everyOperationAsksTheHook_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const char* op : {fileop::kCreateDirectory, fileop::kCreateFile, fileop::kOpenFork, fileop::kSetForkSize,
-                           fileop::kReadFork, fileop::kWriteFork, fileop::kSync, fileop::kDelete, fileop::kUnlock,
-                           fileop::kRename, fileop::kMove, fileop::kExchange, fileop::kLink, fileop::kListDirectory})
+    for (const char* op : {fileio::op::kCreateDirectory, fileio::op::kCreateFile, fileio::op::kOpen, fileio::op::kSetSize,
+                           fileio::op::kRead, fileio::op::kWrite, fileio::op::kSync, fileio::op::kDelete, fileio::op::kUnlock,
+                           fileio::op::kRename, fileio::op::kMove, fileio::op::kExchange, fileio::op::kLink, fileio::op::kListDirectory})
         QTest::newRow(op) << QString::fromLatin1(op);
 }
 
@@ -540,9 +535,9 @@ void TestWorldSavingHelpers::everyOperationAsksTheHook()
     const FileRef a = ref(m_root + QStringLiteral("/a"));
     const FileRef b = ref(m_root + QStringLiteral("/b"));
     const FileRef file = ref(m_root + QStringLiteral("/a/file"));
-    int source = -1, destination = -1;
-    QCOMPARE(FSOpenFork(file, kForkReadPermission, &source), status::kOK);
-    QCOMPARE(FSOpenFork(ref(m_root + QStringLiteral("/b/old")), kForkWritePermission, &destination), status::kOK);
+    fileio::File source, destination;
+    QCOMPARE(fileio::open(file, fileio::Access::Read, &source), status::kOK);
+    QCOMPARE(fileio::open(ref(m_root + QStringLiteral("/b/old")), fileio::Access::Write, &destination), status::kOK);
 
     Status err = status::kOK;
     FileRef out;
@@ -551,41 +546,38 @@ void TestWorldSavingHelpers::everyOperationAsksTheHook()
         FaultRecorder recorder(op.constData(), status::kDiskFull);
         char buffer[4096];
         qint64 got = 0;
-        int fork = -1;
+        fileio::File fork;
         QStringList names;
-        if (op == fileop::kCreateDirectory)
-            err = FSCreateDirectoryUnicode(b, QStringLiteral("new"), &out);
-        else if (op == fileop::kCreateFile)
-            err = FSCreateFileUnicode(b, QStringLiteral("new"), &out);
-        else if (op == fileop::kOpenFork)
-            err = FSOpenFork(file, kForkWritePermission, &fork);
-        else if (op == fileop::kSetForkSize)
+        if (op == fileio::op::kCreateDirectory)
+            err = fileio::createDirectory(b, QStringLiteral("new"), &out);
+        else if (op == fileio::op::kCreateFile)
+            err = fileio::createFile(b, QStringLiteral("new"), &out);
+        else if (op == fileio::op::kOpen)
+            err = fileio::open(file, fileio::Access::Write, &fork);
+        else if (op == fileio::op::kSetSize)
             err = FSCopyFork(source, destination, buffer, sizeof buffer);
-        else if (op == fileop::kReadFork)
-            err = FSReadFork(source, buffer, sizeof buffer, &got);
-        else if (op == fileop::kWriteFork)
-            err = FSWriteFork(destination, "new", 3);
-        else if (op == fileop::kSync)
-            err = syncContainer(a);
-        else if (op == fileop::kDelete)
+        else if (op == fileio::op::kRead)
+            err = fileio::read(source, buffer, sizeof buffer, &got);
+        else if (op == fileio::op::kWrite)
+            err = fileio::write(destination, "new", 3);
+        else if (op == fileio::op::kSync)
+            err = fileio::syncTree(a);
+        else if (op == fileio::op::kDelete)
             err = FSDeleteContainer(a);
-        else if (op == fileop::kUnlock)
+        else if (op == fileio::op::kUnlock)
             err = FSDeleteContainer(ref(m_root + QStringLiteral("/c")));
-        else if (op == fileop::kRename)
-            err = FSRenameUnicode(file, QStringLiteral("renamed"), kTextEncodingUnknown, &out);
-        else if (op == fileop::kMove)
-            err = FSMoveObject(file, b, &out);
-        else if (op == fileop::kExchange)
-            err = exchangeItems(a, b);
-        else if (op == fileop::kLink)
-            err = linkFileIntoDirectory(file, b, &out);
-        else if (op == fileop::kListDirectory)
+        else if (op == fileio::op::kRename)
+            err = fileio::rename(file, QStringLiteral("renamed"), &out);
+        else if (op == fileio::op::kMove)
+            err = fileio::move(file, b, &out);
+        else if (op == fileio::op::kExchange)
+            err = fileio::exchange(a, b);
+        else if (op == fileio::op::kLink)
+            err = fileio::link(file, b, &out);
+        else if (op == fileio::op::kListDirectory)
             err = FSDeleteContainer(a);
-        FSCloseFork(fork);
         operations = recorder.operations;
     }
-    FSCloseFork(source);
-    FSCloseFork(destination);
     QVERIFY2(operations.contains(operation), qPrintable(operations.join(QLatin1Char(' '))));
     QCOMPARE(err, status::kDiskFull);
     QCOMPARE(snapshot(), before);

@@ -1,5 +1,5 @@
-// The XML form: read with QXmlStreamReader (iterative, so nesting costs heap, not stack), written
-// by hand so that the text is exactly the conventional layout.
+// The XML form's reader: QXmlStreamReader (iterative, so nesting costs heap, not stack) over text
+// we decode and check first, and the syntax of the scalar values.
 
 #include "platform/PropertyList.h"
 #include "platform/PropertyListFormats.h"
@@ -32,8 +32,8 @@ int digitValue(QChar c, int base)
     return -1;
 }
 
-// [+-]? digits, or [+-]? 0x hexdigits; the value must fit a signed 64-bit integer.
-bool parseInteger(QStringView text, qint64* out)
+// [+-]? digits, or [+-]? 0x hexdigits, from -2^63 to 2^64-1.
+bool parseInteger(QStringView text, PlistValue* out)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -49,7 +49,7 @@ bool parseInteger(QStringView text, qint64* out)
     }
     if (i == n)
         return false;
-    const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    const quint64 limit = negative ? quint64(1) << 63 : std::numeric_limits<quint64>::max();
     quint64 value = 0;
     for (; i < n; ++i) {
         const int d = digitValue(text[i], base);
@@ -59,10 +59,12 @@ bool parseInteger(QStringView text, qint64* out)
             return false;
         value = value * quint64(base) + quint64(d);
     }
-    if (negative)
-        *out = value == (quint64(1) << 63) ? std::numeric_limits<qint64>::min() : -qint64(value);
+    if (!negative)
+        *out = PlistValue::fromUnsignedInteger(value);
+    else if (value == (quint64(1) << 63))
+        *out = PlistValue::fromInteger(std::numeric_limits<qint64>::min());
     else
-        *out = qint64(value);
+        *out = PlistValue::fromInteger(-qint64(value));
     return true;
 }
 
@@ -250,15 +252,47 @@ bool hasInternalSubset(QStringView dtd)
 // costs quadratic time: a few hundred kilobytes of them take seconds. Property lists use one.
 constexpr int kMaxAttributes = 32;
 
+// The encoding an XML declaration at the start of ASCII-compatible bytes names, or an empty
+// array when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return QByteArray();
+    const QByteArray declaration = bytes.left(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    at += 8;
+    while (at < declaration.size() && isXmlSpace(char16_t(declaration[at])))
+        ++at;
+    if (at >= declaration.size() || declaration[at] != '=')
+        return QByteArray();
+    ++at;
+    while (at < declaration.size() && isXmlSpace(char16_t(declaration[at])))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return QByteArray();
+    const char quote = declaration[at];
+    const qsizetype close = declaration.indexOf(quote, at + 1);
+    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
+}
+
 // The text of the document. UTF-8 (the usual form, with or without a byte-order mark) and UTF-16
-// (marked, or recognised by its first "<") are read; the reader gets the decoded text, so a
-// declared encoding cannot make it read the bytes otherwise.
-bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* error)
+// (marked, or recognised by its first "<") are read by their bytes; unmarked bytes whose
+// declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are read in
+// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise;
+// *decodedAs is the declared name that was used, or empty.
+bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* decodedAs, QString* error)
 {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     qsizetype skip = 0;
+    bool marked = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         skip = 3;
+        marked = true;
     } else if (bytes.startsWith("\xFF\xFE")) {
         encoding = QStringConverter::Utf16LE;
         skip = 2;
@@ -271,7 +305,23 @@ bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* erro
         encoding = QStringConverter::Utf16BE;
     }
     *isUtf16 = encoding != QStringConverter::Utf8;
+    decodedAs->clear();
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    if (!*isUtf16 && !marked) {
+        const QByteArray declared = declaredEncoding(bytes);
+        const QByteArray name = declared.toLower();
+        if (!declared.isEmpty() && name != "utf-8" && name != "us-ascii") {
+            // UTF-16 and UTF-32 would have shown in the first bytes; these bytes are not them.
+            QStringDecoder named(declared.constData(), QStringConverter::Flag::Stateless);
+            if (name.startsWith("utf-16") || name.startsWith("utf-32") || name.startsWith("ucs") ||
+                !named.isValid()) {
+                *error = QStringLiteral("the declared encoding %1 cannot be read").arg(QString::fromLatin1(declared));
+                return false;
+            }
+            decoder = std::move(named);
+            *decodedAs = QString::fromLatin1(declared);
+        }
+    }
     *text = decoder.decode(QByteArrayView(bytes).sliced(skip));
     if (decoder.hasError() || (*isUtf16 && (bytes.size() - skip) % 2 != 0)) {
         *error = QStringLiteral("the text is not correctly encoded");
@@ -356,8 +406,8 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QString& text, bool isUtf16, const PlistLimits& limits)
-        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16)
+    XmlReader(const QString& text, bool isUtf16, const QString& decodedAs, const PlistLimits& limits)
+        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16), m_decodedAs(decodedAs)
     {
         // Namespace lookups walk every declaration in scope for every element; a property list
         // has no namespaces, and a prefixed name is simply an unknown element.
@@ -382,6 +432,7 @@ private:
     QXmlStreamReader m_xml;
     const PlistLimits& m_limits;
     bool m_isUtf16;
+    QString m_decodedAs;
     std::vector<Frame> m_stack;
     PlistValue m_root;
     bool m_haveRoot = false;
@@ -444,7 +495,13 @@ bool XmlReader::encodingMatches(QStringView declared)
     if (declared.isEmpty())
         return true;
     const auto is = [&](const char* name) { return declared.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const bool ok = m_isUtf16 ? is("UTF-16") || is("UTF-16LE") || is("UTF-16BE") : is("UTF-8") || is("US-ASCII");
+    bool ok = false;
+    if (m_isUtf16)
+        ok = is("UTF-16") || is("UTF-16LE") || is("UTF-16BE");
+    else if (!m_decodedAs.isEmpty())
+        ok = declared.compare(m_decodedAs, Qt::CaseInsensitive) == 0;
+    else
+        ok = is("UTF-8") || is("US-ASCII");
     if (!ok)
         return fail(QStringLiteral("the declared encoding %1 is not the text's").arg(declared));
     return true;
@@ -507,10 +564,8 @@ bool XmlReader::scalar(QStringView elementName, PlistValue* value)
     if (name == u"string") {
         *value = PlistValue::fromString(text);
     } else if (name == u"integer") {
-        qint64 i = 0;
-        if (!parseInteger(text, &i))
+        if (!parseInteger(text, value))
             return fail(QStringLiteral("bad integer"));
-        *value = PlistValue::fromInteger(i);
     } else if (name == u"real") {
         double d = 0.0;
         if (!parseReal(text, &d))
@@ -573,185 +628,6 @@ bool XmlReader::deliver(const PlistValue& value)
     return true;
 }
 
-// ---- Writer --------------------------------------------------------------------------------
-
-constexpr int kBase64LineLength = 68;
-
-class XmlWriter final {
-public:
-    bool write(const PlistValue& root)
-    {
-        m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                "<plist version=\"1.0\">\n";
-        if (!value(root, 0))
-            return false;
-        m_out += "</plist>\n";
-        return true;
-    }
-    QByteArray result() const { return m_out; }
-
-private:
-    void indent(int level) { m_out.append(level, '\t'); }
-    bool text(const QString& s);
-    bool element(const char* name, int level, const QByteArray& content);
-    bool value(const PlistValue& v, int level);
-
-    QByteArray m_out;
-    int m_depth = 0;
-};
-
-// Escapes the three markup characters, and CR (a reader would turn a raw one into LF).
-// Characters XML 1.0 cannot carry at all fail the write.
-bool XmlWriter::text(const QString& s)
-{
-    QString escaped;
-    escaped.reserve(s.size());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= n || !QChar::isLowSurrogate(s[i + 1].unicode()))
-                return false;
-            escaped.append(s[i]);
-            escaped.append(s[++i]);
-            continue;
-        }
-        if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            return false;
-        switch (c) {
-        case u'&': escaped.append(u"&amp;"); break;
-        case u'<': escaped.append(u"&lt;"); break;
-        case u'>': escaped.append(u"&gt;"); break;
-        case u'\r': escaped.append(u"&#13;"); break;
-        case u'\t':
-        case u'\n': escaped.append(QChar(c)); break;
-        default:
-            if (c < 0x20)
-                return false;
-            escaped.append(QChar(c));
-        }
-    }
-    m_out += escaped.toUtf8();
-    return true;
-}
-
-bool XmlWriter::element(const char* name, int level, const QByteArray& content)
-{
-    indent(level);
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    m_out += content;
-    m_out += "</";
-    m_out += name;
-    m_out += ">\n";
-    return true;
-}
-
-bool XmlWriter::value(const PlistValue& v, int level)
-{
-    switch (v.type()) {
-    case PlistValue::Type::None:
-        return false;
-    case PlistValue::Type::String:
-        indent(level);
-        m_out += "<string>";
-        if (!text(v.toString()))
-            return false;
-        m_out += "</string>\n";
-        return true;
-    case PlistValue::Type::Integer:
-        return element("integer", level, QByteArray::number(v.toInteger()));
-    case PlistValue::Type::Real: {
-        const double d = v.toReal();
-        QByteArray s;
-        if (std::isnan(d))
-            s = "nan";
-        else if (std::isinf(d))
-            s = d > 0 ? "+infinity" : "-infinity";
-        else if (d == 0.0 && std::signbit(d))
-            s = "-0";  // the shortest form drops the sign of zero
-        else
-            s = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
-        return element("real", level, s);
-    }
-    case PlistValue::Type::Boolean:
-        indent(level);
-        m_out += v.toBoolean() ? "<true/>\n" : "<false/>\n";
-        return true;
-    case PlistValue::Type::Data: {
-        indent(level);
-        m_out += "<data>\n";
-        const QByteArray base64 = v.toData().toBase64();
-        for (qsizetype at = 0; at < base64.size(); at += kBase64LineLength) {
-            indent(level);
-            m_out += base64.mid(at, kBase64LineLength);
-            m_out += '\n';
-        }
-        indent(level);
-        m_out += "</data>\n";
-        return true;
-    }
-    case PlistValue::Type::Date: {
-        const QDateTime date = v.toDate();
-        const qint64 ms = date.toMSecsSinceEpoch();
-        if (ms < plist_detail::minDateMSecs() || ms > plist_detail::maxDateMSecs())
-            return false;
-        // Whole seconds only; round down, also before 1970.
-        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-        const QDateTime whole = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-        const QDate d = whole.date();
-        const QTime t = whole.time();
-        return element("date", level,
-                       QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
-                                         d.day(), t.hour(), t.minute(), t.second())
-                           .toLatin1());
-    }
-    case PlistValue::Type::Array:
-    case PlistValue::Type::Dictionary: {
-        const bool isDictionary = v.isDictionary();
-        const char* name = isDictionary ? "dict" : "array";
-        if (++m_depth > PlistLimits().maxDepth)
-            return false;
-        const bool empty = isDictionary ? v.toDictionary().isEmpty() : v.toArray().isEmpty();
-        indent(level);
-        m_out += '<';
-        m_out += name;
-        if (empty) {
-            m_out += "/>\n";
-        } else {
-            m_out += ">\n";
-            if (isDictionary) {
-                const PlistDictionary& dict = v.toDictionary();
-                for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
-                    indent(level + 1);
-                    m_out += "<key>";
-                    if (!text(it.key()))
-                        return false;
-                    m_out += "</key>\n";
-                    if (!value(it.value(), level + 1))
-                        return false;
-                }
-            } else {
-                for (const PlistValue& item : v.toArray()) {
-                    if (!value(item, level + 1))
-                        return false;
-                }
-            }
-            indent(level);
-            m_out += "</";
-            m_out += name;
-            m_out += ">\n";
-        }
-        --m_depth;
-        return true;
-    }
-    }
-    return false;
-}
-
 }  // namespace
 
 namespace plist_detail {
@@ -759,19 +635,13 @@ namespace plist_detail {
 bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
 {
     QString text;
+    QString decodedAs;
     bool isUtf16 = false;
-    if (!decode(bytes, &text, &isUtf16, error) || !checkMarkup(text, error))
+    if (!decode(bytes, &text, &isUtf16, &decodedAs, error) || !checkMarkup(text, error))
         return false;
-    XmlReader reader(text, isUtf16, limits);
+    XmlReader reader(text, isUtf16, decodedAs, limits);
     return reader.read(out, error);
 }
 
 }  // namespace plist_detail
 
-QByteArray writeXmlPropertyList(const PlistValue& root)
-{
-    XmlWriter writer;
-    if (!writer.write(root))
-        return QByteArray();
-    return writer.result();
-}

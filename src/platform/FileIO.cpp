@@ -1,0 +1,646 @@
+#include "platform/FileIO.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fileio {
+
+namespace {
+
+FaultHook& faultHook()
+{
+    static FaultHook hook;
+    return hook;
+}
+
+Status fault(const char* operation)
+{
+    const FaultHook& hook = faultHook();
+    return hook ? hook(operation) : status::kOK;
+}
+
+Status errnoStatus(int err)
+{
+    return status::fromErrno(err);
+}
+
+// Opens the folder that holds the item and checks that the entry there is still the item.
+Status openParentOf(const FileRef& item, File* parent, QByteArray* name, struct stat* st)
+{
+    if (!item.isValid())
+        return status::kParamError;
+    const QByteArray path = item.nativePath();
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0 || slash == path.size() - 1)
+        return status::kParamError;  // the root folder has no parent
+    const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+    *name = path.mid(slash + 1);
+    *parent = File(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent->isOpen())
+        return errnoStatus(errno);
+    if (::fstatat(parent->descriptor(), name->constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errnoStatus(errno);
+    if (!sameIdentity(*st, item))
+        return status::kNotFound;
+    return status::kOK;
+}
+
+// Checks what an open descriptor is and makes it blocking again: it was opened non-blocking so
+// that a FIFO put where a file should be could not hang the open.
+Status keepRegularFile(File* file)
+{
+    struct stat st;
+    if (::fstat(file->descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (!S_ISREG(st.st_mode))
+        return status::kNotAFile;
+    if (::fcntl(file->descriptor(), F_SETFL, ::fcntl(file->descriptor(), F_GETFL) & ~O_NONBLOCK) != 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+// A link where a file was asked for is refused by O_NOFOLLOW with ELOOP: not a regular file.
+Status openStatus(int err)
+{
+    return err == ELOOP ? status::kNotAFile : errnoStatus(err);
+}
+
+// Opens what a ref names, never through a link (`onLink` is the status then), and checks that
+// it is still the item the ref was made for.
+Status openItem(const FileRef& item, int flags, Status onLink, File* out)
+{
+    *out = File();
+    if (!item.isValid())
+        return status::kParamError;
+    File opened(::open(item.nativePath().constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.isOpen())
+        return errno == ELOOP ? onLink : errnoStatus(errno);
+    struct stat st;
+    if (::fstat(opened.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (!sameIdentity(st, item))
+        return status::kNotFound;
+    *out = std::move(opened);
+    return status::kOK;
+}
+
+Status openRegular(const FileRef& file, Access access, File* out)
+{
+    const int flags = (access == Access::Write ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
+    File opened;
+    if (const Status err = openItem(file, flags, status::kNotAFile, &opened); err != status::kOK)
+        return err;
+    if (const Status err = keepRegularFile(&opened); err != status::kOK)
+        return err;
+    *out = std::move(opened);
+    return status::kOK;
+}
+
+// The names in an open folder, read in full before anything in it changes.
+Status readNames(int directoryFd, std::vector<QByteArray>* names)
+{
+    if (const Status err = fault(op::kListDirectory); err != status::kOK)
+        return err;
+    const int fd = ::dup(directoryFd);
+    if (fd < 0)
+        return errnoStatus(errno);
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        const int err = errno;
+        ::close(fd);
+        return errnoStatus(err);
+    }
+    ::rewinddir(listing);
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names->emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const int err = errno;
+    ::closedir(listing);
+    return err == 0 ? status::kOK : errnoStatus(err);
+}
+
+// Reads into bytes from *filled on, until it is full or the file ends.
+Status fill(const File& file, QByteArray* bytes, qsizetype* filled)
+{
+    while (*filled < bytes->size()) {
+        const ssize_t n = ::read(file.descriptor(), bytes->data() + *filled, size_t(bytes->size() - *filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errnoStatus(errno);
+        if (n == 0)
+            break;
+        *filled += n;
+    }
+    return status::kOK;
+}
+
+bool isLocked(const struct stat& st)
+{
+    return (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && !(st.st_mode & S_IWUSR);
+}
+
+Status unlockAt(int directoryFd, const char* name, mode_t mode)
+{
+    if (const Status err = fault(op::kUnlock); err != status::kOK)
+        return err;
+    if (::fchmodat(directoryFd, name, (mode & 07777) | S_IWUSR, 0) != 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status removeContentsAt(int directoryFd, bool* deletedSomething)
+{
+    std::vector<QByteArray> names;
+    if (const Status err = readNames(directoryFd, &names); err != status::kOK)
+        return err;
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return errnoStatus(errno);
+        }
+        if (isLocked(st)) {
+            if (const Status err = unlockAt(directoryFd, name.constData(), st.st_mode); err != status::kOK)
+                return err;
+        }
+        const bool isDirectory = S_ISDIR(st.st_mode);
+        if (isDirectory) {
+            File sub(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.isOpen())
+                return errnoStatus(errno);
+            if (const Status err = removeContentsAt(sub.descriptor(), deletedSomething); err != status::kOK)
+                return err;
+        }
+        if (const Status err = fault(op::kDelete); err != status::kOK)
+            return err;
+        if (::unlinkat(directoryFd, name.constData(), isDirectory ? AT_REMOVEDIR : 0) != 0)
+            return errnoStatus(errno);
+        if (deletedSomething)
+            *deletedSomething = true;
+    }
+    return status::kOK;
+}
+
+Status fsyncFd(int fd)
+{
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    // File systems that cannot sync a folder (or a special file) say so with EINVAL; for them
+    // the entry is as durable as it gets.
+    if (rc != 0 && errno != EINVAL && errno != ENOTSUP)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status syncTreeAt(int directoryFd)
+{
+    std::vector<QByteArray> names;
+    if (const Status err = readNames(directoryFd, &names); err != status::kOK)
+        return err;
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errnoStatus(errno);
+        if (S_ISDIR(st.st_mode)) {
+            File sub(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.isOpen())
+                return errnoStatus(errno);
+            if (const Status err = syncTreeAt(sub.descriptor()); err != status::kOK)
+                return err;
+        } else if (S_ISREG(st.st_mode)) {
+            if (const Status err = fault(op::kSync); err != status::kOK)
+                return err;
+            File file(::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!file.isOpen())
+                return errnoStatus(errno);
+            if (const Status err = fsyncFd(file.descriptor()); err != status::kOK)
+                return err;
+        }
+    }
+    if (const Status err = fault(op::kSync); err != status::kOK)
+        return err;
+    return fsyncFd(directoryFd);
+}
+
+Status renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName)
+{
+    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
+        return status::kOK;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errnoStatus(errno);
+    // The file system cannot refuse to replace by itself: look first.
+    struct stat st;
+    if (::fstatat(toDir, toName, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return status::kDuplicateName;
+    if (::renameat(fromDir, fromName, toDir, toName) != 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status createChild(const FileRef& parent, const QString& name, bool directory, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    *out = FileRef();
+    if (!FileRef::isChildName(name))
+        return status::kBadName;
+    if (const Status err = fault(directory ? op::kCreateDirectory : op::kCreateFile); err != status::kOK)
+        return err;
+    File dir;
+    if (const Status err = openDirectory(parent, &dir); err != status::kOK)
+        return err;
+    const QByteArray nativeName = QFile::encodeName(name);
+    if (directory) {
+        if (::mkdirat(dir.descriptor(), nativeName.constData(), 0777) != 0)
+            return errnoStatus(errno);
+    } else {
+        File created(::openat(dir.descriptor(), nativeName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!created.isOpen())
+            return errnoStatus(errno);
+    }
+    return parent.child(name, out);
+}
+
+}  // namespace
+
+void setFaultHook(FaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
+File::~File()
+{
+    close();
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int File::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void File::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool sameIdentity(const struct stat& st, const FileRef& ref)
+{
+    return quint64(st.st_dev) == ref.device() && quint64(st.st_ino) == ref.inode();
+}
+
+bool isRegularFile(const FileRef& ref)
+{
+    struct stat st;
+    return ref.isValid() && ::lstat(ref.nativePath().constData(), &st) == 0 && sameIdentity(st, ref) &&
+           S_ISREG(st.st_mode);
+}
+
+Status openDirectory(const FileRef& directory, File* out)
+{
+    return openItem(directory, O_RDONLY | O_DIRECTORY, status::kNotFound, out);
+}
+
+Status open(const FileRef& file, Access access, File* out)
+{
+    *out = File();
+    if (const Status err = fault(op::kOpen); err != status::kOK)
+        return err;
+    return openRegular(file, access, out);
+}
+
+Status openForReading(const FileRef& file, File* out)
+{
+    return openRegular(file, Access::Read, out);
+}
+
+Status openChild(const FileRef& folder, const QString& name, File* out)
+{
+    *out = File();
+    if (!FileRef::isChildName(name))
+        return status::kNotFound;
+    File dir;
+    if (const Status err = openDirectory(folder, &dir); err != status::kOK)
+        return err;
+    File opened(::openat(dir.descriptor(), QFile::encodeName(name).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!opened.isOpen())
+        return openStatus(errno);
+    if (const Status err = keepRegularFile(&opened); err != status::kOK)
+        return err;
+    *out = std::move(opened);
+    return status::kOK;
+}
+
+Status readAll(const File& file, qsizetype maxBytes, QByteArray* out)
+{
+    out->clear();
+    struct stat st;
+    if (::fstat(file.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (st.st_size > maxBytes)
+        return status::kFileTooLarge;
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (const Status err = fill(file, &bytes, &filled); err != status::kOK)
+            return err;
+        if (filled < bytes.size())
+            break;  // the end
+        // Grown since the size was read, or exactly at its end: one more byte tells which.
+        if (bytes.size() > maxBytes)
+            return status::kFileTooLarge;
+        bytes.resize(qMin(maxBytes + 1, bytes.size() + 65536));
+    }
+    bytes.truncate(filled);
+    *out = std::move(bytes);
+    return status::kOK;
+}
+
+Status readHead(const File& file, qsizetype maxBytes, QByteArray* out)
+{
+    out->clear();
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    if (const Status err = fill(file, &bytes, &filled); err != status::kOK)
+        return err;
+    bytes.truncate(filled);
+    *out = std::move(bytes);
+    return status::kOK;
+}
+
+Status read(const File& file, void* buffer, qint64 count, qint64* got)
+{
+    *got = 0;
+    if (const Status err = fault(op::kRead); err != status::kOK)
+        return err;
+    ssize_t n;
+    do {
+        n = ::read(file.descriptor(), buffer, size_t(count));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errnoStatus(errno);
+    *got = qint64(n);
+    return status::kOK;
+}
+
+Status write(const File& file, const void* data, qint64 count)
+{
+    if (const Status err = fault(op::kWrite); err != status::kOK)
+        return err;
+    const char* p = static_cast<const char*>(data);
+    qint64 left = count;
+    while (left > 0) {
+        const ssize_t n = ::write(file.descriptor(), p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errnoStatus(errno);
+        }
+        p += n;
+        left -= n;
+    }
+    return status::kOK;
+}
+
+Status size(const File& file, qint64* out)
+{
+    struct stat st;
+    if (::fstat(file.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    *out = qint64(st.st_size);
+    return status::kOK;
+}
+
+Status setSize(const File& file, qint64 size)
+{
+    if (size < 0)
+        return status::kParamError;
+    if (const Status err = fault(op::kSetSize); err != status::kOK)
+        return err;
+    if (::ftruncate(file.descriptor(), off_t(size)) != 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status seek(const File& file, qint64 position)
+{
+    if (::lseek(file.descriptor(), off_t(position), SEEK_SET) < 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status sync(const File& file)
+{
+    if (const Status err = fault(op::kSync); err != status::kOK)
+        return err;
+    return fsyncFd(file.descriptor());
+}
+
+Status createDirectory(const FileRef& parent, const QString& name, FileRef* out)
+{
+    return createChild(parent, name, true, out);
+}
+
+Status createFile(const FileRef& parent, const QString& name, FileRef* out)
+{
+    return createChild(parent, name, false, out);
+}
+
+Status remove(const FileRef& item)
+{
+    if (const Status err = fault(op::kDelete); err != status::kOK)
+        return err;
+    File parent;
+    QByteArray name;
+    struct stat st;
+    if (const Status err = openParentOf(item, &parent, &name, &st); err != status::kOK)
+        return err;
+    if (::unlinkat(parent.descriptor(), name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
+        return errnoStatus(errno);
+    return status::kOK;
+}
+
+Status removeContents(const FileRef& directory, bool* deletedSomething)
+{
+    if (deletedSomething)
+        *deletedSomething = false;
+    File dir;
+    if (const Status err = openDirectory(directory, &dir); err != status::kOK)
+        return err;
+    return removeContentsAt(dir.descriptor(), deletedSomething);
+}
+
+Status rename(const FileRef& item, const QString& newName, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    const FileRef self = item;  // `out` may be this very ref
+    *out = FileRef();
+    if (!FileRef::isChildName(newName))
+        return status::kBadName;
+    if (const Status err = fault(op::kRename); err != status::kOK)
+        return err;
+    FileRef folder;
+    if (const Status err = self.parent(&folder); err != status::kOK)
+        return err;
+    File parent;
+    QByteArray name;
+    struct stat st;
+    if (const Status err = openParentOf(self, &parent, &name, &st); err != status::kOK)
+        return err;
+    const QByteArray nativeName = QFile::encodeName(newName);
+    if (nativeName != name) {
+        if (const Status err =
+                renameNoReplace(parent.descriptor(), name.constData(), parent.descriptor(), nativeName.constData());
+            err != status::kOK)
+            return err;
+    }
+    return folder.child(newName, out);
+}
+
+Status move(const FileRef& item, const FileRef& destinationDirectory, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    const FileRef self = item;  // `out` may be this very ref
+    *out = FileRef();
+    if (const Status err = fault(op::kMove); err != status::kOK)
+        return err;
+    File parent;
+    QByteArray name;
+    struct stat st;
+    if (const Status err = openParentOf(self, &parent, &name, &st); err != status::kOK)
+        return err;
+    File destination;
+    if (const Status err = openDirectory(destinationDirectory, &destination); err != status::kOK)
+        return err;
+    if (const Status err =
+            renameNoReplace(parent.descriptor(), name.constData(), destination.descriptor(), name.constData());
+        err != status::kOK)
+        return err;
+    return destinationDirectory.child(QFile::decodeName(name), out);
+}
+
+Status exchange(const FileRef& a, const FileRef& b)
+{
+    if (const Status err = fault(op::kExchange); err != status::kOK)
+        return err;
+    File parentA, parentB;
+    QByteArray nameA, nameB;
+    struct stat stA, stB;
+    if (const Status err = openParentOf(a, &parentA, &nameA, &stA); err != status::kOK)
+        return err;
+    if (const Status err = openParentOf(b, &parentB, &nameB, &stB); err != status::kOK)
+        return err;
+    if (::renameat2(parentA.descriptor(), nameA.constData(), parentB.descriptor(), nameB.constData(),
+                    RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+            return status::kParamError;
+        return errnoStatus(errno);
+    }
+    return status::kOK;
+}
+
+Status link(const FileRef& source, const FileRef& destinationDirectory, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    *out = FileRef();
+    if (const Status err = fault(op::kLink); err != status::kOK)
+        return err;
+    File sourceDir;
+    QByteArray name;
+    struct stat st;
+    if (const Status err = openParentOf(source, &sourceDir, &name, &st); err != status::kOK)
+        return err;
+    if (!S_ISREG(st.st_mode))
+        return status::kParamError;
+    File destination;
+    if (const Status err = openDirectory(destinationDirectory, &destination); err != status::kOK)
+        return err;
+    if (::linkat(sourceDir.descriptor(), name.constData(), destination.descriptor(), name.constData(), 0) != 0)
+        return errnoStatus(errno);
+    return destinationDirectory.child(QFile::decodeName(name), out);
+}
+
+Status unlock(const FileRef& item)
+{
+    if (const Status err = fault(op::kUnlock); err != status::kOK)
+        return err;
+    return item.setLocked(false);
+}
+
+Status sync(const FileRef& item)
+{
+    if (const Status err = fault(op::kSync); err != status::kOK)
+        return err;
+    File file;
+    if (const Status err = openItem(item, O_RDONLY | O_NONBLOCK, status::kNotFound, &file); err != status::kOK)
+        return err;
+    return fsyncFd(file.descriptor());
+}
+
+Status syncTree(const FileRef& directory)
+{
+    File dir;
+    if (const Status err = openDirectory(directory, &dir); err != status::kOK)
+        return err;
+    return syncTreeAt(dir.descriptor());
+}
+
+Status list(const FileRef& directory, QStringList* names)
+{
+    names->clear();
+    File dir;
+    if (const Status err = openDirectory(directory, &dir); err != status::kOK)
+        return err;
+    std::vector<QByteArray> native;
+    if (const Status err = readNames(dir.descriptor(), &native); err != status::kOK)
+        return err;
+    for (const QByteArray& name : native)
+        names->append(QFile::decodeName(name));
+    return status::kOK;
+}
+
+}  // namespace fileio
+
+Status identifyFile(const QByteArray& nativePath, FileIdentity* out)
+{
+    struct stat info;
+    if (::stat(nativePath.constData(), &info) != 0)
+        return status::fromErrno(errno);
+    if (!S_ISREG(info.st_mode))
+        return status::kNotAFile;
+    out->device = quint64(info.st_dev);
+    out->inode = quint64(info.st_ino);
+    out->size = qint64(info.st_size);
+    out->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return status::kOK;
+}

@@ -1,0 +1,1140 @@
+#include "../world/WorldTestSupport.h"
+
+#include "platform/LocalizedStrings.h"
+#include "ui/ContentTypeFileFilter.h"
+#include "ui/GetInfoWindow.h"
+#include "ui/Globals.h"
+#include "ui/HelpPages.h"
+#include "ui/PictureWell.h"
+#include "ui/SliderValues.h"
+#include "ui/SoundListModel.h"
+#include "ui/SoundListView.h"
+#include "ui/SoundPreview.h"
+#include "ui/TextChangeNotifier.h"
+#include "ui/WorldEditorWindow.h"
+#include "world/SoundPreviewControl.h"
+#include "world/World.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <cmath>
+#include <memory>
+
+using worldtest::aliasOf;
+
+namespace {
+
+QMimeData* fileDrag(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+// Sends a whole drag, from entering to the drop, at a point of a widget; takes the data. True
+// when the drop was accepted.
+bool dropOn(QWidget* target, const QPoint& point, QMimeData* dragData)
+{
+    const std::unique_ptr<QMimeData> owner(dragData);
+    QMimeData* const data = dragData;
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// A double-click as the window system delivers one: press, release, double-click, release.
+void doubleClick(QAbstractItemView* list, const QPoint& point)
+{
+    QWidget* viewport = list->viewport();
+    const QPointF global = viewport->mapToGlobal(QPointF(point));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(point), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+double rms(const QVector<float>& samples, qsizetype from, qsizetype to)
+{
+    double sum = 0.0;
+    for (qsizetype i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+}  // namespace
+
+class TestWorldEditor final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir cacheHome;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<worldtest::VirtualPlayback> playback;
+    std::unique_ptr<worldtest::BeepCounter> beeps;
+    std::unique_ptr<WorldEditorWindow> editor;
+
+    World& world() { return *gCurrentWorld; }
+
+    // A tone of `seconds` in a file of that name in the test's folder (made once).
+    QString sound(const QString& name, double seconds = 1.0)
+    {
+        const QString path = dir->filePath(name);
+        if (!QFile::exists(path)) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            worldtest::writeToneWav(path, 12000, qint64(seconds * 12000), 440.0, 0.5);
+        }
+        return path;
+    }
+    QString picture(const QString& name, const QSize& size, Qt::GlobalColor color)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = dir->filePath(name);
+        image.save(path, "PNG");
+        return path;
+    }
+    QString textFile(const QString& name)
+    {
+        const QString path = dir->filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("plain text, not a sound\n");
+        return path;
+    }
+
+    template <typename T>
+    T* control(const char (&signature)[5], qint32 id)
+    {
+        T* widget = qobject_cast<T*>(editor->myGetControlByID(signature, id));
+        if (!widget)
+            qFatal("no control %s %d", signature, id);
+        return widget;
+    }
+    SoundListView* loopList() { return control<SoundListView>("WET1", 3); }
+    SoundListView* environmentList() { return control<SoundListView>("WET2", 3); }
+    ExactValueSlider* slider(const char (&signature)[5], qint32 id) { return control<ExactValueSlider>(signature, id); }
+    QLineEdit* field(const char (&signature)[5], qint32 id) { return control<QLineEdit>(signature, id); }
+
+    QStringList shownNames(SoundListView* list, const QModelIndex& parent = QModelIndex())
+    {
+        QStringList names;
+        for (int r = 0; r < list->model()->rowCount(parent); ++r)
+            names.append(list->model()->index(r, 0, parent).data().toString());
+        return names;
+    }
+    QStringList selectedNames(SoundListView* list)
+    {
+        QStringList names;
+        for (quint32 id : list->selectedItemIDs())
+            names.append(list->soundModel()->indexOfItem(id).data().toString());
+        return names;
+    }
+    QPoint centreOf(SoundListView* list, quint32 id)
+    {
+        return list->visualRect(list->soundModel()->indexOfItem(id)).center();
+    }
+    QPoint belowTheItems(SoundListView* list)
+    {
+        return QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    }
+    // Types into a field as the user does, one key at a time, each notice handled.
+    void type(QWidget* target, const QString& text)
+    {
+        for (QChar c : text) {
+            QTest::keyClicks(target, QString(c));
+            QCoreApplication::processEvents();
+        }
+    }
+    void replaceText(QLineEdit* target, const QString& text)
+    {
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        type(target, text);
+    }
+    void dismissMessage()
+    {
+        if (QMessageBox* box = editor->refusalMessage())
+            box->done(QMessageBox::Ok);
+        QCoreApplication::processEvents();
+    }
+    QList<quint32> addLoopSounds(const QStringList& names)
+    {
+        QList<quint32> ids;
+        for (const QString& name : names)
+            ids.append(world().addLoopSound(aliasOf(sound(name))));
+        return ids;
+    }
+    QList<quint32> addEnvironmentSounds(const QStringList& names, quint32 group = 0)
+    {
+        QList<quint32> ids;
+        for (const QString& name : names) {
+            const quint32 id = world().addEnvironmentSound(aliasOf(sound(name)));
+            world().setEnvironmentSoundGroupID(id, group);
+            ids.append(id);
+        }
+        return ids;
+    }
+    void open()
+    {
+        editor->startEditing();
+        editor->widget()->resize(1100, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The help page is written out to the cache folder: a folder of the test's own.
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        playback = std::make_unique<worldtest::VirtualPlayback>();
+        beeps = std::make_unique<worldtest::BeepCounter>();
+        gCurrentWorld = new World;
+        editor = std::make_unique<WorldEditorWindow>();
+    }
+    void cleanup()
+    {
+        editor.reset();
+        delete gCurrentWorld;
+        gCurrentWorld = nullptr;
+        beeps.reset();
+        playback.reset();
+        dir.reset();
+        setHelpPageOpener(nullptr);
+    }
+
+    void fillingFromAWorld()
+    {
+        const QList<quint32> loops = addLoopSounds({"Waves.wav", "Rain.wav", "Brook.wav"});
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const quint32 frogs = world().addGroup(QStringLiteral("Frogs"));
+        addEnvironmentSounds({"Lark.wav", "Owl.wav"}, birds);
+        addEnvironmentSounds({"Croak.wav"}, frogs);
+        const quint32 lone = addEnvironmentSounds({"Bell.wav"}).first();
+        open();
+
+        QCOMPARE(shownNames(loopList()), (QStringList{"Brook.wav", "Rain.wav", "Waves.wav"}));
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{loops.first()});  // the World's first
+        QVERIFY(control<QPushButton>("WET1", 5)->isEnabled());
+        QVERIFY(control<QGroupBox>("WET1", 6)->isEnabled());
+
+        QCOMPARE(shownNames(environmentList()), (QStringList{"Bell.wav", "Birds", "Frogs"}));
+        for (quint32 group : {birds, frogs})
+            QVERIFY(!environmentList()->isExpanded(environmentItemsIndex(group)));
+        QCOMPARE(shownNames(environmentList(), environmentItemsIndex(birds)), (QStringList{"Lark.wav", "Owl.wav"}));
+        // The World's first environment sound is in Birds, shown closed: the group stands for it.
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{birds});
+        QVERIFY(control<QPushButton>("WET2", 5)->isEnabled());
+
+        // A world whose first environment sound is in no group selects that sound.
+        world().removeGroup(birds);
+        world().removeGroup(frogs);
+        editor->startEditing();
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{lone});
+
+        // Hiding empties the lists and leaves the world playing.
+        editor->hide();
+        QCOMPARE(loopList()->model()->rowCount(), 0);
+        QCOMPARE(environmentList()->model()->rowCount(), 0);
+        QVERIFY(world().isPlaying());
+    }
+
+    void aWorldWithoutSounds()
+    {
+        open();
+        QCoreApplication::processEvents();
+        QVERIFY(!world().getModified());  // showing a world changes nothing in it
+        QCOMPARE(loopList()->model()->rowCount(), 0);
+        QVERIFY(!control<QPushButton>("WET1", 5)->isEnabled());
+        QVERIFY(!control<QGroupBox>("WET1", 6)->isEnabled());
+        QVERIFY(!control<QPushButton>("WET2", 5)->isEnabled());
+        QVERIFY(!control<QGroupBox>("WET2", 7)->isEnabled());
+        QVERIFY(!control<QGroupBox>("WET2", 16)->isEnabled());
+        QCOMPARE(field("WET2", 19)->text(), QString());
+        QCOMPARE(field("WET2", 23)->text(), QString());
+        QCOMPARE(slider("WET1", 8)->value(), 100);
+    }
+
+    void sortOrder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("digits by value, case-insensitive")
+            << QStringList{"Track 2.wav", "track 10.wav", "Track 1.wav"}
+            << QStringList{"Track 1.wav", "Track 2.wav", "track 10.wav"};
+        QTest::newRow("birds") << QStringList{"birds 10.wav", "Birds 2.wav", "Ants.wav"}
+                               << QStringList{"Ants.wav", "Birds 2.wav", "birds 10.wav"};
+        QTest::newRow("leading zeros") << QStringList{"b 010.wav", "b 9.wav", "a 100.wav"}
+                                       << QStringList{"a 100.wav", "b 9.wav", "b 010.wav"};
+    }
+    void sortOrder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, shown);
+        addLoopSounds(files);
+        addEnvironmentSounds(files);
+        open();
+        QCOMPARE(shownNames(loopList()), shown);
+        QCOMPARE(shownNames(environmentList()), shown);
+    }
+
+    void equalNamesKeepTheOrderOfTheirIDs()
+    {
+        const quint32 first = world().addLoopSound(aliasOf(sound("one/Same.wav")));
+        const quint32 second = world().addLoopSound(aliasOf(sound("two/Same.wav")));
+        const quint32 third = world().addLoopSound(aliasOf(sound("three/Same.wav")));
+        QVERIFY(first && second && third);
+        open();
+        SoundListModel* model = loopList()->soundModel();
+        QCOMPARE(model->itemID(model->index(0, 0)), first);
+        QCOMPARE(model->itemID(model->index(1, 0)), second);
+        QCOMPARE(model->itemID(model->index(2, 0)), third);
+        QVERIFY(model->itemSortsBefore(first, third));
+        QVERIFY(!model->itemSortsBefore(third, first));
+        QVERIFY(!model->itemSortsBefore(first, first));
+    }
+
+    void compareItemNames_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("case") << "rain" << "Rain" << 0;
+        QTest::newRow("2 < 10") << "Birds 2" << "birds 10" << -1;
+        QTest::newRow("prefix") << "Bird" << "Birds" << -1;
+        QTest::newRow("digit run at the end") << "x9" << "x10" << -1;
+        QTest::newRow("letters after equal numbers") << "7b" << "7a" << 1;
+        QTest::newRow("empty") << "" << "a" << -1;
+        QTest::newRow("huge numbers") << "n 123456789012345678901" << "n 99999999999999999999" << 1;
+    }
+    void compareItemNames()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const int result = ::compareItemNames(a, b);
+        QCOMPARE(result < 0 ? -1 : result > 0 ? 1 : 0, order);
+        const int reverse = ::compareItemNames(b, a);
+        QCOMPARE(reverse < 0 ? -1 : reverse > 0 ? 1 : 0, -order);
+    }
+
+    void renamingAGroupResortsWhenTheEditEnds()
+    {
+        const quint32 alpha = world().addGroup(QStringLiteral("Alpha"));
+        world().addGroup(QStringLiteral("Beta"));
+        world().addGroup(QStringLiteral("Gamma"));
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(shownNames(environmentList()), (QStringList{"Alpha", "Beta", "Gamma"}));
+
+        // Double-clicking a group starts editing its name.
+        const QPoint at = centreOf(environmentList(), alpha);
+        doubleClick(environmentList(), at);
+        QTRY_VERIFY(environmentList()->isEditingItem());
+        auto* editorField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editorField);
+        editorField->selectAll();
+        QTest::keyClicks(editorField, QStringLiteral("Zeta"));
+        QCOMPARE(shownNames(environmentList()), (QStringList{"Alpha", "Beta", "Gamma"}));  // still editing
+
+        // A click outside the list ends the edit, keeps the name and sorts, also on a control
+        // that takes no focus.
+        auto* label = editor->widget()->findChild<QLabel*>(QStringLiteral("environmentListHint"));
+        QVERIFY(label && label->focusPolicy() == Qt::NoFocus);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(world().getGroupName(alpha), QStringLiteral("Zeta"));
+        QCOMPARE(shownNames(environmentList()), (QStringList{"Beta", "Gamma", "Zeta"}));
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{alpha});
+
+        // Return ends it too.
+        environmentList()->editItemName(alpha);
+        QVERIFY(environmentList()->isEditingItem());
+        editorField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editorField);
+        editorField->selectAll();
+        QTest::keyClicks(editorField, QStringLiteral("Aardvark"));
+        QTest::keyClick(editorField, Qt::Key_Return);
+        QTRY_VERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(shownNames(environmentList()), (QStringList{"Aardvark", "Beta", "Gamma"}));
+    }
+
+    void newGroupStartsEditingItsName()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kNewGroup));
+        QCOMPARE(world().getNumGroups(), 1);
+        const quint32 group = world().getIndGroupID(0);
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{group});
+        QVERIFY(environmentList()->isEditingItem());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!environmentList()->isEditingItem());
+
+        while (world().getNumGroups() < World::MAX_GROUPS)
+            world().addGroup(QString());
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kNewGroup));  // handled, though refused
+        QCOMPARE(world().getNumGroups(), World::MAX_GROUPS);
+        QVERIFY(editor->refusalMessage());
+        QVERIFY(editor->refusalMessage()->text().contains(QLatin1String("50 groups")));
+        dismissMessage();
+    }
+
+    void dropsOntoTheEnvironmentList()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const quint32 frogs = world().addGroup(QStringLiteral("Frogs"));
+        const quint32 lark = addEnvironmentSounds({"Lark.wav"}, birds).first();
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        SoundListView* list = environmentList();
+        SoundListModel* model = list->soundModel();
+
+        // Onto a sound: the list refuses it as a target.
+        std::unique_ptr<QMimeData> drag(fileDrag({sound("Owl.wav")}));
+        QVERIFY(!model->canDropMimeData(drag.get(), Qt::CopyAction, -1, 0, model->indexOfItem(bell)));
+        QVERIFY(!model->dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model->indexOfItem(bell)));
+        QCOMPARE(world().getNumEnvironmentSounds(), 2);
+
+        // Onto a group: into the group, only the first added selected.
+        QVERIFY(dropOn(list->viewport(), centreOf(list, frogs),
+                       fileDrag({sound("Croak 1.wav"), sound("Croak 2.wav"), sound("Croak 3.wav")})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 5);
+        const quint32 croak1 = world().getIndEnvironmentSoundID(2);
+        for (qint32 i = 2; i < 5; ++i)
+            QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(i)), frogs);
+        QCOMPARE(shownNames(list, model->indexOfItem(frogs)), (QStringList{"Croak 1.wav", "Croak 2.wav", "Croak 3.wav"}));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{croak1});
+        QVERIFY(list->isExpanded(model->indexOfItem(frogs)));
+
+        // Onto the top level: into no group.
+        list->collapseAll();
+        QVERIFY(dropOn(list->viewport(), belowTheItems(list), fileDrag({sound("Wind.wav")})));
+        const quint32 wind = world().getIndEnvironmentSoundID(5);
+        QCOMPARE(world().getEnvironmentSoundGroupID(wind), 0u);
+        QCOMPARE(model->containerOf(wind), 0u);
+        QCOMPARE(shownNames(list), (QStringList{"Bell.wav", "Birds", "Frogs", "Wind.wav"}));
+
+        // A file that is already an environment sound is moved, never added twice.
+        QVERIFY(dropOn(list->viewport(), centreOf(list, frogs), fileDrag({sound("Lark.wav")})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 6);
+        QCOMPARE(world().getEnvironmentSoundGroupID(lark), frogs);
+        QCOMPARE(model->containerOf(lark), frogs);
+        QCOMPARE(model->rowCount(model->indexOfItem(birds)), 0);
+        QCOMPARE(model->rowCount(model->indexOfItem(frogs)), 4);
+
+        // Dragging sounds out of the list onto the top level takes them out of their group.
+        std::unique_ptr<QMimeData> ours(model->mimeData({model->indexOfItem(lark)}));
+        QVERIFY(ours);
+        QVERIFY(!ours->hasUrls());  // no other program takes our files
+        QVERIFY(dropOn(list->viewport(), belowTheItems(list), ours.release()));
+        QCOMPARE(world().getEnvironmentSoundGroupID(lark), 0u);
+        QCOMPARE(model->containerOf(lark), 0u);
+        QCOMPARE(world().getNumEnvironmentSounds(), 6);
+
+        // Over a sound's row the drop goes beside it, into that sound's group: a sound is never
+        // the target.
+        list->selectOnly(croak1);
+        QVERIFY(dropOn(list->viewport(), centreOf(list, croak1), fileDrag({sound("Croak 4.wav")})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 7);
+        QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(6)), frogs);
+        QVERIFY(!editor->refusalMessage());
+    }
+
+    void dragsThatAreRefused()
+    {
+        addEnvironmentSounds({"Bell.wav"});
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        SoundListView* list = environmentList();
+
+        // The first item is not a file: the whole drag is refused.
+        QVERIFY(!dropOn(list->viewport(), belowTheItems(list),
+                        fileDrag({QStringLiteral("https://example.org/a.wav"), sound("Owl.wav")})));
+        auto* text = new QMimeData;
+        text->setText(QStringLiteral("just words"));
+        QVERIFY(!dropOn(list->viewport(), belowTheItems(list), text));
+        QCOMPARE(world().getNumEnvironmentSounds(), 1);
+
+        // Files that are not sounds are named in one message with their reason; sounds beside
+        // them are added.
+        QVERIFY(dropOn(list->viewport(), belowTheItems(list),
+                       fileDrag({textFile("notes.txt"), sound("Owl.wav"), picture("sky.png", {8, 8}, Qt::blue)})));
+        QCOMPARE(world().getNumEnvironmentSounds(), 2);
+        QVERIFY(editor->refusalMessage());
+        const QString message = editor->refusalMessage()->text();
+        QVERIFY2(message.contains(QLatin1String("notes.txt: it is not a sound file")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("sky.png: it is not a sound file")), qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("Owl")));
+        dismissMessage();
+    }
+
+    void aFullTableAddsWhatFitsAndSaysSo()
+    {
+        QStringList names;
+        for (int i = 0; i < World::MAX_LOOP_SOUNDS - 2; ++i)
+            names.append(QStringLiteral("Loop %1.wav").arg(i));
+        addLoopSounds(names);
+        open();
+        QVERIFY(dropOn(loopList()->viewport(), belowTheItems(loopList()),
+                       fileDrag({sound("New 1.wav"), sound("Loop 3.wav"), sound("New 2.wav"), sound("New 3.wav"),
+                                 sound("New 4.wav")})));
+        QCOMPARE(world().getNumLoopSounds(), World::MAX_LOOP_SOUNDS);
+        QCOMPARE(loopList()->model()->rowCount(), World::MAX_LOOP_SOUNDS);
+        QVERIFY(editor->refusalMessage());
+        const QString message = editor->refusalMessage()->text();
+        QVERIFY2(message.contains(QLatin1String("Loop 3.wav: it is already one of the loop sounds")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("New 3.wav: a world holds at most 50 loop sounds")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("New 4.wav: a world holds at most 50 loop sounds")), qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("New 1")));
+        dismissMessage();
+    }
+
+    void theLoopListTakesEnvironmentSounds()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const QList<quint32> sounds = addEnvironmentSounds({"Lark.wav", "Owl.wav"}, birds);
+        open();
+        SoundListModel* environment = environmentList()->soundModel();
+        QMimeData* drag = environment->mimeData({environment->indexOfItem(sounds[0]), environment->indexOfItem(sounds[1])});
+        QVERIFY(drag);
+        QVERIFY(dropOn(loopList()->viewport(), belowTheItems(loopList()), drag));
+        QCOMPARE(world().getNumLoopSounds(), 2);
+        QCOMPARE(shownNames(loopList()), (QStringList{"Lark.wav", "Owl.wav"}));
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{world().getIndLoopSoundID(0)});
+        // The environment sounds stay where they were.
+        QCOMPARE(world().getNumEnvironmentSounds(), 2);
+        QCOMPARE(world().getEnvironmentSoundGroupID(sounds[0]), birds);
+        QCOMPARE(environment->containerOf(sounds[1]), birds);
+
+        // Loop sounds and groups do not leave their list.
+        SoundListModel* loops = loopList()->soundModel();
+        QCOMPARE(loops->mimeData({loops->index(0, 0)}), nullptr);
+        QCOMPARE(environment->mimeData({environment->indexOfItem(birds)}), nullptr);
+    }
+
+    void removalSelectsANeighbour_data()
+    {
+        QTest::addColumn<QList<int>>("removedRows");
+        QTest::addColumn<QStringList>("selectedAfter");
+        QTest::newRow("bottom three of five") << QList<int>{2, 3, 4} << QStringList{"b.wav"};
+        QTest::newRow("rows 1 and 2 of five") << QList<int>{1, 2} << QStringList{"d.wav"};
+        QTest::newRow("the first") << QList<int>{0} << QStringList{"b.wav"};
+        QTest::newRow("the last") << QList<int>{4} << QStringList{"d.wav"};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << QStringList{};
+    }
+    void removalSelectsANeighbour()
+    {
+        QFETCH(QList<int>, removedRows);
+        QFETCH(QStringList, selectedAfter);
+        addLoopSounds({"c.wav", "a.wav", "e.wav", "b.wav", "d.wav"});
+        open();
+        SoundListView* list = loopList();
+        list->selectionModel()->clearSelection();
+        QStringList removedNames;
+        for (int row : removedRows) {
+            const QModelIndex index = list->model()->index(row, 0);
+            removedNames.append(index.data().toString());
+            list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds));
+        QCOMPARE(world().getNumLoopSounds(), 5 - int(removedRows.size()));
+        for (const QString& name : removedNames)
+            QVERIFY(!shownNames(list).contains(name));
+        QCOMPARE(selectedNames(list), selectedAfter);
+        QCOMPARE(control<QPushButton>("WET1", 5)->isEnabled(), !selectedAfter.isEmpty());
+    }
+
+    void removingAGroupWithOneOfItsSounds()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const QList<quint32> sounds = addEnvironmentSounds({"Lark.wav", "Owl.wav"}, birds);
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        open();
+        SoundListView* list = environmentList();
+        list->expandAll();
+        list->selectionModel()->clearSelection();
+        for (quint32 id : {birds, sounds[1]})
+            list->selectionModel()->select(list->soundModel()->indexOfItem(id),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(QTest::qWaitForWindowActive(editor->widget()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);  // the Remove button's command
+        QCOMPARE(world().getNumGroups(), 0);
+        QCOMPARE(world().getNumEnvironmentSounds(), 1);
+        QCOMPARE(shownNames(list), QStringList{"Bell.wav"});
+        // The group's children that were shown went with it; the row below is Bell's.
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{bell});
+    }
+
+    void typingTheMinimumPastTheMaximum()
+    {
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMaxInterval(bell, 120);
+        world().setEnvironmentSoundMinInterval(bell, 20);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(editor->getSelectedEnvironmentSoundID(), bell);
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("20"));
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("120"));
+
+        QLineEdit* minimum = field("WET2", 19);
+        minimum->setFocus();
+        minimum->selectAll();
+        type(minimum, QStringLiteral("1"));
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 1);
+        type(minimum, QStringLiteral("5"));
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 15);
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 120);
+        type(minimum, QStringLiteral("0"));
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 150);
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 150);
+        // The partner catches up half a second after the last keystroke, not at once.
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("120"));
+        QCOMPARE(slider("WET2", 22)->exactValue(), 120);
+        QCOMPARE(minimum->text(), QStringLiteral("150"));
+        QTRY_COMPARE_WITH_TIMEOUT(field("WET2", 23)->text(), QStringLiteral("150"), 2000);
+        QCOMPARE(slider("WET2", 22)->exactValue(), 150);
+        QCOMPARE(slider("WET2", 22)->value(), 150);
+        QCOMPARE(slider("WET2", 18)->value(), 150);
+    }
+
+    void typingTheMaximumBelowTheMinimum()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        world().setGroupMaxInterval(birds, 60);
+        world().setGroupMinInterval(birds, 20);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(editor->getSelectedEnvironmentGroupID(), birds);
+        replaceText(field("WET2", 23), QStringLiteral("5"));
+        QCOMPARE(world().getGroupMinInterval(birds), 5);
+        QCOMPARE(world().getGroupMaxInterval(birds), 5);
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("20"));
+        QTRY_COMPARE_WITH_TIMEOUT(field("WET2", 19)->text(), QStringLiteral("5"), 2000);
+        QCOMPARE(slider("WET2", 18)->exactValue(), 5);
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("5"));
+    }
+
+    void typedValuesBeyondTheSliderAndTheCrossFade()
+    {
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        replaceText(field("WET2", 23), QStringLiteral("1800"));
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 1800);
+        QCOMPARE(slider("WET2", 22)->exactValue(), 1800);
+        QCOMPARE(slider("WET2", 22)->value(), slider("WET2", 22)->maximum());  // pinned at its end
+        // Comparisons use the exact value: a minimum of 700 stays below it.
+        replaceText(field("WET2", 19), QStringLiteral("700"));
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 700);
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 1800);
+
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        replaceText(field("WET1", 15), QStringLiteral("12"));
+        QCOMPARE(world().getLoopSoundsCrossFadeDuration(), 12);
+        QCOMPARE(slider("WET1", 14)->value(), 12);
+        slider("WET1", 14)->setValue(30);  // as a drag does
+        QCOMPARE(world().getLoopSoundsCrossFadeDuration(), 30);
+        QCOMPARE(field("WET1", 15)->text(), QStringLiteral("30"));
+    }
+
+    void invalidTextsBeepAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("minus") << "-" << false << 0;
+        QTest::newRow("plus") << "+5" << false << 0;
+        QTest::newRow("letter") << "a" << false << 0;
+        QTest::newRow("negative") << "-3" << false << 0;
+        QTest::newRow("trailing letter") << "12a" << false << 0;
+        QTest::newRow("inner blank") << "1 2" << false << 0;
+        QTest::newRow("blanks around") << "  42 " << true << 42;
+        QTest::newRow("minus zero") << "-0" << true << 0;
+        QTest::newRow("zero") << "0" << true << 0;
+    }
+    void invalidTextsBeepAndChangeNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, stored);
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMinInterval(bell, 25);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QLineEdit* minimum = field("WET2", 19);
+        minimum->setText(text);
+        const int before = beeps->count();
+        QApplication::postEvent(editor->widget(), new TextChangedEvent(minimum));
+        QCoreApplication::processEvents();
+        QCOMPARE(beeps->count() > before, !valid);
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), valid ? stored : 25);
+        QCOMPARE(minimum->text(), text);  // the field typed into is never rewritten
+        QCOMPARE(slider("WET2", 18)->exactValue(), valid ? stored : 25);
+        QCOMPARE(isValidIntegerString(text.trimmed()), valid || text.trimmed() == QLatin1String("-3"));
+    }
+
+    void slidersPushTheirPartners()
+    {
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMinVolume(bell, 0.2);
+        world().setEnvironmentSoundMaxVolume(bell, 0.6);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(slider("WET2", 10)->value(), 20);
+        QCOMPARE(slider("WET2", 15)->value(), 60);
+
+        slider("WET2", 10)->setValue(80);
+        QCOMPARE(slider("WET2", 15)->value(), 80);
+        QCOMPARE(world().getEnvironmentSoundMinVolume(bell), 0.8);
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.8);
+        slider("WET2", 15)->setValue(30);
+        QCOMPARE(slider("WET2", 10)->value(), 30);
+        QCOMPARE(world().getEnvironmentSoundMinVolume(bell), 0.3);
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.3);
+
+        slider("WET2", 18)->setValue(100);  // above the maximum of 40
+        QCOMPARE(slider("WET2", 22)->value(), 100);
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("100"));
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("100"));
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 100);
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 100);
+        slider("WET2", 22)->setValue(10);
+        QCOMPARE(slider("WET2", 18)->value(), 10);
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 10);
+        QCOMPARE(world().getEnvironmentSoundMaxInterval(bell), 10);
+        QCOMPARE(beeps->count(), 0);
+    }
+
+    void theDisplayOfWhatIsSelected()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        world().setGroupMinInterval(birds, 30);
+        world().setGroupMaxInterval(birds, 90);
+        const quint32 lark = addEnvironmentSounds({"Lark.wav"}, birds).first();
+        world().setEnvironmentSoundMinVolume(lark, 0.555);
+        world().setEnvironmentSoundMaxVolume(lark, 0.75);
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMinInterval(bell, 5);
+        world().setEnvironmentSoundMaxInterval(bell, 15);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        SoundListView* list = environmentList();
+        auto* volumes = control<QGroupBox>("WET2", 7);
+        auto* intervals = control<QGroupBox>("WET2", 16);
+
+        list->selectOnly(birds);
+        QVERIFY(!volumes->isEnabled());
+        QVERIFY(intervals->isEnabled());
+        QCOMPARE(slider("WET2", 10)->value(), 100);
+        QCOMPARE(slider("WET2", 15)->value(), 100);
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("30"));
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("90"));
+
+        list->selectOnly(lark);
+        QVERIFY(volumes->isEnabled());
+        QVERIFY(!intervals->isEnabled());
+        QCOMPARE(slider("WET2", 10)->value(), 55);  // truncated
+        QCOMPARE(slider("WET2", 15)->value(), 75);
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("30"));
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("90"));
+
+        list->selectOnly(bell);
+        QVERIFY(volumes->isEnabled());
+        QVERIFY(intervals->isEnabled());
+        QCOMPARE(field("WET2", 19)->text(), QStringLiteral("5"));
+        QCOMPARE(field("WET2", 23)->text(), QStringLiteral("15"));
+
+        list->selectionModel()->clearSelection();
+        QVERIFY(!volumes->isEnabled());
+        QVERIFY(!intervals->isEnabled());
+        QCOMPARE(field("WET2", 19)->text(), QString());
+        QCOMPARE(field("WET2", 23)->text(), QString());
+
+        // Showing never stores: the stored volume keeps its precision.
+        list->selectOnly(lark);
+        list->selectOnly(bell);
+        QCOMPARE(world().getEnvironmentSoundMinVolume(lark), 0.555);
+        QCOMPARE(world().getGroupMinInterval(birds), 30);
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), 5);
+    }
+
+    void aLoopSoundVolumeShownTruncatedAndKept()
+    {
+        const QList<quint32> loops = addLoopSounds({"a.wav", "b.wav"});
+        world().setLoopSoundVolume(loops[0], 0.555);
+        open();
+        QCOMPARE(slider("WET1", 8)->value(), 55);
+        loopList()->selectOnly(loops[1]);
+        QCOMPARE(slider("WET1", 8)->value(), 100);
+        QCOMPARE(world().getLoopSoundVolume(loops[0]), 0.555);
+        slider("WET1", 8)->setValue(40);
+        QCOMPARE(world().getLoopSoundVolume(loops[1]), 0.4);
+        QCOMPARE(world().getLoopSoundVolume(loops[0]), 0.555);
+    }
+
+    void theTextFieldsStoreEveryKeystroke()
+    {
+        GetInfoWindow info;
+        gGetInfoWindow = &info;
+        open();
+        info.show();
+        editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        QLineEdit* name = field("WET4", 3);
+        QCOMPARE(QApplication::focusWidget(), name);
+        type(name, QStringLiteral("Rai"));
+        QCOMPARE(world().getName(), QStringLiteral("Rai"));
+        type(name, QStringLiteral("n"));
+        QCOMPARE(world().getName(), QStringLiteral("Rain"));
+        QVERIFY2(info.widget()->windowTitle().contains(QLatin1String("Rain")), qPrintable(info.widget()->windowTitle()));
+        type(field("WET4", 5), QStringLiteral(" Ann "));
+        QCOMPARE(world().getAuthor(), QStringLiteral(" Ann "));  // stored as typed
+        auto* description = control<QPlainTextEdit>("WET4", 7);
+        description->setFocus();
+        type(description, QStringLiteral("Soft"));
+        QCOMPARE(world().getDescription(), QStringLiteral("Soft"));
+        QVERIFY(world().getModified());
+        gGetInfoWindow = nullptr;
+    }
+
+    void tabsAndTheirFocus()
+    {
+        addLoopSounds({"a.wav"});
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(editor->widget()));
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        QCOMPARE(editor->widget()->focusWidget(), nullptr);
+        QVERIFY(control<PictureWell>("WET3", 2)->isVisible());
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(QApplication::focusWidget(), environmentList());
+        control<QTabWidget>("WERT", 1)->setCurrentIndex(0);  // a click on the tab
+        QCOMPARE(editor->currentTab(), WorldEditorWindow::LOOP_SOUNDS_TAB);
+        QCOMPARE(QApplication::focusWidget(), loopList());
+        QVERIFY(!environmentList()->isVisible());
+
+        // Reopening keeps the tab last shown.
+        editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        editor->hide();
+        editor->startEditing();
+        QCOMPARE(editor->currentTab(), WorldEditorWindow::WORLD_INFO_TAB);
+    }
+
+    void thePreviewTogglesAndEnds()
+    {
+        const quint32 waves = addLoopSounds({"Waves.wav"}).first();
+        const quint32 brook = world().addLoopSound(aliasOf(sound("Brook.wav", 0.4)));
+        world().setLoopSoundVolume(waves, 0.3);
+        world().setVolume(0.5);
+        open();
+        QCOMPARE(gSoundPreviewControl, static_cast<SoundPreviewControl*>(editor.get()));
+        SoundListView* list = loopList();
+
+        doubleClick(list, centreOf(list, waves));
+        QCOMPARE(editor->previewSoundID(), waves);
+        // At the world's volume, not the loop sound's own.
+        QCOMPARE(editor->soundPreview()->movieVolume(), qint16(128));
+        doubleClick(list, centreOf(list, waves));
+        QCOMPARE(editor->previewSoundID(), 0u);
+        QVERIFY(!editor->soundPreview()->isPlaying());
+
+        doubleClick(list, centreOf(list, waves));
+        doubleClick(list, centreOf(list, brook));
+        QCOMPARE(editor->previewSoundID(), brook);  // one at a time
+
+        // It stops by itself at the end of the sound.
+        playback->render(0.6);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->previewSoundID(), 0u, 2000);
+        QVERIFY(!editor->soundPreview()->isPlaying());
+
+        // Tab changes, hiding, a save and the removal of the previewed item stop it.
+        QCOMPARE(editor->playSound(true, waves), 0);
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QCOMPARE(editor->previewSoundID(), 0u);
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        QCOMPARE(editor->playSound(true, waves), 0);
+        gSoundPreviewControl->killSound();
+        QCOMPARE(editor->previewSoundID(), 0u);
+        QCOMPARE(editor->playSound(true, waves), 0);
+        list->selectOnly(brook);
+        editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds);
+        QCOMPARE(editor->previewSoundID(), waves);  // another item: it goes on
+        list->selectOnly(waves);
+        editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds);
+        QCOMPARE(editor->previewSoundID(), 0u);
+        QCOMPARE(editor->playSound(true, waves), -43);  // gone from the world
+        QVERIFY(!editor->soundPreview()->isPlaying());
+    }
+
+    void anEnvironmentPreviewDrawsItsVolumeEachTime()
+    {
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMinVolume(bell, 0.25);
+        world().setEnvironmentSoundMaxVolume(bell, 0.75);
+        world().setVolume(0.1);  // not applied
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QSet<qint16> volumes;
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(editor->playSound(false, bell), 0);
+            const qint16 volume = editor->soundPreview()->movieVolume();
+            QVERIFY2(volume >= 64 && volume <= 192, qPrintable(QString::number(volume)));
+            volumes.insert(volume);
+        }
+        QVERIFY(volumes.size() > 1);
+        editor->hide();
+        QCOMPARE(editor->previewSoundID(), 0u);
+    }
+
+    void editsAreHeardInTheRunningPlayback()
+    {
+        const quint32 waves = world().addLoopSound(aliasOf(sound("Waves.wav", 20.0)));
+        open();  // showing the editor starts the playback
+        QVERIFY(world().isPlaying());
+        playback->setKeepOutput(true);
+        playback->ticks(world(), 15);
+        const qsizetype frames = playback->sampleRate() / 2;
+        const double before = rms(playback->output(), playback->output().size() - 2 * frames, playback->output().size());
+        QVERIFY2(before > 0.1, qPrintable(QString::number(before)));
+
+        slider("WET1", 8)->setValue(25);
+        QCOMPARE(world().getLoopSoundVolume(waves), 0.25);
+        playback->clearOutput();
+        playback->ticks(world(), 15);
+        const double quieter = rms(playback->output(), playback->output().size() - 2 * frames, playback->output().size());
+        QVERIFY2(std::abs(quieter / before - 0.25) < 0.03, qPrintable(QString::number(quieter / before)));
+
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds));
+        playback->clearOutput();
+        playback->ticks(world(), 3);
+        const double after = rms(playback->output(), playback->output().size() / 2, playback->output().size());
+        QCOMPARE(after, 0.0);
+
+        // A dropped environment sound joins the schedule at once.
+        const qint32 moviesBefore = world().getNumMovies();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QVERIFY(dropOn(environmentList()->viewport(), belowTheItems(environmentList()), fileDrag({sound("Bell.wav")})));
+        QCOMPARE(world().getNumMovies(), moviesBefore + 1);
+        bool scheduled = false;
+        for (qint32 i = 0; i < world().getNumMovies(); ++i)
+            scheduled = scheduled || world().getMovieSlot(i).scheduledTime > playback->now();
+        QVERIFY(scheduled);
+    }
+
+    void thePictureWell()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        auto* well = control<PictureWell>("WET3", 2);
+        auto* name = control<QLabel>("WET3", 3);
+        QVERIFY(!well->hasPicture());
+        QVERIFY(!name->isEnabled());
+
+        // A file drag over the well highlights it until it leaves.
+        std::unique_ptr<QMimeData> notes(fileDrag({textFile("notes.txt")}));
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, notes.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(well, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(well->isHighlighted());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(well, &leave);
+        QVERIFY(!well->isHighlighted());
+        // A text file is refused: no picture, and a message.
+        QVERIFY(dropOn(well, QPoint(20, 20), fileDrag({textFile("notes.txt")})));
+        QVERIFY(!well->hasPicture());
+        QVERIFY(world().getPictureFileAlias().isNull());
+        QVERIFY(editor->refusalMessage());
+        dismissMessage();
+
+        // Of three images the last becomes the picture, scaled to fit.
+        QVERIFY(dropOn(well, QPoint(20, 20),
+                       fileDrag({picture("red.png", {40, 20}, Qt::red), picture("green.png", {40, 20}, Qt::green),
+                                 picture("blue.png", {400, 200}, Qt::blue)})));
+        QVERIFY(!well->isHighlighted());
+        QVERIFY(well->hasPicture());
+        QCOMPARE(name->text(), QStringLiteral("blue.png"));
+        QVERIFY(name->isEnabled());
+        const QImage shown = well->shownImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() <= well->width() && shown.height() <= well->height());
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(centre.blue(), 255);
+        QCOMPARE(centre.red(), 0);
+    }
+
+    void theFileDialogs()
+    {
+        const quint32 existing = addLoopSounds({"Waves.wav"}).first();
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const quint32 lark = addEnvironmentSounds({"Lark.wav"}, birds).first();
+        open();
+
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kAddLoopSounds));
+        QFileDialog* dialog = editor->openFileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(dialog->windowTitle(), localizedString(MISC_STRINGS_FILE, SELECT_LOOPING_SOUND_FILES_PROMPT_KEY));
+        const int before = beeps->count();
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kSelectPicture));  // one dialog at a time
+        QCOMPARE(beeps->count(), before + 1);
+        QCOMPARE(editor->openFileDialog(), dialog);
+
+        emit dialog->filesSelected({sound("Rain 1.wav"), sound("Waves.wav"), sound("Rain 2.wav"), sound("Rain 3.wav"),
+                                    sound("Rain 4.wav")});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        QTRY_VERIFY(!editor->openFileDialog());
+        QCOMPARE(world().getNumLoopSounds(), 5);
+        QCOMPARE(selectedNames(loopList()), QStringList{"Rain 1.wav"});
+        QVERIFY(world().getLoopSoundIndex(existing) >= 0);
+        QVERIFY(editor->refusalMessage());  // Waves.wav was a loop sound already
+        QVERIFY(editor->refusalMessage()->text().contains(QLatin1String("Waves.wav")));
+        dismissMessage();
+
+        // Environment sounds go into the group of the selected sound.
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        environmentList()->selectOnly(lark);
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        dialog = editor->openFileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), localizedString(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY));
+        emit dialog->filesSelected({sound("Owl.wav")});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        const quint32 owl = world().getIndEnvironmentSoundID(1);
+        QCOMPARE(world().getEnvironmentSoundGroupID(owl), birds);
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{owl});
+        // With nothing selected, into no group.
+        QTRY_VERIFY(!editor->openFileDialog());
+        environmentList()->selectionModel()->clearSelection();
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        dialog = editor->openFileDialog();
+        emit dialog->filesSelected({sound("Bell.wav")});
+        static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+        QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(2)), 0u);
+
+        // Each dialog opens in the folder it was last chosen from.
+        QTRY_VERIFY(!editor->openFileDialog());
+        const QString elsewhere = dir->filePath("elsewhere");
+        QDir().mkpath(elsewhere);
+        worldtest::writeToneWav(elsewhere + "/Far.wav", 12000, 1200);
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        dialog = editor->openFileDialog();
+        dialog->setDirectory(elsewhere);
+        emit dialog->filesSelected({elsewhere + "/Far.wav"});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kAddEnvironmentSounds);
+        QCOMPARE(editor->openFileDialog()->directory().absolutePath(), QDir(elsewhere).absolutePath());
+        static_cast<QDialog*>(editor->openFileDialog())->done(QDialog::Rejected);
+
+        // The picture dialog takes one file.
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        editor->handleCommand(WorldEditorWindow::kSelectPicture);
+        dialog = editor->openFileDialog();
+        QVERIFY(dialog->directory().absolutePath() != QDir(elsewhere).absolutePath());
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->windowTitle(), localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY));
+        emit dialog->filesSelected({picture("sky.png", {30, 30}, Qt::cyan)});
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        QCOMPARE(control<QLabel>("WET3", 3)->text(), QStringLiteral("sky.png"));
+
+        // Hiding the editor closes a dialog that is still open.
+        QTRY_VERIFY(!editor->openFileDialog());
+        editor->handleCommand(WorldEditorWindow::kSelectPicture);
+        QVERIFY(editor->openFileDialog());
+        editor->hide();
+        QTRY_VERIFY(!editor->openFileDialog());
+    }
+
+    void theDialogsShowOnlySuitableFiles()
+    {
+        const QString folder = dir->filePath("folder");
+        QDir().mkpath(folder);
+        const QString package = dir->filePath("Rain.vellisca");
+        QDir().mkpath(package);
+        const ContentTypeFileFilter sounds(ContentTypeFileFilter::Kind::Sounds);
+        const ContentTypeFileFilter pictures(ContentTypeFileFilter::Kind::Pictures);
+        const QString wav = sound("tone.wav");
+        const QString png = picture("sky.png", {4, 4}, Qt::gray);
+        const QString txt = textFile("notes.txt");
+        // A sound named like a picture is still a sound: the content decides.
+        const QString disguised = dir->filePath("disguised.png");
+        QFile::copy(wav, disguised);
+        QVERIFY(sounds.acceptsPath(wav, false));
+        QVERIFY(sounds.acceptsPath(disguised, false));
+        QVERIFY(!sounds.acceptsPath(png, false));
+        QVERIFY(!sounds.acceptsPath(txt, false));
+        QVERIFY(sounds.acceptsPath(folder, true));
+        QVERIFY(!sounds.acceptsPath(package, true));
+        QVERIFY(pictures.acceptsPath(png, false));
+        QVERIFY(!pictures.acceptsPath(wav, false));
+        QVERIFY(pictures.acceptsPath(folder, true));
+        QVERIFY(!pictures.acceptsPath(package, true));
+    }
+
+    void theHelpCommandOpensOurPage()
+    {
+        QUrl opened;
+        setHelpPageOpener([&](const QUrl& url) {
+            opened = url;
+            return true;
+        });
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kHelp));
+        QVERIFY(opened.isLocalFile());
+        QVERIFY(opened.toLocalFile().startsWith(cacheHome.path()));
+        QCOMPARE(QFileInfo(opened.toLocalFile()).fileName(), QStringLiteral("CreatingAWorld.html"));
+        QFile page(opened.toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("<title>Creating a World</title>"));
+        QCOMPARE(myGotoHelpPage(QStringLiteral("../etc/passwd")), -43);
+        QCOMPARE(myGotoHelpPage(QStringLiteral("NoSuchPage.html")), -43);
+        QVERIFY(!editor->handleCommand(fourCharCode("none")));
+    }
+
+private:
+    QModelIndex environmentItemsIndex(quint32 id) { return environmentList()->soundModel()->indexOfItem(id); }
+};
+
+QTEST_MAIN(TestWorldEditor)
+#include "tst_worldeditor.moc"

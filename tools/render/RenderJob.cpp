@@ -1,0 +1,193 @@
+#include "RenderJob.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+#include "audio/WavWriter.h"
+#include "platform/EventClock.h"
+#include "platform/FileRef.h"
+#include "world/World.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kTicksPerSecond = 15;
+constexpr double kClockStart = 1000.0;
+
+RenderResult failed(RenderResult::Failure failure, const QString& path, Status status = 0,
+                    const QString& message = QString())
+{
+    RenderResult result;
+    result.failure = failure;
+    result.path = path;
+    result.status = status;
+    result.message = message;
+    return result;
+}
+
+// A JSON string literal.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// JSON has no NaN or infinity: such a value is written as null, so the log stays JSON.
+QByteArray jsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QByteArrayLiteral("null");
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The package a path names: the folder itself, or the folder holding the data.plist named.
+RenderResult findPackage(const QString& path, FileRef* package)
+{
+    FileRef item;
+    if (FileRef::fromPath(path, &item) != status::kOK)
+        return failed(RenderResult::Failure::NoSuchPackage, path);
+    CatalogInfo info;
+    if (item.catalogInfo(&info) == status::kOK && !info.isDirectory &&
+        info.name == QLatin1String(World::DATA_FILE_NAME) && info.parent.isValid())
+        item = info.parent;
+    const QString suffix = QLatin1Char('.') + QLatin1String(World::PACKAGENAME_EXTENSION);
+    if (item.catalogInfo(&info) != status::kOK || !info.isDirectory ||
+        !info.name.endsWith(suffix, Qt::CaseInsensitive) || info.name.size() == suffix.size())
+        return failed(RenderResult::Failure::NotAPackage, path);
+    *package = item;
+    return RenderResult();
+}
+
+// One JSON line for a play that started at `seconds`.
+QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
+{
+    QString fileName, groupName;
+    if (slot.isLoopSound) {
+        fileName = world.getLoopSoundFilename(slot.itemID);
+    } else {
+        fileName = world.getEnvironmentSoundFilename(slot.itemID);
+        const quint32 group = world.getEnvironmentSoundGroupID(slot.itemID);
+        if (group != 0)
+            groupName = world.getGroupName(group);
+    }
+    return "{\"time\": " + jsonNumber(seconds) + ", \"kind\": " +
+           (slot.isLoopSound ? "\"loop\"" : "\"environment\"") + ", \"file\": " +
+           (fileName.isNull() ? QByteArray("null") : jsonString(fileName)) + ", \"group\": " +
+           (groupName.isNull() ? QByteArray("null") : jsonString(groupName)) + ", \"volume\": " +
+           jsonNumber(slot.volume) + "}\n";
+}
+
+// Ticks the world as the playback timer does and writes the sound of each tick.
+RenderResult play(World& world, const RenderOptions& options, ManualClock& clock, WavWriter& wav,
+                  QSaveFile* eventFile, const RenderProgress& progress)
+{
+    const int rate = options.sampleRate;
+    const qint64 totalFrames = qint64(std::llround(options.seconds * rate));
+    std::vector<float> block;
+    QSet<const SoundMovie*> playing;
+    qint64 rendered = 0;
+    qint64 remainder = 0;
+
+    // A started play is a movie that plays now and did not before this tick.
+    auto tick = [&] {
+        world.moviesTaskTimer();
+        QSet<const SoundMovie*> now;
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            if (!slot.movie || slot.movie->rate() == 0)
+                continue;
+            now.insert(slot.movie.get());
+            if (eventFile && !playing.contains(slot.movie.get()))
+                eventFile->write(eventLine(world, slot, double(rendered) / rate));
+        }
+        playing = now;
+    };
+
+    // As the playback timer does, the first tick comes at once.
+    world.start();
+    tick();
+    while (rendered < totalFrames) {
+        const qint64 units = rate + remainder;
+        remainder = units % kTicksPerSecond;
+        const qint64 frames = qMin(units / kTicksPerSecond, totalFrames - rendered);
+        block.resize(size_t(frames) * 2);
+        Status err = AudioEngine::renderOffline(block.data(), frames);
+        if (err == status::kOK)
+            err = wav.write(block.data(), frames);
+        if (err != status::kOK) {
+            world.stop();
+            return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
+        }
+        rendered += frames;
+        clock.set(kClockStart + double(rendered) / rate);
+        if (progress)
+            progress(rendered, totalFrames);
+        if (rendered < totalFrames)
+            tick();
+    }
+    world.stop();
+    return RenderResult();
+}
+
+}  // namespace
+
+RenderResult renderWorld(const RenderOptions& options, const RenderProgress& progress)
+{
+    FileRef package;
+    if (RenderResult found = findPackage(options.packagePath, &package); found.failure != RenderResult::Failure::None)
+        return found;
+
+    if (QFileInfo(options.outputPath).isDir())
+        return failed(RenderResult::Failure::OutputIsFolder, options.outputPath);
+    WavWriter wav(options.outputPath, options.sampleRate, WavWriter::Format::Float32);
+    if (const Status err = wav.open(); err != status::kOK)
+        return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
+    std::unique_ptr<QSaveFile> eventFile;
+    if (!options.eventsPath.isEmpty()) {
+        if (QFileInfo(options.eventsPath).isDir())
+            return failed(RenderResult::Failure::OutputIsFolder, options.eventsPath);
+        eventFile = std::make_unique<QSaveFile>(options.eventsPath);
+        if (!eventFile->open(QIODevice::WriteOnly))
+            return failed(RenderResult::Failure::CannotWriteFile, options.eventsPath, 0, eventFile->errorString());
+    }
+
+    ManualClock clock(kClockStart);
+    setEventClockSource(&clock);
+    if (const Status err = AudioEngine::useOfflineOutput(options.sampleRate); err != status::kOK) {
+        setEventClockSource(nullptr);
+        return failed(RenderResult::Failure::CannotRender, QString(), err);
+    }
+    RenderResult result;
+    {
+        World world;
+        // The constructor seeded from the clock; the render's own seed decides from here.
+        srandom(options.seed);
+        if (const Status err = world.loadFromPackage(package); err != status::kOK) {
+            result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
+        } else {
+            if (!world.getRefusedSoundNames().isEmpty())
+                std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
+                             qUtf8Printable(world.getRefusedSoundNames().join(QStringLiteral(", "))));
+            result = play(world, options, clock, wav, eventFile.get(), progress);
+        }
+    }
+    setEventClockSource(nullptr);
+    if (result.failure != RenderResult::Failure::None)
+        return result;
+
+    if (const Status err = wav.commit(); err != status::kOK)
+        return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
+    if (eventFile && !eventFile->commit())
+        return failed(RenderResult::Failure::CannotWriteFile, options.eventsPath, 0, eventFile->errorString());
+    return RenderResult();
+}
