@@ -620,7 +620,11 @@ void TestSoundMovie::renderToWavFile()
             QCOMPARE(qFromLittleEndian<qint16>(at), qint16(std::lrint(expected * 32767.0f)));
     }
     // Other tools read it without a complaint.
+#ifndef VELLISCA_UNDER_TSAN
     const QString soxi = QStandardPaths::findExecutable(QStringLiteral("soxi"));
+#else
+    const QString soxi;
+#endif
     if (!soxi.isEmpty()) {
         QProcess process;
         process.start(soxi, {target});

@@ -578,6 +578,9 @@ void TestWorldPlayback::oneLoopChainForAnHour_data()
 // at every frame of an hour, none overlapping and none late.
 void TestWorldPlayback::oneLoopChainForAnHour()
 {
+#ifdef VELLISCA_UNDER_TSAN
+    QSKIP("the hour-long renders run in the normal build only");
+#endif
     QFETCH(qint64, frames);
     const QString path = m_dir->filePath(QStringLiteral("level.wav"));
     constexpr qint16 kLevel = 8192;  // 0.25, exact in float
