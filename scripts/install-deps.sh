@@ -23,6 +23,12 @@ packages=(
   clang libclang-rt-14-dev
   # hearing and seeing the program on a machine without speakers or screen
   pulseaudio pulseaudio-utils xvfb xauth imagemagick
+  # the desktop files' validators and MIME database, the manual pages' checker (tests)
+  desktop-file-utils appstream shared-mime-info man-db
+  # a session bus of the tests' own, and asking the program over it (MPRIS)
+  dbus libglib2.0-bin
+  # remaking the icon's PNG sizes from its SVG (resources/desktop/icons/make-icons.sh)
+  librsvg2-bin
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
   openbox trayer xdotool
 )

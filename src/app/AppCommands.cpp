@@ -124,6 +124,7 @@ void AppShell::openKnownWorld(qint32 index)
     }
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
+    emit worldOpened();
     gCurrentWorld->start();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();

@@ -225,12 +225,20 @@ void AppMenus::populateTrayMenu()
     refreshKnownWorlds(m_trayMenu);
     m_trayMenu->addSeparator();
     m_trayMenu->addMenu(m_dockVolumeSubMenu);
+    if (m_playbackAction)
+        m_trayMenu->addAction(m_playbackAction);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(action(command::kWorldInfo));
     m_trayMenu->addAction(action(command::kWorldEditor));
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(action(command::kQuit));
     updateEnabling();
+}
+
+void AppMenus::setPlaybackAction(QAction* action)
+{
+    m_playbackAction = action;
+    populateTrayMenu();
 }
 
 void AppMenus::updateEnabling()

@@ -45,6 +45,8 @@ public:
     // Rebuild before they open; public so that tests can look at them as a user would.
     void populateKnownWorldsMenu();
     void populateTrayMenu();
+    // The tray menu's Pause/Play item, kept by its owner.
+    void setPlaybackAction(QAction* action);
 
     QAction* action(CommandID id) const;
     QMenu* fileMenu() const { return m_fileMenu; }            // holds 'clos'
@@ -79,6 +81,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     QMenu* m_dockVolumeSubMenu = nullptr;
     std::array<QAction*, 8> m_dockLevels{};
+    QAction* m_playbackAction = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     QList<QAction*> m_commandActions;
     QList<QWidget*> m_windows;

@@ -82,6 +82,8 @@ public:
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
     void endEventLoop();
+    // A world was opened by the user and is about to play.
+    void worldOpened();
 
 private:
     // The application's own commands; false for any other.

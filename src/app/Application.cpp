@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
+#include "app/MprisService.h"
+#include "app/PlaybackControl.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 
@@ -58,6 +60,8 @@ int runVellisca(const QStringList& paths)
     QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
 
     shell.startUp();
+    PlaybackControl playback(shell);
+    MprisService mpris(shell, playback);
     QTimer::singleShot(0, &shell, [&shell, paths] {
         if (paths.isEmpty())
             shell.doOpenAppEvent();

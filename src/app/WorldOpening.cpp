@@ -43,6 +43,7 @@ Status AppShell::openSequence(const FileRef& file)
         gGetInfoWindow->show();
     else if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
+    emit worldOpened();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     else

@@ -165,10 +165,13 @@ public:
     QImage getPicture();
     QString copyPictureDisplayFilename() const;
 
-    // Playback.
+    // Playback. While playback is held (the user paused it), start does nothing, so that
+    // showing or hiding the editor or saving does not bring the sound back.
     void start();
     void stop();
     bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
+    void setPlaybackHeld(bool held) { playbackHeld = held; }
+    bool isPlaybackHeld() const { return playbackHeld; }
     // One playback tick; the playback timer calls it every 1/15 s.
     void moviesTaskTimer();
 
@@ -260,4 +263,5 @@ private:
     // The count the schedule check last saw for a group or lone sound, by item ID, where it
     // was not 1; reports are made on a change only.
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
+    bool playbackHeld = false;
 };

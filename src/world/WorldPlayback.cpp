@@ -126,7 +126,7 @@ void World::disposeAllMovies()
 
 void World::start()
 {
-    if (moviesTaskTimerRef)
+    if (moviesTaskTimerRef || playbackHeld)
         return;
     moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
     reportedScheduleCounts.clear();

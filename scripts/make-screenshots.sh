@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots (docs/screenshots): the info window and the world editor on
+# the demo world, as a user sees them under a window manager, on a virtual screen (Xvfb).
+# Usage: scripts/make-screenshots.sh [BUILD-DIR]   (default: build; the program must be built)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out="$root/docs/screenshots"
+mkdir -p "$out"
+
+if [ -z "${VELLISCA_SCREENSHOT_DISPLAY:-}" ]; then
+    exec env VELLISCA_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
+fi
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+mkdir -p "$tmp/run" "$tmp/config" "$tmp/cache"
+chmod 700 "$tmp/run"
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# An empty configuration: the demo world is new, so its info window introduces it.
+XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" \
+SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
+    "$build/vellisca" "$root/examples/Demo.vellisca" >/dev/null 2>&1 &
+pids+=($!)
+
+# shot WINDOW-ID FILE: the window with its frame, once it has settled.
+shot() {
+    sleep 1.5
+    import -display "$DISPLAY" -frame -window "$1" "$2"
+    echo "$2"
+}
+
+info=$(xdotool search --sync --onlyvisible --name "Evening Rain Info")
+shot "$info" "$out/info-window.png"
+
+xdotool windowactivate --sync "$info" key --clearmodifiers ctrl+e
+editor=$(xdotool search --sync --onlyvisible --name "World Editor")
+# The environment sounds, the birds opened.
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+Tab Right
+shot "$editor" "$out/world-editor.png"

@@ -1,0 +1,54 @@
+#include "DesktopTestSupport.h"
+
+#include "app/AppShell.h"
+
+#include <QProcess>
+
+namespace desktoptest {
+
+Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    result.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return result;
+}
+
+void SilentDialogs::chooseWorldToOpen(std::function<void(const QString&)> done)
+{
+    done(QString());
+}
+
+void SilentDialogs::chooseWhereToSave(const QString&, const QString&, std::function<void(const QString&, const QString&)> done)
+{
+    done(QString(), QString());
+}
+
+void SilentDialogs::askSaveChanges(const QString&, bool, std::function<void(SaveChangesAnswer)> done)
+{
+    done(SaveChangesAnswer::Cancel);
+}
+
+void SilentDialogs::showNotice(const QString&)
+{
+}
+
+std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs)
+{
+    AppShellOptions options;
+    options.preferencesPath = preferencesPath;
+    options.dialogs = dialogs;
+    options.trayAvailable = false;
+    options.realtimeOutput = false;
+    auto shell = std::make_unique<AppShell>(options);
+    shell->startUp();
+    return shell;
+}
+
+}  // namespace desktoptest

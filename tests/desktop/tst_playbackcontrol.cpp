@@ -1,0 +1,179 @@
+// Pause and play: the fade to silence, the paused state that the editor and a save respect,
+// and the ways out of it (Play, the tray item, opening a world). Driven through the real shell
+// on the demo world, with the offline sound output.
+
+#include "app/AppMenus.h"
+#include "DesktopTestSupport.h"
+#include "app/AppShell.h"
+#include "app/PlaybackControl.h"
+#include "audio/AudioEngine.h"
+#include "ui/Globals.h"
+#include "ui/WorldEditorWindow.h"
+#include "world/World.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kFadeWaitMs = 5000;
+
+
+QAction* trayItem(AppShell& shell, const QString& text)
+{
+    shell.menus()->populateTrayMenu();
+    emit shell.menus()->trayMenu()->aboutToShow();
+    for (QAction* action : shell.menus()->trayMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestPlaybackControl final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pauseFadesOutThenStops();
+    void editorAndSaveRespectThePause();
+    void playLeavesThePause();
+    void trayItemToggles();
+    void openingAWorldLeavesThePause();
+    void volumeDuringTheFadeIsTheUsers();
+
+private:
+    QTemporaryDir m_dir;
+    desktoptest::SilentDialogs m_dialogs;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<PlaybackControl> m_playback;
+};
+
+void TestPlaybackControl::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(AudioEngine::useOfflineOutput(12000), status::kOK);
+}
+
+void TestPlaybackControl::init()
+{
+    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
+    m_playback = std::make_unique<PlaybackControl>(*m_shell);
+    QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+}
+
+void TestPlaybackControl::cleanup()
+{
+    m_playback.reset();
+    m_shell.reset();
+}
+
+void TestPlaybackControl::pauseFadesOutThenStops()
+{
+    gCurrentWorld->setVolume(0.8);
+    QSignalSpy changes(m_playback.get(), &PlaybackControl::stateChanged);
+    m_playback->pause();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    QCOMPARE(changes.size(), 1);
+    // Still playing while it fades, lower and lower, and the master volume stays the user's.
+    QVERIFY(gCurrentWorld->isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(gCurrentWorld->getVolume() < 0.6, kFadeWaitMs);
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->masterVolume(), 0.8);
+    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    QCOMPARE(gCurrentWorld->getVolume(), 0.8);
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    // Pausing again changes nothing.
+    m_playback->pause();
+    QCOMPARE(changes.size(), 1);
+}
+
+void TestPlaybackControl::editorAndSaveRespectThePause()
+{
+    m_playback->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    gWorldEditorWindow->startEditing();
+    QVERIFY(!gCurrentWorld->isPlaying());
+    gWorldEditorWindow->hide();
+    QVERIFY(!gCurrentWorld->isPlaying());
+    gCurrentWorld->start();
+    QVERIFY(!gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+}
+
+void TestPlaybackControl::playLeavesThePause()
+{
+    m_playback->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    m_playback->play();
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    // The editor behaves as before again.
+    gCurrentWorld->stop();
+    gWorldEditorWindow->startEditing();
+    QVERIFY(gCurrentWorld->isPlaying());
+
+    // Play during the fade: the sound comes back at the user's volume and never stops.
+    gCurrentWorld->setVolume(0.5);
+    m_playback->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(gCurrentWorld->getVolume() < 0.45, kFadeWaitMs);
+    m_playback->playPause();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    QCOMPARE(gCurrentWorld->getVolume(), 0.5);
+    QTest::qWait(int(PlaybackControl::FADE_SECONDS * 1000) + 200);
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(gCurrentWorld->getVolume(), 0.5);
+}
+
+void TestPlaybackControl::trayItemToggles()
+{
+    QAction* pause = trayItem(*m_shell, QStringLiteral("Pause"));
+    QVERIFY(pause);
+    QVERIFY(pause->isEnabled());
+    pause->trigger();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    QAction* play = trayItem(*m_shell, QStringLiteral("Play"));
+    QVERIFY(play);
+    play->trigger();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    QVERIFY(trayItem(*m_shell, QStringLiteral("Pause")));
+}
+
+void TestPlaybackControl::openingAWorldLeavesThePause()
+{
+    m_playback->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    QSignalSpy changes(m_playback.get(), &PlaybackControl::stateChanged);
+    QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD "/data.plist")}), status::kOK);
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    QCOMPARE(changes.size(), 1);
+}
+
+void TestPlaybackControl::volumeDuringTheFadeIsTheUsers()
+{
+    gCurrentWorld->setVolume(1.0);
+    m_playback->pause();
+    m_playback->setMasterVolume(0.3);
+    QCOMPARE(m_playback->masterVolume(), 0.3);
+    QVERIFY(gCurrentWorld->getVolume() <= 0.3);
+    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    QCOMPARE(gCurrentWorld->getVolume(), 0.3);
+    // Out of range from outside: kept within 0 to 1.
+    m_playback->setMasterVolume(7.0);
+    QCOMPARE(m_playback->masterVolume(), 1.0);
+    m_playback->setMasterVolume(-1.0);
+    QCOMPARE(m_playback->masterVolume(), 0.0);
+}
+
+QTEST_MAIN(TestPlaybackControl)
+#include "tst_playbackcontrol.moc"
