@@ -84,6 +84,23 @@ double launch(const QString& folder, QProcessEnvironment environment, const QByt
     return ms;
 }
 
+// The median of kRuns launches, after one not counted that fills the system's caches as an
+// earlier start would; -1 when one of them never got there.
+double medianLaunch(const QString& folder, const QProcessEnvironment& environment, const QByteArray& marker,
+                    const QByteArray& suffix)
+{
+    launch(folder, environment, marker, suffix);
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        const double ms = launch(folder, environment, marker, suffix);
+        if (ms < 0)
+            return -1.0;
+        std::fprintf(stderr, "bench_launch: %s at %.1f ms\n", marker.constData(), ms);
+        times.push_back(ms);
+    }
+    return median(times);
+}
+
 // A PulseAudio server of our own with one null sink, for as long as it lives.
 struct PulseServer {
     QProcess process;
@@ -157,19 +174,12 @@ int main(int argc, char** argv)
         soundEnvironment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
         std::fprintf(stderr, "bench_launch: no pulseaudio, sound to SDL's dummy driver\n");
     }
-    // A first launch, not counted, fills the system's caches as an earlier start would.
-    launch(dir.path(), soundEnvironment, "first-sound", QByteArray());
-    std::vector<double> sound;
-    for (int run = 0; run < kRuns; ++run) {
-        const double ms = launch(dir.path(), soundEnvironment, "first-sound", QByteArray());
-        if (ms < 0) {
-            std::fprintf(stderr, "bench_launch: no first sound\n");
-            return 1;
-        }
-        std::fprintf(stderr, "bench_launch: first sound at %.1f ms\n", ms);
-        sound.push_back(ms);
+    const double sound = medianLaunch(dir.path(), soundEnvironment, "first-sound", QByteArray());
+    if (sound < 0) {
+        std::fprintf(stderr, "bench_launch: no first sound\n");
+        return 1;
     }
-    bench::figure("launch_to_sound_ms", median(sound), "ms");
+    bench::figure("launch_to_sound_ms", sound, "ms");
     if (pulse) {
         pulse->keepAwake.kill();
         pulse->keepAwake.waitForFinished();
@@ -197,17 +207,12 @@ int main(int argc, char** argv)
     windowEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     windowEnvironment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
     windowEnvironment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    std::vector<double> window;
-    for (int run = 0; run < kRuns; ++run) {
-        const double ms = launch(dir.path(), windowEnvironment, "first-paint", " GetInfoWindow");
-        if (ms < 0) {
-            std::fprintf(stderr, "bench_launch: the info window was not painted\n");
-            return 1;
-        }
-        std::fprintf(stderr, "bench_launch: info window painted at %.1f ms\n", ms);
-        window.push_back(ms);
+    const double window = medianLaunch(dir.path(), windowEnvironment, "first-paint", " GetInfoWindow");
+    if (window < 0) {
+        std::fprintf(stderr, "bench_launch: the info window was not painted\n");
+        return 1;
     }
-    bench::figure("launch_to_window_ms", median(window), "ms");
+    bench::figure("launch_to_window_ms", window, "ms");
     server.terminate();
     server.waitForFinished();
     return 0;

@@ -50,13 +50,18 @@ void OfflineFiller::run()
             return;
         StreamSource* stream = m_queue.front();
         m_queue.pop_front();
-        m_inFlight.push_back(stream);
-        lock.unlock();
-        stream->fill(stream->room());
-        lock.lock();
-        m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), stream));
-        m_settled.notify_all();
+        fillOutsideLock(lock, stream);
     }
+}
+
+void OfflineFiller::fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream)
+{
+    m_inFlight.push_back(stream);
+    lock.unlock();
+    stream->fill(stream->room());
+    lock.lock();
+    m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), stream));
+    m_settled.notify_all();
 }
 
 void OfflineFiller::fillAhead(StreamSource* stream)
@@ -84,12 +89,7 @@ void OfflineFiller::settle(StreamSource* stream)
             waitWhileInFlight(lock, stream);
             return;
         }
-        m_inFlight.push_back(next);
-        lock.unlock();
-        next->fill(next->room());
-        lock.lock();
-        m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), next));
-        m_settled.notify_all();
+        fillOutsideLock(lock, next);
         if (next == stream)
             return;
     }

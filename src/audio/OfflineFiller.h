@@ -33,6 +33,8 @@ private:
     bool inFlight(const StreamSource* stream) const;
     bool takeQueued(const StreamSource* stream);
     void waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream);
+    // Fills `stream` with the lock let go meanwhile, marked in flight.
+    void fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;     // helpers: work or stop
