@@ -42,18 +42,28 @@ public:
         ++m_depth;
         const double start = bench::wallSeconds();
         const bool result = QApplication::notify(receiver, event);
-        m_durations.push_back((bench::wallSeconds() - start) * 1000.0);
+        const double ms = (bench::wallSeconds() - start) * 1000.0;
+        m_durations.push_back(ms);
+        if (ms > m_longest) {
+            m_longest = ms;
+            m_longestWhat = QStringLiteral("event %1 to a %2 \"%3\"")
+                                .arg(int(event->type()))
+                                .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName());
+        }
         --m_depth;
         return result;
     }
 
     void setMeasuring(bool on) { m_measuring = on; }
     std::vector<double> durations() const { return m_durations; }
+    QString longestWhat() const { return m_longestWhat; }
 
 private:
     bool m_measuring = false;
     int m_depth = 0;
     std::vector<double> m_durations;
+    double m_longest = 0.0;
+    QString m_longestWhat;
 };
 
 void runFor(int ms)
@@ -150,6 +160,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "bench_ui_stall: %zu events, slider at %d, field \"%s\", %d movies\n", durations.size(),
                  slider->value(), qPrintable(field->text()), int(gCurrentWorld->getNumMovies()));
+    std::fprintf(stderr, "bench_ui_stall: the longest was %s\n", qPrintable(app.longestWhat()));
     bench::figure("ui_stall_max_ms", durations.back(), "ms");
     bench::figure("ui_stall_p99_ms", durations[durations.size() * 99 / 100], "ms");
     delete editor;
