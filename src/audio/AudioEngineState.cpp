@@ -470,7 +470,7 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
     if (m_streams.empty())
         return;
     if (m_offlineFiller == nullptr)
-        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 7));
+        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 15));
     // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
     // refilled ahead of need. The mixer waits only for a stream that would run short in this
     // block.
