@@ -19,7 +19,7 @@ trap cleanup EXIT
 best=0
 for run in 1 2 3; do
     start=$(date +%s.%N)
-    "$build/tools/vellisca-render" "$demo" -o "$tmp/demo.wav" --duration 600 >/dev/null
+    "$build/vellisca-render" "$demo" -o "$tmp/demo.wav" --duration 600 >/dev/null
     end=$(date +%s.%N)
     best=$(awk -v b="$best" -v s="$start" -v e="$end" 'BEGIN { x = 600 / (e - s); print (x > b ? x : b) }')
 done

@@ -5,7 +5,9 @@
 
 #include "app/AppMenus.h"
 #include "app/TextEditing.h"
+#include "app/SleepTimer.h"
 #include "app/VolumeLevels.h"
+#include "app/WorldFader.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
 #include "prefs/Preferences.h"
@@ -60,6 +62,9 @@ bool AppShell::applicationCommand(CommandID id)
     case command::kSaveAs:
         doWorldSaveAsPrompt();
         return true;
+    case command::kExportAudio:
+        showExportAudioDialog();
+        return true;
     case command::kQuit:
         if (!gCurrentWorld->getModified())
             return false;  // the standard handling ends the loop
@@ -98,7 +103,16 @@ bool AppShell::applicationCommand(CommandID id)
 bool AppShell::standardCommand(CommandID id)
 {
     if (id == command::kQuit) {
-        emit endEventLoop();
+        if (m_fader && m_fader->isFadingOut())
+            return true;  // already on its way out
+        // Heard on the user's output, the world fades out first (1 s at most). Where the
+        // caller chose the output (tests, tools), quitting is immediate.
+        if (m_options.realtimeOutput && m_fader && gCurrentWorld->isPlaying()) {
+            m_sleepTimer->cancel();
+            m_fader->fadeOutThen([this] { emit endEventLoop(); }, kQuitFadeSeconds);
+        } else {
+            emit endEventLoop();
+        }
         return true;
     }
     return performTextEditCommand(QApplication::focusWidget(), id);
@@ -125,7 +139,7 @@ void AppShell::openKnownWorld(qint32 index)
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
     emit worldOpened();
-    gCurrentWorld->start();
+    startPlayback();
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     showAWindowWithoutTray();

@@ -79,6 +79,7 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(makeAction(tr("&Save"), command::kSave, QKeySequence::Save));
     m_fileMenu->addAction(makeAction(tr("Save &As…"), command::kSaveAs, QKeySequence(tr("Ctrl+Shift+S"))));
+    m_fileMenu->addAction(makeAction(tr("E&xport Audio…"), command::kExportAudio));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(makeAction(tr("&Close Window"), command::kClose, QKeySequence(tr("Ctrl+W"))));
     m_fileMenu->addSeparator();
@@ -201,7 +202,7 @@ void AppMenus::showContextMenu(QWidget* window, const QPoint& position)
 void AppMenus::createTrayIcon()
 {
     m_trayIcon = std::make_unique<QSystemTrayIcon>(applicationIcon());
-    m_trayIcon->setToolTip(QApplication::applicationDisplayName());
+    setTrayStatus(m_trayStatus);
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -209,6 +210,23 @@ void AppMenus::createTrayIcon()
     });
     populateTrayMenu();
     m_trayIcon->show();
+}
+
+void AppMenus::setSleepTimerMenu(QMenu* menu)
+{
+    m_sleepTimerMenu = menu;
+    m_worldMenu->addSeparator();
+    m_worldMenu->addMenu(menu);
+    if (m_trayIcon)
+        populateTrayMenu();
+}
+
+void AppMenus::setTrayStatus(const QString& text)
+{
+    m_trayStatus = text;
+    if (m_trayIcon)
+        m_trayIcon->setToolTip(text.isEmpty() ? QApplication::applicationDisplayName()
+                                              : QApplication::applicationDisplayName() + QLatin1Char('\n') + text);
 }
 
 void AppMenus::populateKnownWorldsMenu()
@@ -227,6 +245,8 @@ void AppMenus::populateTrayMenu()
     m_trayMenu->addMenu(m_dockVolumeSubMenu);
     if (m_playbackAction)
         m_trayMenu->addAction(m_playbackAction);
+    if (m_sleepTimerMenu != nullptr)
+        m_trayMenu->addMenu(m_sleepTimerMenu);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(action(command::kWorldInfo));
     m_trayMenu->addAction(action(command::kWorldEditor));

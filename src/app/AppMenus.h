@@ -48,6 +48,11 @@ public:
     // The tray menu's Pause/Play item, kept by its owner.
     void setPlaybackAction(QAction* action);
 
+    // The sleep timer's submenu, shown in the World menu and the tray menu (not owned), and
+    // its line in the tray icon's tooltip (empty: none).
+    void setSleepTimerMenu(QMenu* menu);
+    void setTrayStatus(const QString& text);
+
     QAction* action(CommandID id) const;
     QMenu* fileMenu() const { return m_fileMenu; }            // holds 'clos'
     QMenu* editMenu() const { return m_editMenu; }
@@ -80,6 +85,8 @@ private:
     QMenu* m_applicationMenu = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_dockVolumeSubMenu = nullptr;
+    QMenu* m_sleepTimerMenu = nullptr;
+    QString m_trayStatus;
     std::array<QAction*, 8> m_dockLevels{};
     QAction* m_playbackAction = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;

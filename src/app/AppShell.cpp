@@ -1,7 +1,12 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "app/ExportAudioDialog.h"
+#include "app/PlaybackControl.h"
 #include "app/ShellDialogs.h"
+#include "app/SleepTimer.h"
+#include "app/SleepTimerMenu.h"
+#include "app/WorldFader.h"
 #include "audio/AudioEngine.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -15,6 +20,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 AppShell::AppShell(const AppShellOptions& options) : m_options(options)
 {
@@ -78,7 +84,70 @@ void AppShell::startUp()
                 gGetInfoWindow->show();
         });
     }
+    setUpSleepTimer();
     m_menus->updateEnabling();
+}
+
+void AppShell::setUpSleepTimer()
+{
+    const Preferences::FadeTimes& times = gPrefs->getFadeTimes();
+    m_fader = std::make_unique<WorldFader>();
+    m_fader->setFadeInSeconds(times.worldFadeIn);
+    m_fader->setFadeOutSeconds(times.worldFadeOut);
+    m_sleepTimer = std::make_unique<SleepTimer>();
+    m_sleepTimer->setFadeSeconds(times.sleepFade);
+    m_sleepTimerMenu = std::make_unique<SleepTimerMenu>(m_sleepTimer.get());
+    m_menus->setSleepTimerMenu(m_sleepTimerMenu->menu());
+    connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
+    // The timer's fade is the world fade: the world's own volume, the menus and the stored
+    // master volume never see it.
+    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, this,
+            [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
+    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, this,
+            [this] { AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds()); });
+    // Silent by now: the application pauses (or, without its pause, the world stops); the
+    // world stays loaded, and the gain is full again for the next start.
+    connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
+        if (!m_playback) {
+            m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0);
+            return;
+        }
+        m_playback->pause();
+        QTimer::singleShot(int(PlaybackControl::FADE_SECONDS * 1000) + kAfterPauseMs, this, [] {
+            if (!gCurrentWorld->isPlaying())
+                AudioEngine::setWorldFadeGain(1.0f, 0.0);
+        });
+    });
+}
+
+void AppShell::attachPlaybackControl(PlaybackControl* playback)
+{
+    m_playback = playback;
+    // Play in the tray or from the media keys, after the timer's silence: the sound comes
+    // back gently. (A glide from full to full, in any other case.)
+    connect(playback, &PlaybackControl::stateChanged, this, [this] {
+        if (m_playback && m_playback->state() == PlaybackControl::State::Playing)
+            AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds());
+    });
+}
+
+void AppShell::startPlayback()
+{
+    m_fader->startWithFadeIn([] { gCurrentWorld->start(); });
+}
+
+void AppShell::showExportAudioDialog()
+{
+    if (m_exportDialog != nullptr) {
+        m_exportDialog->raise();
+        m_exportDialog->activateWindow();
+        return;
+    }
+    QWidget* parent = QApplication::activeWindow();
+    m_exportDialog = new ExportAudioDialog(*gCurrentWorld, parent);
+    m_exportDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_exportDialog, &QObject::destroyed, this, [this] { m_exportDialog = nullptr; });
+    m_exportDialog->open();
 }
 
 void AppShell::shutDown()
@@ -86,6 +155,11 @@ void AppShell::shutDown()
     if (!m_started)
         return;
     m_started = false;
+    // Quitting ends the timer and any export under way (which leaves no file).
+    delete m_exportDialog;
+    m_sleepTimerMenu.reset();
+    m_sleepTimer.reset();
+    m_fader.reset();
     gPrefs->setLastWorldAlias(gCurrentWorld->getPackageAlias());
     gPrefs->setMasterVolume(gCurrentWorld->getVolume());
     gPrefs->savePreferences();

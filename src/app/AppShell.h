@@ -5,6 +5,7 @@
 #include "ui/CommandDispatch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,13 @@
 #include <optional>
 
 class AppMenus;
+class ExportAudioDialog;
+class PlaybackControl;
 class FileRef;
 class ShellDialogs;
+class SleepTimer;
+class SleepTimerMenu;
+class WorldFader;
 
 // The action carried out after the user has answered the ask-save-changes dialog.
 enum AskSaveChangesActions : qint32 {
@@ -78,10 +84,24 @@ public:
     AskSaveChangesActions pendingAction() const { return gAskSaveChangesAction; }
     bool trayAvailable() const { return m_trayAvailable; }
     AppMenus* menus() const { return m_menus.get(); }
+    SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
+    SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
+    ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
+
+    // The session ends (a logout): unsaved changes are asked about as at a quit, and the
+    // session waits for the answers when the user may give them. False: the user cancelled,
+    // and so does the logout. Without interaction nothing is asked and nothing held up.
+    bool commitDataForSessionEnd(bool interactionAllowed);
+
+    // The application's pause: the sleep timer ends in it, and Play afterwards glides the
+    // sound back in. Without one the timer's end stops the world.
+    void attachPlaybackControl(PlaybackControl* playback);
 
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
     void endEventLoop();
+    // What waited for the ask-save-changes dialog (and a save) was called off.
+    void pendingActionDropped();
     // A world was opened by the user and is about to play.
     void worldOpened();
 
@@ -97,10 +117,22 @@ private:
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
+    void setUpSleepTimer();
+    // Starts the current world, fading it in.
+    void startPlayback();
+    static constexpr double kQuitFadeSeconds = 1.0;
+    // The pause's own fade ends this long before the world fade is restored.
+    static constexpr int kAfterPauseMs = 200;
+    void showExportAudioDialog();
 
     ShellDialogs* dialogs = nullptr;
     std::unique_ptr<ShellDialogs> ownDialogs;
     std::unique_ptr<AppMenus> m_menus;
+    std::unique_ptr<SleepTimer> m_sleepTimer;
+    std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
+    std::unique_ptr<WorldFader> m_fader;
+    ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
+    QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;
     bool m_started = false;

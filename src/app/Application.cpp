@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -58,9 +59,19 @@ int runVellisca(const QStringList& paths)
     // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);
     QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
+    // A logout asks about unsaved changes through the session manager, and may be cancelled.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager& manager) {
+        const bool interaction = manager.allowsInteraction();
+        const bool proceed = shell.commitDataForSessionEnd(interaction);
+        if (interaction)
+            manager.release();
+        if (!proceed)
+            manager.cancel();
+    });
 
     shell.startUp();
     PlaybackControl playback(shell);
+    shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
     QTimer::singleShot(0, &shell, [&shell, paths] {
         if (paths.isEmpty())

@@ -47,7 +47,7 @@ Status AppShell::openSequence(const FileRef& file)
     if (gWorldEditorWindow->isVisible())
         gWorldEditorWindow->startEditing();
     else
-        gCurrentWorld->start();
+        startPlayback();
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
@@ -65,7 +65,7 @@ void AppShell::doOpenAppEvent()
     if (last.resolve(&package) == status::kOK)
         gCurrentWorld->loadFromPackage(package);
     if (!gCurrentWorld->getPackageAlias().isNull()) {
-        gCurrentWorld->start();
+        startPlayback();
         showAWindowWithoutTray();
     } else {
         gWorldEditorWindow->startEditing();
@@ -210,6 +210,7 @@ void AppShell::dropPendingAction()
 {
     gNextOpenDocument.dispose();
     gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    emit pendingActionDropped();
 }
 
 void AppShell::doPostAskSaveChangesAction()

@@ -3,6 +3,7 @@
 #include "audio/AudioEngineState.h"
 #include "audio/WavWriter.h"
 
+#include <algorithm>
 #include <vector>
 
 Status AudioEngine::useRealtimeOutput(const Limits& limits)
@@ -99,6 +100,18 @@ bool AudioEngine::takeNoOutputNotice()
 void AudioEngine::setNoOutputHandler(std::function<void()> handler)
 {
     AudioEngineState::setNoOutputHandler(std::move(handler));
+}
+
+void AudioEngine::setWorldFadeGain(float target, double seconds)
+{
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
+        engine->setWorldFadeGain(std::clamp(target, 0.0f, 1.0f), std::max(0.0, seconds));
+}
+
+float AudioEngine::worldFadeGain()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->worldFadeGain() : 1.0f;
 }
 
 AudioEngine::Stats AudioEngine::stats()

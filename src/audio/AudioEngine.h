@@ -77,6 +77,13 @@ public:
     // notice is pending. Null removes it.
     static void setNoOutputHandler(std::function<void()> handler);
 
+    // The world fade: a gain over the whole mix, apart from every movie's volume, that glides
+    // to `target` (0 to 1) over `seconds` (0: at once) on a curve with no step at either end. A
+    // new call glides on from wherever the gain is. Nothing else reads or stores it.
+    static void setWorldFadeGain(float target, double seconds);
+    // The world fade's gain as of the last block the output rendered (1 with no engine).
+    static float worldFadeGain();
+
     // Decoding many sounds at once, as opening a world does. While a batch lives, the sounds
     // of its files have been loaded side by side on helper threads and are held, so that the
     // movies made of them start at once; a file that was refused is refused again without being
@@ -99,6 +106,7 @@ public:
         int voicesInUse = 0;
         int streams = 0;        // live streams of long sounds
         int soundsLoaded = 0;   // distinct sounds held
+        int outputChanges = 0;  // times playback moved to another device or to the null output
     };
     static Stats stats();
 };

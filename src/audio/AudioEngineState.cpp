@@ -94,7 +94,7 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     stopCurrent();
     initFfmpegOnce();
     QString why;
-    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, &why);
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, false, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
     std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
     if (device != nullptr) {
@@ -105,6 +105,7 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
         engine->m_outputKind = AudioEngine::Output::NullDevice;
         engine->m_output = std::make_unique<NullOutput>(rate);
         engine->m_noOutputNotice = true;
+        engine->m_noticeGiven = true;
     }
     engine->m_outputDescription = engine->m_output->description();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
@@ -325,6 +326,19 @@ quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
     return command.seq;
 }
 
+void AudioEngineState::setWorldFadeGain(float target, double seconds)
+{
+    if (m_stopped)
+        return;
+    MixCommand command;
+    command.type = MixCommand::WorldFade;
+    command.gain = target;
+    command.frames = qint32(std::clamp(std::llround(seconds * m_rate), 0LL, qint64(INT32_MAX)));
+    flushOverflow();
+    if (!m_overflow.empty() || !m_mixer->post(command))
+        m_overflow.push_back(command);
+}
+
 void AudioEngineState::flushOverflow()
 {
     while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))
@@ -417,9 +431,54 @@ void AudioEngineState::reclaim()
     }
 }
 
+// A device that has gone away is replaced by the default one, at the engine's rate, so that
+// everything plays on where it was; with none left the null output keeps time (the notice is
+// given once per engine), and a device is looked for again: often just after a loss, then
+// every second.
+void AudioEngineState::followDevice()
+{
+    if (m_outputKind != AudioEngine::Output::Device && m_outputKind != AudioEngine::Output::NullDevice)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_outputKind == AudioEngine::Output::Device ? !m_output->isLost() : now < m_nextDeviceTry)
+        return;
+    const bool wasDevice = m_outputKind == AudioEngine::Output::Device;
+    if (wasDevice)
+        m_lostAt = now;
+    // Soon after a loss (the desktop is switching) look often; later, once a second.
+    m_nextDeviceTry = now + (now - m_lostAt < std::chrono::seconds(3) ? std::chrono::milliseconds(200)
+                                                                      : std::chrono::milliseconds(1000));
+    if (wasDevice) {
+        qCInfo(lcAudio) << "sound device lost:" << m_outputDescription;
+        m_output.reset();
+    }
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why);
+    if (device != nullptr) {
+        m_output.reset();  // the null output's thread ends before the device's begins
+        m_output = std::move(device);
+        m_outputKind = AudioEngine::Output::Device;
+        qCInfo(lcAudio) << "sound device:" << m_output->description();
+    } else if (wasDevice) {
+        qCInfo(lcAudio) << "no sound output:" << why;
+        m_output = std::make_unique<NullOutput>(m_rate);
+        m_outputKind = AudioEngine::Output::NullDevice;
+        if (!m_noticeGiven) {
+            m_noticeGiven = true;
+            m_noOutputNotice = true;
+        }
+    } else {
+        return;
+    }
+    m_outputDescription = m_output->description();
+    m_output->start(m_mixer.get());
+    ++m_outputChanges;
+}
+
 void AudioEngineState::moviesTask()
 {
     reclaim();
+    followDevice();
     const double now = currentEventTime();
     const qint64 frame = m_mixer->framesRendered();
     // Offline the two clocks move together exactly; a device's clock drifts from the event
@@ -527,5 +586,6 @@ AudioEngine::Stats AudioEngineState::stats() const
         }
     }
     stats.soundsLoaded = sounds;
+    stats.outputChanges = m_outputChanges;
     return stats;
 }

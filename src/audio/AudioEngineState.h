@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     void retireStream(int voice, std::shared_ptr<StreamSource> stream);
 
     void moviesTask();
+    void setWorldFadeGain(float target, double seconds);
+    float worldFadeGain() const { return m_mixer->worldFadeGain(); }
     // Output frames against the event clock, as of the last moviesTask(): the frame that plays
     // at an event time, and the time at which a frame plays.
     qint64 outputFrameAt(double eventTime) const;
@@ -82,6 +85,7 @@ public:
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines
     AudioEngine::Stats stats() const;
+    int outputChanges() const { return m_outputChanges; }
 
 private:
     struct Garbage {
@@ -102,6 +106,7 @@ private:
     AudioEngineState(int rate, const AudioEngine::Limits& limits);
     void shutdown();
     void fadeOutForShutdown();
+    void followDevice();
     void flushOverflow();
     void reclaim();
     void dropStream(const std::shared_ptr<StreamSource>& stream);
@@ -126,6 +131,10 @@ private:
     qint64 m_ringFrames = 0;
 
     bool m_noOutputNotice = false;
+    bool m_noticeGiven = false;
+    std::chrono::steady_clock::time_point m_nextDeviceTry;
+    std::chrono::steady_clock::time_point m_lostAt;
+    int m_outputChanges = 0;
     bool m_inBatch = false;
     std::vector<std::shared_ptr<SoundData>> m_batchHeld;
     QHash<QByteArray, Status> m_batchRefused;  // by native path

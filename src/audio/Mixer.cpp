@@ -21,6 +21,13 @@ qint32 stopFramesFor(int sampleRate)
     return std::max<qint32>(1, qint32(std::lround(sampleRate * Mixer::kStopRampSeconds)));
 }
 
+// The world fade's gain after `step` of `steps` frames.
+VELLISCA_NONBLOCKING float worldFadeAt(float from, float to, qint32 step, qint32 steps)
+{
+    const double x = double(step) / double(steps);
+    return from + (to - from) * float(0.5 - 0.5 * std::cos(M_PI * x));
+}
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
@@ -187,6 +194,10 @@ void Mixer::fadeOut(Voice& voice)
 
 void Mixer::apply(const MixCommand& command)
 {
+    if (command.type == MixCommand::WorldFade) {
+        startWorldFade(command.gain, qint32(std::min<qint64>(command.frames, INT32_MAX)));
+        return;
+    }
     if (command.voice >= kMaxVoices)
         return;
     Voice& voice = m_voices[command.voice];
@@ -248,9 +259,45 @@ void Mixer::apply(const MixCommand& command)
     case MixCommand::SetStream:
         voice.stream = command.stream;
         break;
+    case MixCommand::WorldFade:
+        break;  // handled above
     }
     voice.appliedSeq = command.seq;
     voice.dirty = true;
+}
+
+void Mixer::startWorldFade(float target, qint32 frames)
+{
+    WorldFade& fade = m_worldFade;
+    const float now = fade.steps > 0 ? worldFadeAt(fade.from, fade.to, fade.step, fade.steps) : fade.gain;
+    fade.from = now;
+    fade.to = target;
+    fade.step = 0;
+    fade.steps = std::max<qint32>(0, frames);
+    if (fade.steps == 0)
+        fade.gain = target;
+}
+
+void Mixer::applyWorldFade(float* out, qint64 frames)
+{
+    WorldFade& fade = m_worldFade;
+    qint64 i = 0;
+    for (; i < frames && fade.steps > 0; ++i) {
+        ++fade.step;
+        const float gain = worldFadeAt(fade.from, fade.to, fade.step, fade.steps);
+        out[i * 2] *= gain;
+        out[i * 2 + 1] *= gain;
+        if (fade.step >= fade.steps) {
+            fade.gain = fade.to;
+            fade.steps = 0;
+        }
+    }
+    if (i < frames && fade.gain != 1.0f) {
+        for (qint64 k = i * 2; k < frames * 2; ++k)
+            out[k] *= fade.gain;
+    }
+    m_worldFadeReported.store(fade.steps > 0 ? worldFadeAt(fade.from, fade.to, fade.step, fade.steps) : fade.gain,
+                              std::memory_order_relaxed);
 }
 
 void Mixer::applyCommands()
@@ -445,6 +492,7 @@ void Mixer::render(float* out, qint64 frames)
         }
     }
     mixTails(out, frames);
+    applyWorldFade(out, frames);
     if (m_limiter != nullptr)
         m_limiter->process(out, frames);
     for (int i = 0; i < m_voiceLimit; ++i) {

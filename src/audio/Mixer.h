@@ -43,12 +43,13 @@ struct MixCommand {
         SetGain,    // glide to `gain` over `frames` frames (at once when not playing)
         SetFades,   // the loop cross-fade: `frames` long, fading in when `fadeIn`; 0: none
         SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
+        WorldFade,  // not a voice's: glide the gain over the whole mix to `gain` in `frames`
     };
     Type type = Play;
     bool fadeIn = false;
     quint16 voice = 0;
     float gain = 0.0f;
-    qint64 frames = 0;
+    qint64 frames = 0;  // WorldFade too
     qint64 frame = 0;
     quint64 seq = 0;
     const MixSource* source = nullptr;
@@ -90,6 +91,8 @@ public:
     // Output frames mixed so far: the output frame the next render begins with.
     qint64 framesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
     quint64 underrunsTotal() const { return m_underruns.load(std::memory_order_relaxed); }
+    // The world fade's gain at the end of the last block rendered.
+    float worldFadeGain() const { return m_worldFadeReported.load(std::memory_order_relaxed); }
 
     // Audio thread: fills `frames` interleaved stereo frames. Applies the waiting commands first.
     VELLISCA_NONBLOCKING void render(float* out, qint64 frames);
@@ -148,6 +151,18 @@ private:
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
     VELLISCA_NONBLOCKING void mixTails(float* out, qint64 frames);
     VELLISCA_NONBLOCKING void publish(int index, const Voice& voice);
+    VELLISCA_NONBLOCKING void startWorldFade(float target, qint32 frames);
+    VELLISCA_NONBLOCKING void applyWorldFade(float* out, qint64 frames);
+
+    // A gain of its own over the whole mix, apart from every voice's: the gentle start and end
+    // of a world. It glides on a raised cosine, so neither the gain nor its slope jumps.
+    struct WorldFade {
+        float gain = 1.0f;  // when not gliding
+        float from = 1.0f;
+        float to = 1.0f;
+        qint32 step = 0;
+        qint32 steps = 0;   // 0: no glide under way
+    };
 
     const int m_sampleRate;
     const qint32 m_stopFrames;
@@ -161,4 +176,6 @@ private:
     qint64 m_frame = 0;    // the output frame the block being rendered begins with
     std::atomic<qint64> m_framesRendered{0};
     std::atomic<quint64> m_underruns{0};
+    WorldFade m_worldFade;
+    std::atomic<float> m_worldFadeReported{1.0f};
 };

@@ -491,3 +491,26 @@ qint64 SoundDecoder::skip(qint64 frames)
 {
     return read(nullptr, frames);
 }
+
+Status SoundDecoder::seekBefore(double seconds)
+{
+    if (m_failed)
+        return m_failure;
+    const AVRational tb = m_stream->time_base;
+    int64_t target = av_rescale_q(int64_t(std::max(0.0, seconds) * AV_TIME_BASE), AV_TIME_BASE_Q, tb);
+    if (m_stream->start_time != AV_NOPTS_VALUE)
+        target += m_stream->start_time;
+    const int ret = avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0);
+    if (ret < 0)
+        return nowNs() > m_deadlineNs ? status::kSoundTimeout : statusForAvError(ret);
+    avcodec_flush_buffers(m_codec);
+    // The resampler's history belongs to the old position.
+    swr_free(&m_resampler);
+    m_resamplerRate = 0;
+    m_fifoStart = m_fifoEnd = 0;
+    m_length = -1;
+    m_errorRun = 0;
+    m_demuxDone = false;
+    m_eof = false;
+    return status::kOK;
+}

@@ -64,6 +64,10 @@ public:
     qint64 read(float* out, qint64 frames);
     // Decodes and drops up to `frames` output frames; returns how many.
     qint64 skip(qint64 frames);
+    // Moves reading to the container's seek point at or before `seconds` from the start, so
+    // that a reader can get at a sound's end without decoding all of it. Not exact: what is
+    // read next starts at that point. Forgets the output length; framesRead() counts on.
+    Status seekBefore(double seconds);
 
     qint64 framesRead() const { return m_out; }              // output frames handed out so far
     qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced

@@ -4,6 +4,7 @@
 #include "platform/PreferencesDomain.h"
 
 #include <algorithm>
+#include <cmath>
 
 Preferences* gPrefs = nullptr;
 
@@ -48,6 +49,19 @@ void Preferences::loadPreferences()
     double newVolume = 0.0;
     if (volume.convertsToDoubleExactly() && volume.getDouble(&newVolume))
         masterVolume = newVolume;
+
+    auto seconds = [this](const char* key, double max, double fallback) {
+        const PlistValue value = m_domain->value(QLatin1String(key));
+        double read = 0.0;
+        if ((value.isInteger() || value.isReal()) && value.getDouble(&read) && std::isfinite(read) && read >= 0.0 &&
+            read <= max)
+            return read;
+        return fallback;
+    };
+    const FadeTimes defaults;
+    fadeTimes.worldFadeIn = seconds(PREF_KEY_WORLD_FADE_IN_SECONDS, MAX_WORLD_FADE_SECONDS, defaults.worldFadeIn);
+    fadeTimes.worldFadeOut = seconds(PREF_KEY_WORLD_FADE_OUT_SECONDS, MAX_WORLD_FADE_SECONDS, defaults.worldFadeOut);
+    fadeTimes.sleepFade = seconds(PREF_KEY_SLEEP_FADE_SECONDS, MAX_SLEEP_FADE_SECONDS, defaults.sleepFade);
 
     const PlistValue lastPlayed = m_domain->value(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS));
     if (lastPlayed.isData()) {

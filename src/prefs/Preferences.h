@@ -40,6 +40,12 @@ public:
     static constexpr char PREF_KEY_KNOWN_WORLD_ALIAS[] = "Known World Alias";
     static constexpr char PREF_KEY_KNOWN_WORLD_NAME[] = "Known World Name";
 
+    // Keys of our own. They are only read, each with its default, so a file without them (or
+    // with a value out of range) loads as before; one written by hand stays in the file.
+    static constexpr char PREF_KEY_WORLD_FADE_IN_SECONDS[] = "World Fade In Seconds";
+    static constexpr char PREF_KEY_WORLD_FADE_OUT_SECONDS[] = "World Fade Out Seconds";
+    static constexpr char PREF_KEY_SLEEP_FADE_SECONDS[] = "Sleep Timer Fade Seconds";
+
     static constexpr qint32 MAX_KNOWN_WORLDS = 200;
     // Command ID of the first known-worlds menu item ('ZZZZ'); item i carries this plus i.
     static constexpr quint32 KNOWN_WORLD_COMMAND_BASE = 0x5A5A5A5A;
@@ -59,6 +65,18 @@ public:
 
     double getMasterVolume() const { return masterVolume; }
     void setMasterVolume(double volume) { masterVolume = volume; }
+
+    // How long a world fades in when it starts and out when it stops, and how long the sleep
+    // timer's fade lasts, in seconds.
+    struct FadeTimes {
+        double worldFadeIn = 2.0;
+        double worldFadeOut = 1.0;
+        double sleepFade = 30.0;
+        bool operator==(const FadeTimes&) const = default;
+    };
+    static constexpr double MAX_WORLD_FADE_SECONDS = 60.0;
+    static constexpr double MAX_SLEEP_FADE_SECONDS = 600.0;
+    const FadeTimes& getFadeTimes() const { return fadeTimes; }
 
     // The store's own alias; none when there is no last world.
     const FileAlias& getLastWorldAlias() const { return lastWorldAlias; }
@@ -90,6 +108,7 @@ private:
     PreferencesDomain& domain();
 
     double masterVolume = 1.0;
+    FadeTimes fadeTimes;
     FileAlias lastWorldAlias;
     std::array<KnownWorld, MAX_KNOWN_WORLDS> knownWorlds;
     qint32 numKnownWorlds = 0;

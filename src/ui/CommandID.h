@@ -36,6 +36,7 @@ inline constexpr CommandID kPaste = fourCharCode("past");
 inline constexpr CommandID kClear = fourCharCode("clea");
 inline constexpr CommandID kSelectAll = fourCharCode("sall");
 inline constexpr CommandID kToggleInfo = fourCharCode("TINF");
+inline constexpr CommandID kExportAudio = fourCharCode("EXPA");
 
 // 'VOL0' to 'VOL7'.
 constexpr CommandID volumeLevel(int level) { return kVolume0 + CommandID(level); }

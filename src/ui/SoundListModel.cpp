@@ -222,9 +222,12 @@ void SoundListModel::removeItem(quint32 id)
     beginRemoveRows(index.parent(), index.row(), index.row());
     rowsOf(container).removeAt(index.row());
     m_container.remove(id);
+    m_warnings.remove(id);
     if (container == 0) {
-        for (quint32 child : m_children.value(id))
+        for (quint32 child : m_children.value(id)) {
             m_container.remove(child);
+            m_warnings.remove(child);
+        }
         m_children.remove(id);
     }
     endRemoveRows();
@@ -252,6 +255,7 @@ void SoundListModel::clear()
     m_top.clear();
     m_children.clear();
     m_container.clear();
+    m_warnings.clear();
     endResetModel();
 }
 
@@ -313,18 +317,34 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
     const quint32 id = itemID(index);
     if (id == 0)
         return QVariant();
+    const auto warning = m_warnings.constFind(id);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
         return nameOf(id);
+    case Qt::ToolTipRole:
+        return warning != m_warnings.cend() ? nameOf(id) + QLatin1Char('\n') + *warning : nameOf(id);
     case Qt::DecorationRole:
         if (id == m_previewed)
             return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
+        if (warning != m_warnings.cend())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         return QApplication::style()->standardIcon(isGroup(id) ? QStyle::SP_DirIcon : QStyle::SP_MediaVolume);
     default:
         return QVariant();
     }
+}
+
+void SoundListModel::setItemWarning(quint32 id, const QString& text)
+{
+    if (!contains(id) || m_warnings.value(id) == text)
+        return;
+    if (text.isNull())
+        m_warnings.remove(id);
+    else
+        m_warnings.insert(id, text);
+    const QModelIndex index = indexOfItem(id);
+    emit dataChanged(index, index, {Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void SoundListModel::setPreviewedItem(quint32 id)

@@ -57,6 +57,11 @@ public:
     // True when `a` sorts before `b`.
     bool itemSortsBefore(quint32 a, quint32 b) const;
 
+    // A warning mark on an item: a warning icon, and `text` in its tooltip after its name. A
+    // null text removes the mark. Marks go with their items.
+    void setItemWarning(quint32 id, const QString& text);
+    QString itemWarning(quint32 id) const { return m_warnings.value(id); }
+
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -93,6 +98,7 @@ private:
     QVector<quint32> m_top;
     QHash<quint32, QVector<quint32>> m_children;  // group -> its sounds, sorted
     QHash<quint32, quint32> m_container;          // sound in a group -> the group
+    QHash<quint32, QString> m_warnings;
     quint32 m_previewed = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
+#include "ui/LoopSeamMarks.h"
 #include "ui/PictureWell.h"
 #include "ui/SliderValues.h"
 #include "ui/SoundFileAdder.h"
@@ -42,6 +43,7 @@ WorldEditorWindow::WorldEditorWindow()
 
     loopSounds = new SoundListModel(world, SoundListModel::Kind::LoopSounds, this);
     environmentItems = new SoundListModel(world, SoundListModel::Kind::EnvironmentSounds, this);
+    new LoopSeamMarks(loopSounds, this);
     setUpList(ui->loopSoundList, loopSounds);
     setUpList(ui->environmentList, environmentItems);
     ui->loopSoundList->setRootIsDecorated(false);

@@ -158,6 +158,10 @@ public:
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
+    // A complete copy of the world as it stands, unsaved changes and all, in a new package of a
+    // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world
+    // itself, its package and its modified state stay as they are.
+    Status saveTemporaryCopy(const FileRef& parent, FileRef* package);
 
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }

@@ -158,14 +158,12 @@ Status World::loadFromPackage(const FileRef& package)
     // Every sound file first, decoded side by side and each judged once, within one deadline
     // for the whole world; the adds below then find them ready.
     QStringList soundPaths;
-    for (const auto& [arrayKey, folderName] : {std::pair{LOOP_SOUNDS_ARRAY_KEY, LOOP_SOUNDS_SUBDIRECTORY_NAME},
-                                                std::pair{ENVIRONMENT_SOUNDS_ARRAY_KEY, ENVIRONMENT_SOUNDS_SUBDIRECTORY_NAME}}) {
+    for (const SoundTable& table : kSoundTables) {
         FileRef folder;
-        const PlistValue array = root.value(key(arrayKey));
-        if (!array.isArray() ||
-            FSMakeFSRefCFString(package, QLatin1String(folderName), &folder) != status::kOK)
+        const PlistValue entries = root.value(key(table.arrayKey));
+        if (!entries.isArray() || FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder) != status::kOK)
             continue;
-        for (const PlistValue& element : array.toArray()) {
+        for (const PlistValue& element : entries.toArray()) {
             FileRef file;
             if (element.isDictionary() && findStoredFile(folder, element.value(key(SOUND_FILENAME_KEY)), &file))
                 soundPaths << file.path();

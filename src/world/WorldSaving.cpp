@@ -294,6 +294,15 @@ Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* packag
     return status::kOK;
 }
 
+Status World::saveTemporaryCopy(const FileRef& parent, FileRef* package)
+{
+    // Files the world's own package holds are linked rather than copied where they can be.
+    FileRef current;
+    if (packageAlias.isNull() || packageAlias.resolve(&current) != status::kOK)
+        current = FileRef();
+    return saveToTempUniqueNamePackage(parent, package, current);
+}
+
 QString World::copyDefaultSaveAsFilename(bool withExtension) const
 {
     QString result;

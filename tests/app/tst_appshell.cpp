@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 #include "app/VolumeLevels.h"
 #include "audio/AudioEngine.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
@@ -788,12 +789,12 @@ void TestAppShell::trayMenuAndClick()
     AppMenus* menus = shell->menus();
     menus->populateTrayMenu();
     QCOMPARE(itemTexts(menus->trayMenu()),
-             (QStringList{"World A", "-", "Volume", "-", "World &Info", "World &Editor", "-", "&Quit"}));
+             (QStringList{"World A", "-", "Volume", "Sleep &Timer", "-", "World &Info", "World &Editor", "-", "&Quit"}));
     QVERIFY(menus->trayMenu()->actions().at(0)->isChecked());
     QCOMPARE(menus->trayMenu()->actions().at(2)->menu(), menus->dockVolumeSubMenu());
     // Rebuilt each time, not appended to.
     menus->populateTrayMenu();
-    QCOMPARE(menus->trayMenu()->actions().size(), 8);
+    QCOMPARE(menus->trayMenu()->actions().size(), 9);
 
     gGetInfoWindow->show();
     QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 using namespace audiotest;
@@ -65,6 +69,7 @@ private slots:
     void deviceKeepsTime();
     void deviceReceivesTheSamples();
     void noDeviceFallsBackToNullOutput();
+    void soundLibrariesSayNothingOnTheTerminal();
     void noOutputHandlerIsCalledOnce();
     void shutdownWithMoviesAlive();
 };
@@ -167,6 +172,30 @@ void TestAudioOutput::noDeviceFallsBackToNullOutput()
     // At the pace of a device, not as fast as the processor can mix.
     QVERIFY2(timer.elapsed() >= 200, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(movie->currentTime(), frames);
+}
+
+// ALSA writes "ALSA lib ..." lines to standard error when it finds no card; they go to our log.
+void TestAudioOutput::soundLibrariesSayNothingOnTheTerminal()
+{
+    QTemporaryDir dir;
+    const QString captured = dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && file >= 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    {
+        DriverOverride driver("alsa");
+        AudioEngine::useRealtimeOutput();
+        moviesTask();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile text(captured);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(text.readAll()), QString());
 }
 
 void TestAudioOutput::noOutputHandlerIsCalledOnce()

@@ -217,6 +217,7 @@ void TestMixer::limiterKeepsALoudSineClean()
         loudest = std::max(loudest, std::fabs(s));
     QVERIFY(loudest <= PeakLimiter::kCeiling);
     const double thd = distortion(out, 24000, frequency);
+    qInfo("distortion of a 0.99 sine at %g Hz: %.5f %%", frequency, thd * 100.0);
     QVERIFY2(thd < 0.001, qPrintable(QString::number(thd)));
 }
 

@@ -117,6 +117,8 @@ private slots:
 
     void defaultsAndSavingThem();
     void roundTrip();
+    void fadeTimesOnReading_data();
+    void fadeTimesOnReading();
     void masterVolumeOnReading_data();
     void masterVolumeOnReading();
     void lastPlayedOnReading_data();
@@ -223,6 +225,55 @@ void TestPreferences::roundTrip()
     again.setLastWorldAlias(FileAlias());
     QVERIFY(again.savePreferences());
     QVERIFY(!readStored(m_prefsPath).contains(QLatin1String(Preferences::PREF_KEY_LAST_PLAYED_ALIAS)));
+}
+
+void TestPreferences::fadeTimesOnReading_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<PlistValue>("stored");
+    QTest::addColumn<double>("expected");
+    const QByteArray in = Preferences::PREF_KEY_WORLD_FADE_IN_SECONDS;
+    const QByteArray out = Preferences::PREF_KEY_WORLD_FADE_OUT_SECONDS;
+    const QByteArray sleep = Preferences::PREF_KEY_SLEEP_FADE_SECONDS;
+    QTest::newRow("fade in, real") << in << PlistValue::fromReal(0.5) << 0.5;
+    QTest::newRow("fade in, integer") << in << PlistValue::fromInteger(3) << 3.0;
+    QTest::newRow("fade in, zero") << in << PlistValue::fromInteger(0) << 0.0;
+    QTest::newRow("fade in, the longest") << in << PlistValue::fromReal(Preferences::MAX_WORLD_FADE_SECONDS)
+                                          << Preferences::MAX_WORLD_FADE_SECONDS;
+    QTest::newRow("fade in, too long") << in << PlistValue::fromReal(61.0) << 2.0;
+    QTest::newRow("fade in, negative") << in << PlistValue::fromReal(-1.0) << 2.0;
+    QTest::newRow("fade in, not a number") << in << PlistValue::fromReal(std::nan("")) << 2.0;
+    QTest::newRow("fade in, string") << in << PlistValue::fromString(QStringLiteral("1")) << 2.0;
+    QTest::newRow("fade in, absent") << in << PlistValue() << 2.0;
+    QTest::newRow("fade out, real") << out << PlistValue::fromReal(0.25) << 0.25;
+    QTest::newRow("fade out, absent") << out << PlistValue() << 1.0;
+    QTest::newRow("sleep fade, integer") << sleep << PlistValue::fromInteger(120) << 120.0;
+    QTest::newRow("sleep fade, too long") << sleep << PlistValue::fromInteger(601) << 30.0;
+    QTest::newRow("sleep fade, absent") << sleep << PlistValue() << 30.0;
+}
+
+void TestPreferences::fadeTimesOnReading()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(PlistValue, stored);
+    QFETCH(double, expected);
+    PlistDictionary values;
+    values.insert(QLatin1String(Preferences::PREF_KEY_MASTER_VOLUME), PlistValue::fromReal(0.5));
+    if (!stored.isNone())
+        values.insert(QString::fromLatin1(key), stored);
+    QVERIFY(writeStored(m_prefsPath, values));
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getMasterVolume(), 0.5);  // an older file, or one with our keys, loads whole
+    const Preferences::FadeTimes times = prefs.getFadeTimes();
+    const double read = key == Preferences::PREF_KEY_WORLD_FADE_IN_SECONDS    ? times.worldFadeIn
+                        : key == Preferences::PREF_KEY_WORLD_FADE_OUT_SECONDS ? times.worldFadeOut
+                                                                              : times.sleepFade;
+    QCOMPARE(read, expected);
+    // Only read: a save leaves a hand-written value as it was, and adds none.
+    QVERIFY(prefs.savePreferences());
+    const PlistDictionary after = readStored(m_prefsPath);
+    QCOMPARE(after.contains(QString::fromLatin1(key)), !stored.isNone());
 }
 
 void TestPreferences::masterVolumeOnReading_data()

@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/FlacWriter.h"
 #include "audio/SoundMovie.h"
 #include "audio/WavWriter.h"
 #include "platform/EventClock.h"
@@ -14,9 +15,9 @@
 #include <QSet>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -68,6 +69,25 @@ RenderResult findPackage(const QString& path, FileRef* package)
     return RenderResult();
 }
 
+// The sound file being written, in the format asked for; it appears only on commit().
+class OutputFile final {
+public:
+    explicit OutputFile(const RenderOptions& options)
+    {
+        if (options.format == RenderOptions::Format::Flac)
+            m_flac.emplace(options.outputPath, options.sampleRate);
+        else
+            m_wav.emplace(options.outputPath, options.sampleRate, WavWriter::Format::Float32);
+    }
+    Status open() { return m_flac ? m_flac->open() : m_wav->open(); }
+    Status write(const float* frames, qint64 count) { return m_flac ? m_flac->write(frames, count) : m_wav->write(frames, count); }
+    Status commit() { return m_flac ? m_flac->commit() : m_wav->commit(); }
+
+private:
+    std::optional<WavWriter> m_wav;
+    std::optional<FlacWriter> m_flac;
+};
+
 // One JSON line for a play that started at `seconds`.
 QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
 {
@@ -88,7 +108,7 @@ QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
 }
 
 // Ticks the world as the playback timer does and writes the sound of each tick.
-RenderResult play(World& world, const RenderOptions& options, ManualClock& clock, WavWriter& wav,
+RenderResult play(World& world, const RenderOptions& options, ManualClock& clock, OutputFile& wav,
                   QSaveFile* eventFile, const RenderProgress& progress)
 {
     const int rate = options.sampleRate;
@@ -130,8 +150,10 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
         }
         rendered += frames;
         clock.set(kClockStart + double(rendered) / rate);
-        if (progress)
-            progress(rendered, totalFrames);
+        if (progress && !progress(rendered, totalFrames)) {
+            world.stop();
+            return failed(RenderResult::Failure::Stopped, options.outputPath);
+        }
         if (rendered < totalFrames)
             tick();
     }
@@ -149,7 +171,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
 
     if (QFileInfo(options.outputPath).isDir())
         return failed(RenderResult::Failure::OutputIsFolder, options.outputPath);
-    WavWriter wav(options.outputPath, options.sampleRate, WavWriter::Format::Float32);
+    OutputFile wav(options);
     if (const Status err = wav.open(); err != status::kOK)
         return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
     std::unique_ptr<QSaveFile> eventFile;
@@ -172,14 +194,11 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
         World world;
         // The constructor seeded from the clock; the render's own seed decides from here.
         srandom(options.seed);
-        if (const Status err = world.loadFromPackage(package); err != status::kOK) {
+        if (const Status err = world.loadFromPackage(package); err != status::kOK)
             result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
-        } else {
-            if (!world.getRefusedSoundNames().isEmpty())
-                std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
-                             qUtf8Printable(world.getRefusedSoundNames().join(QStringLiteral(", "))));
+        else
             result = play(world, options, clock, wav, eventFile.get(), progress);
-        }
+        result.refusedSounds = world.getRefusedSoundNames();
     }
     setEventClockSource(nullptr);
     if (result.failure != RenderResult::Failure::None)
@@ -189,5 +208,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
         return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
     if (eventFile && !eventFile->commit())
         return failed(RenderResult::Failure::CannotWriteFile, options.eventsPath, 0, eventFile->errorString());
-    return RenderResult();
+    RenderResult done;
+    done.refusedSounds = result.refusedSounds;
+    return done;
 }

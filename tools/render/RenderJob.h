@@ -5,6 +5,7 @@
 #include "platform/Status.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,15 +20,19 @@ struct RenderResult final {
         CannotWriteFile,  // path and message, for the event list
         CannotRender,     // status, at options.sampleRate
         CannotOpenWorld,  // path and status
+        Stopped,          // the progress callback asked to stop
     };
     Failure failure = Failure::None;
     QString path;
     Status status = 0;
     QString message;
+    // The world's sounds that were left out, not playable as sound (even when it rendered).
+    QStringList refusedSounds;
 };
 
-// Called now and then while rendering, with the frames done and the frames in all.
-using RenderProgress = std::function<void(qint64 done, qint64 total)>;
+// Called now and then while rendering, with the frames done and the frames in all; false stops
+// the render (which then leaves no file).
+using RenderProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Plays the world package in virtual time and writes what it sounds like, and the event list
 // when asked for. The outputs are opened first, so that an unwritable one fails before any work;

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "audio/FlacWriter.h"
 #include "audio/WavWriter.h"
 
 #include <cmath>
@@ -9,11 +10,13 @@ namespace {
 
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 768000;
+// A FLAC file has no size limit of its own; a day is more than any render needs.
+constexpr double kMaxFlacSeconds = 24.0 * 3600.0;
 
 }  // namespace
 
 RenderCommandLine::RenderCommandLine()
-    : m_output({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The WAV file to write."),
+    : m_output({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The WAV or FLAC file to write."),
                QStringLiteral("OUT.wav"))
     , m_duration(QStringLiteral("duration"),
                  QStringLiteral("Seconds to render (default %1).").arg(RenderOptions().seconds),
@@ -24,14 +27,20 @@ RenderCommandLine::RenderCommandLine()
              QStringLiteral("HZ"))
     , m_events(QStringLiteral("events"), QStringLiteral("Writes one JSON line for every play started."),
                QStringLiteral("FILE"))
+    , m_format(QStringLiteral("format"),
+               QStringLiteral("wav (32-bit float) or flac (24-bit); by default flac for an output ending in .flac, "
+                              "else wav."),
+               QStringLiteral("FORMAT"))
+    , m_progress(QStringLiteral("progress"),
+                 QStringLiteral("Prints the progress on standard output: a line \"N%\" for every percent done."))
     , m_help(m_parser.addHelpOption())
     , m_version(m_parser.addVersionOption())
 {
     m_parser.setApplicationDescription(QStringLiteral(
-        "Renders a world package to a WAV file (32-bit float, stereo) in virtual time, with the playback of "
-        "Vellisca."));
+        "Renders a world package to a WAV file (32-bit float, stereo) or a FLAC file (24-bit, stereo) in virtual "
+        "time, with the playback of Vellisca. Stopped by SIGINT or SIGTERM, it leaves no file."));
     m_parser.addPositionalArgument(QStringLiteral("WORLD.vellisca"), QStringLiteral("The world package to render."));
-    m_parser.addOptions({m_output, m_duration, m_seed, m_rate, m_events});
+    m_parser.addOptions({m_output, m_duration, m_seed, m_rate, m_events, m_format, m_progress});
 }
 
 RenderCommandLine::Result RenderCommandLine::parse(const QStringList& arguments, RenderOptions* options,
@@ -57,18 +66,32 @@ RenderCommandLine::Result RenderCommandLine::parse(const QStringList& arguments,
     if (result.outputPath.isEmpty())
         return bad(QStringLiteral("no output file: give -o OUT.wav"));
     result.eventsPath = m_parser.value(m_events);
+    result.progressLines = m_parser.isSet(m_progress);
+    if (m_parser.isSet(m_format)) {
+        const QString format = m_parser.value(m_format).toLower();
+        if (format == QLatin1String("flac"))
+            result.format = RenderOptions::Format::Flac;
+        else if (format != QLatin1String("wav"))
+            return bad(QStringLiteral("--format must be wav or flac, not \"%1\"").arg(m_parser.value(m_format)));
+    } else if (result.outputPath.endsWith(QLatin1String(".flac"), Qt::CaseInsensitive)) {
+        result.format = RenderOptions::Format::Flac;
+    }
+    const bool flac = result.format == RenderOptions::Format::Flac;
 
     if (m_parser.isSet(m_rate)) {
         bool ok = false;
         result.sampleRate = m_parser.value(m_rate).toInt(&ok);
-        if (!ok || result.sampleRate < kMinRate || result.sampleRate > kMaxRate)
-            return bad(QStringLiteral("--rate must be a whole number of Hz from %1 to %2, not \"%3\"")
+        const int maxRate = flac ? FlacWriter::kMaxRate : kMaxRate;
+        if (!ok || result.sampleRate < kMinRate || result.sampleRate > maxRate)
+            return bad(QStringLiteral("--rate must be a whole number of Hz from %1 to %2%3, not \"%4\"")
                            .arg(kMinRate)
-                           .arg(kMaxRate)
+                           .arg(maxRate)
+                           .arg(flac ? QStringLiteral(" for FLAC") : QString())
                            .arg(m_parser.value(m_rate)));
     }
     // What a WAV file's 32-bit sizes can hold.
-    const double maxSeconds = std::floor((4294967295.0 - WavWriter::kFloatHeaderBytes) / (8.0 * result.sampleRate));
+    const double maxSeconds = flac ? kMaxFlacSeconds
+        : std::floor((4294967295.0 - WavWriter::kFloatHeaderBytes) / (8.0 * result.sampleRate));
     if (m_parser.isSet(m_duration)) {
         bool ok = false;
         result.seconds = m_parser.value(m_duration).toDouble(&ok);

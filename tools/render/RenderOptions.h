@@ -7,12 +7,16 @@
 
 // What one run of vellisca-render is asked to do.
 struct RenderOptions final {
+    enum class Format { Wav, Flac };
+
     QString packagePath;
     QString outputPath;
     QString eventsPath;  // empty: no event list
     double seconds = 60.0;
     unsigned seed = 1;
     int sampleRate = 48000;
+    Format format = Format::Wav;
+    bool progressLines = false;  // one line per percent on standard output
 };
 
 // The command line: every option with its checks, --help and --version. A new option is one
@@ -38,6 +42,8 @@ private:
     QCommandLineOption m_seed;
     QCommandLineOption m_rate;
     QCommandLineOption m_events;
+    QCommandLineOption m_format;
+    QCommandLineOption m_progress;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
 };

@@ -1,10 +1,12 @@
 // vellisca-render: plays a world package in virtual time and writes what it sounds like to a
-// WAV file (32-bit float, stereo), with the World and the playback of the application.
+// WAV file (32-bit float, stereo) or a FLAC file (24-bit, stereo), with the World and the
+// playback of the application.
 //
-// The same package, duration, rate and seed give the same file, bit for bit. The user's
-// preferences are never read or written.
+// The same package, duration, rate, seed and format give the same file, bit for bit. The
+// user's preferences are never read or written. SIGINT and SIGTERM stop the render; the file
+// is written under a temporary name until it is complete, so a stopped render leaves none.
 //
-// Exit status: 0 done, 1 the render failed, 2 bad arguments.
+// Exit status: 0 done, 1 the render failed, 2 bad arguments, 3 stopped by a signal.
 
 #include "RenderJob.h"
 #include "RenderOptions.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -22,6 +25,47 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitStopped = 3;
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void requestStop(int)
+{
+    gStopRequested = 1;
+}
+
+// SIGINT and SIGTERM end the render at the next tick, through the normal way out, so that the
+// unfinished file is removed.
+void catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// "N%" on standard output once for every percent reached, for a program that runs this one.
+class ProgressLines final {
+public:
+    explicit ProgressLines(bool enabled) : m_enabled(enabled) {}
+
+    void update(qint64 done, qint64 total)
+    {
+        if (!m_enabled)
+            return;
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        while (m_percent < percent) {
+            ++m_percent;
+            std::printf("%d%%\n", m_percent);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    bool m_enabled;
+    int m_percent = 0;
+};
 
 int fail(int code, const QString& message)
 {
@@ -65,6 +109,9 @@ private:
 int report(const RenderResult& result, const RenderOptions& options)
 {
     using Failure = RenderResult::Failure;
+    if (!result.refusedSounds.isEmpty())
+        std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
+                     qUtf8Printable(result.refusedSounds.join(QStringLiteral(", "))));
     switch (result.failure) {
     case Failure::None:
         return EXIT_SUCCESS;
@@ -86,6 +133,8 @@ int report(const RenderResult& result, const RenderOptions& options)
     case Failure::CannotOpenWorld:
         return fail(kExitFailure,
                     QStringLiteral("cannot open the world %1: %2").arg(result.path, status::describe(result.status)));
+    case Failure::Stopped:
+        return fail(kExitStopped, QStringLiteral("stopped; %1 was not written").arg(result.path));
     }
     return kExitFailure;
 }
@@ -112,9 +161,14 @@ int main(int argc, char** argv)
         break;
     }
 
+    catchStopSignals();
     Progress progress(options.seconds);
-    const RenderResult result =
-        renderWorld(options, [&progress](qint64 done, qint64 total) { progress.update(done, total); });
+    ProgressLines lines(options.progressLines);
+    const RenderResult result = renderWorld(options, [&](qint64 done, qint64 total) {
+        progress.update(done, total);
+        lines.update(done, total);
+        return gStopRequested == 0;
+    });
     progress.finish();
     return report(result, options);
 }

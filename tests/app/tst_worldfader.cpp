@@ -1,0 +1,165 @@
+// The gentle start and end of a world, in virtual time: a constant sound, so that the rendered
+// samples are the fade itself.
+
+#include "app/WorldFader.h"
+
+#include "../audio/AudioTestSupport.h"
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+#include "platform/EventClock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRate = 12000;
+constexpr float kLevel = 0.5f;
+constexpr qint64 kTickFrames = kRate / 15;
+
+}  // namespace
+
+class TestWorldFader final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fadesInAndOut();
+    void stopCalledOffByStart();
+    void quitDuringALongFade();
+    void joinedFadesRunBoth();
+
+private:
+    // Renders `seconds` tick by tick, re-checking the fader after each.
+    QVector<float> run(double seconds);
+
+    ManualClock m_clock{2000.0};
+    QTemporaryDir m_dir;
+    std::unique_ptr<SoundMovie> m_movie;
+    WorldFader* m_fader = nullptr;
+};
+
+void TestWorldFader::init()
+{
+    m_clock.set(2000.0);
+    setEventClockSource(&m_clock);
+    // Without the limiter's look-ahead the curve is measured at its own frames.
+    AudioLimits limits;
+    limits.peakLimiter = false;
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
+    const QString path = m_dir.filePath(QStringLiteral("constant.wav"));
+    if (!QFile::exists(path))
+        QVERIFY(audiotest::writeWavFloat(path, kRate, 2, audiotest::constant(kRate * 60, 2, kLevel)));
+    QCOMPARE(SoundMovie::createFromPath(path, &m_movie), status::kOK);
+    m_fader = new WorldFader(this);
+}
+
+void TestWorldFader::cleanup()
+{
+    delete m_fader;
+    m_movie.reset();
+    AudioEngine::shutdown();
+    setEventClockSource(nullptr);
+}
+
+QVector<float> TestWorldFader::run(double seconds)
+{
+    QVector<float> out;
+    for (qint64 i = 0; i < std::llround(seconds * 15); ++i) {
+        out += audiotest::render(kTickFrames);
+        m_clock.advance(double(kTickFrames) / kRate);
+        m_fader->recheck();
+        moviesTask();
+    }
+    return out;
+}
+
+void TestWorldFader::fadesInAndOut()
+{
+    m_fader->startWithFadeIn([this] { m_movie->start(); });
+    const QVector<float> in = run(3.0);
+    // Starts from silence, no step anywhere, full level from 2 s on.
+    QVERIFY(std::fabs(in[0]) < 1e-5);
+    QVERIFY(audiotest::maxJump(in, 0) < kLevel * M_PI / (2.0 * 2.0 * kRate) * 1.01);
+    QVERIFY(std::fabs(in[qsizetype(2 * (kRate - 1))] - kLevel * 0.5) < 1e-3);  // half-way at 1 s
+    QCOMPARE(in[qsizetype(2 * 2 * kRate)], kLevel);
+    QCOMPARE(in.back(), kLevel);
+
+    bool stopped = false;
+    m_fader->fadeOutThen([this, &stopped] {
+        m_movie->stop();
+        stopped = true;
+    });
+    QVERIFY(m_fader->isFadingOut());
+    const QVector<float> out = run(1.0 - 1.0 / 15.0);
+    QVERIFY(!stopped);
+    QVERIFY(std::fabs(out.back()) < 0.01);  // a tick before the end: nearly silent
+    const QVector<float> last = run(1.0 / 15.0 + 0.2);
+    QVERIFY(stopped);
+    QVERIFY(!m_fader->isFadingOut());
+    QVERIFY(audiotest::maxJump(out + last, 0) < kLevel * M_PI / (2.0 * kRate) * 1.01);
+    QCOMPARE(audiotest::peak(last.mid(2 * kTickFrames)), 0.0);
+    QCOMPARE(m_movie->volume(), qint16(256));  // the movie's own volume never saw the fade
+
+    // Left at full gain for what plays next without a fade of its own.
+    QTRY_VERIFY_WITH_TIMEOUT((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f), 5000);
+}
+
+void TestWorldFader::stopCalledOffByStart()
+{
+    m_fader->startWithFadeIn([this] { m_movie->start(); });
+    QVector<float> out = run(2.0);
+    bool stopped = false;
+    m_fader->fadeOutThen([&stopped] { stopped = true; });
+    out += run(0.4);
+    // Play again half-way through the fade: the stop does not come, the sound glides back up.
+    int starts = 0;
+    m_fader->startWithFadeIn([&starts] { ++starts; });
+    QCOMPARE(starts, 1);
+    out += run(3.0);
+    QVERIFY(!stopped);
+    QCOMPARE(out.back(), kLevel);
+    QVERIFY(audiotest::maxJump(out, 0) < 1e-3);
+}
+
+void TestWorldFader::quitDuringALongFade()
+{
+    // The sleep timer's 30 s fade is under way; quitting fades on from there, within 1 s.
+    m_fader->startWithFadeIn([this] { m_movie->start(); });
+    run(2.0);
+    AudioEngine::setWorldFadeGain(0.0f, 30.0);
+    run(10.0);
+    const float before = AudioEngine::worldFadeGain();
+    QVERIFY(before > 0.5f && before < 0.9f);
+    bool quit = false;
+    const double asked = m_clock.now();
+    m_fader->setFadeOutSeconds(5.0);
+    m_fader->fadeOutThen([&quit] { quit = true; }, 1.0);
+    QVector<float> out = run(1.0 + 1.0 / 15.0);
+    QVERIFY(quit);
+    QVERIFY(m_clock.now() - asked <= 1.0 + 1.0 / 15.0 + 1e-6);
+    QVERIFY(std::fabs(out[qsizetype(2 * (kRate - 1))]) < 1e-6);
+    QVERIFY(std::fabs(out[0] - kLevel * before) < 1e-3);  // no step where the quit took over
+}
+
+void TestWorldFader::joinedFadesRunBoth()
+{
+    m_fader->startWithFadeIn([this] { m_movie->start(); });
+    run(2.0);
+    QStringList steps;
+    m_fader->fadeOutThen([&steps] { steps << QStringLiteral("stop"); });
+    run(0.5);
+    m_fader->fadeOutThen([&steps] { steps << QStringLiteral("open"); });
+    run(0.4);
+    QVERIFY(steps.isEmpty());
+    run(0.2);
+    QCOMPARE(steps, (QStringList{QStringLiteral("stop"), QStringLiteral("open")}));
+    run(1.0);
+    QCOMPARE(steps.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestWorldFader)
+#include "tst_worldfader.moc"
