@@ -205,25 +205,11 @@ Status fsyncFd(int fd)
     return status::kOK;
 }
 
-// Starts the writing out of every regular file in the folder, without waiting for it, so that
-// the disk takes them all at once and the fsync of each that follows only waits for the rest.
-// A hint: what fails here is found by the fsync.
-void startWritingOut(int directoryFd, const std::vector<QByteArray>& names)
-{
-    for (const QByteArray& name : names) {
-        File file(::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st;
-        if (file.isOpen() && ::fstat(file.descriptor(), &st) == 0 && S_ISREG(st.st_mode))
-            ::sync_file_range(file.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-}
-
 Status syncTreeAt(int directoryFd)
 {
     std::vector<QByteArray> names;
     if (const Status err = readNames(directoryFd, &names); err != status::kOK)
         return err;
-    startWritingOut(directoryFd, names);
     for (const QByteArray& name : names) {
         struct stat st;
         if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
