@@ -1,10 +1,10 @@
 // The world package with full sound tables: 50 loop sounds (the five-minute MP3 inputs of
 // bench/run) and 50 environment sounds (short WAV files, 1 to 4 s, made here).
 //
-//   load_100_sounds_s   seconds to load the package, every sound opened as a movie; target < 0.5
+//   load_100_sounds_s   seconds to load the package, every sound opened as a movie; target < 0.2
 //   save_vs_cp_ratio    the time to save the world over its old package (Save: the new package
 //                       written and put in place, then the reload from it), divided by the time
-//                       of `cp -r` of the same package, the two taking turns; target < 1.5
+//                       of `cp -r` of the same package, the two taking turns; target < 0.7
 //
 // Also shown: how the save divides into writing (up to its last file operation) and reloading.
 // The median of several runs each. Before every load the engine has let go of the sounds of the

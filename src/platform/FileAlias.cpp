@@ -322,6 +322,31 @@ Status FileAlias::resolve(FileRef* out) const
     return findRenamed(folder, record.identity, out);
 }
 
+Status FileAlias::resolveIdentity(quint64* device, quint64* inode) const
+{
+    if (!device || !inode)
+        return status::kParamError;
+    Record record;
+    if (m_null)
+        return status::kParamError;
+    if (const Status err = parseRecord(m_bytes, &record); err != status::kOK)
+        return err;
+    // stat follows links as resolving the path does; whatever it cannot find is left to the
+    // full resolve, renamed items and all.
+    struct stat st;
+    if (::stat(record.path.constData(), &st) == 0) {
+        *device = quint64(st.st_dev);
+        *inode = quint64(st.st_ino);
+        return status::kOK;
+    }
+    FileRef ref;
+    if (const Status err = resolve(&ref); err != status::kOK)
+        return err;
+    *device = ref.device();
+    *inode = ref.inode();
+    return status::kOK;
+}
+
 Status FileAlias::resolveWithoutUI(FileRef* out) const
 {
     return resolve(out);

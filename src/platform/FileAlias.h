@@ -49,6 +49,9 @@ public:
 
     // The same: resolving never asks the user anything.
     Status resolveWithoutUI(FileRef* out) const;
+    // The device and inode of the item resolve() gives, with the same results, without making
+    // the item's clean path where something is at the stored path: for comparing many aliases.
+    Status resolveIdentity(quint64* device, quint64* inode) const;
 
     FileAlias duplicate() const;
     void dispose();  // becomes none

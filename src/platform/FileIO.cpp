@@ -2,10 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -205,7 +208,54 @@ Status fsyncFd(int fd)
     return status::kOK;
 }
 
-Status syncTreeAt(int directoryFd)
+// Items opened for a tree sync, synced a batch at a time on several threads at once: a file
+// system flushes its journal and the disk's cache for each sync, and syncs that wait one after
+// another for that make a package of a hundred files take a quarter of a second.
+class SyncBatch final {
+public:
+    static constexpr size_t kMaxOpen = 64;
+    static constexpr unsigned kMaxThreads = 8;
+
+    // Takes an opened item; syncs the batch once it is full.
+    Status add(File item)
+    {
+        m_items.push_back(std::move(item));
+        return m_items.size() < kMaxOpen ? status::kOK : flush();
+    }
+
+    // Syncs every item taken and waits for all; the first failure, in the order taken, is the
+    // result.
+    Status flush()
+    {
+        std::vector<Status> results(m_items.size(), status::kOK);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < m_items.size();)
+                results[i] = fsyncFd(m_items[i].descriptor());
+        };
+        const unsigned helpers = unsigned(std::min<size_t>(kMaxThreads, m_items.size())) - 1;
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+        m_items.clear();
+        for (const Status result : results) {
+            if (result != status::kOK)
+                return result;
+        }
+        return status::kOK;
+    }
+
+private:
+    std::vector<File> m_items;
+};
+
+// Opens every regular file and folder of the tree for the batch, depth first, each folder
+// after what it holds, asking the hook for each as it is reached.
+Status openTreeForSync(int directoryFd, SyncBatch* batch)
 {
     std::vector<QByteArray> names;
     if (const Status err = readNames(directoryFd, &names); err != status::kOK)
@@ -218,7 +268,7 @@ Status syncTreeAt(int directoryFd)
             File sub(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!sub.isOpen())
                 return errnoStatus(errno);
-            if (const Status err = syncTreeAt(sub.descriptor()); err != status::kOK)
+            if (const Status err = openTreeForSync(sub.descriptor(), batch); err != status::kOK)
                 return err;
         } else if (S_ISREG(st.st_mode)) {
             if (const Status err = fault(op::kSync); err != status::kOK)
@@ -226,13 +276,25 @@ Status syncTreeAt(int directoryFd)
             File file(::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             if (!file.isOpen())
                 return errnoStatus(errno);
-            if (const Status err = fsyncFd(file.descriptor()); err != status::kOK)
+            if (const Status err = batch->add(std::move(file)); err != status::kOK)
                 return err;
         }
     }
     if (const Status err = fault(op::kSync); err != status::kOK)
         return err;
-    return fsyncFd(directoryFd);
+    File self(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+    if (!self.isOpen())
+        return errnoStatus(errno);
+    return batch->add(std::move(self));
+}
+
+// Every file and folder of the tree is on the disk when this returns kOK.
+Status syncTreeAt(int directoryFd)
+{
+    SyncBatch batch;
+    if (const Status err = openTreeForSync(directoryFd, &batch); err != status::kOK)
+        return err;
+    return batch.flush();
 }
 
 Status renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName)

@@ -137,7 +137,8 @@ Status unlock(const FileRef& item);
 
 // An item's data and entries through to the disk: a file, or a folder's entries.
 Status sync(const FileRef& item);
-// sync for every file and folder in the folder, depth first, then for the folder itself.
+// sync for every file and folder in the folder, depth first, then for the folder itself: the
+// hook is asked in that order, the syncs run together on several threads.
 Status syncTree(const FileRef& directory);
 
 // The names in a folder, in no particular order.

@@ -1,18 +1,18 @@
 #include "world/AliasList.h"
 
 #include "platform/FileAlias.h"
-#include "platform/FileRef.h"
 
 int findAliasInList(const FileAlias& alias, const FileAlias* list, int count)
 {
-    FileRef wanted;
-    if (alias.isNull() || alias.resolve(&wanted) != status::kOK)
+    // Identities only: a world's load checks each new sound against every one before it.
+    quint64 device = 0, inode = 0;
+    if (alias.isNull() || alias.resolveIdentity(&device, &inode) != status::kOK)
         return -1;
     for (int i = 0; i < count; ++i) {
-        FileRef candidate;
-        if (list[i].isNull() || list[i].resolve(&candidate) != status::kOK)
+        quint64 candidateDevice = 0, candidateInode = 0;
+        if (list[i].isNull() || list[i].resolveIdentity(&candidateDevice, &candidateInode) != status::kOK)
             continue;
-        if (compareFileRefs(wanted, candidate) == 0)
+        if (candidateDevice == device && candidateInode == inode)
             return i;
     }
     return -1;

@@ -82,6 +82,10 @@ private slots:
     void hostileRecords_data();
     void hostileRecords();
     void relativePath();
+    void identityAsResolved_data();
+    void identityAsResolved();
+    void hostileRecordsHaveNoIdentity_data();
+    void hostileRecordsHaveNoIdentity();
 };
 
 void TestFileAlias::roundTrip_data()
@@ -510,6 +514,77 @@ void TestFileAlias::relativePath()
     QVERIFY(QDir::setCurrent(saved));
     QCOMPARE(err, status::kParamError);
     QCOMPARE(dotted, status::kParamError);
+}
+
+void TestFileAlias::identityAsResolved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged") << "unchanged";
+    QTest::newRow("reached through a linked folder") << "linked folder";
+    QTest::newRow("replaced by a link to another file") << "link";
+    QTest::newRow("replaced by a dangling link") << "dangling link";
+    QTest::newRow("renamed in its folder") << "renamed";
+    QTest::newRow("replaced by a new file") << "replaced";
+    QTest::newRow("deleted") << "deleted";
+}
+
+void TestFileAlias::identityAsResolved()
+{
+    // What resolveIdentity gives is the identity of what resolve finds, or resolve's failure.
+    QFETCH(QString, change);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QDir dir(tmp.path());
+    QVERIFY(dir.mkdir(QStringLiteral("real")));
+    QVERIFY(makeFile(tmp.filePath(QStringLiteral("real/f"))));
+    QVERIFY(makeFile(tmp.filePath(QStringLiteral("other"))));
+    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("real")), tmp.filePath(QStringLiteral("linked"))));
+    const QString stored = tmp.filePath(change == QLatin1String("linked folder") ? QStringLiteral("linked/f") : QStringLiteral("real/f"));
+    FileRef ref;
+    QCOMPARE(FileRef::fromPath(tmp.filePath(QStringLiteral("real/f")), &ref), status::kOK);
+    FileAlias alias;
+    QCOMPARE(FileAlias::make(ref, &alias), status::kOK);
+    // A record of the stored path as it is written, links in it and all.
+    alias = FileAlias::fromBytes(withPath(alias.bytes(), QFileInfo(tmp.path()).canonicalFilePath().toUtf8() +
+                                                             stored.mid(tmp.path().size()).toUtf8()));
+
+    const QString file = tmp.filePath(QStringLiteral("real/f"));
+    if (change == QLatin1String("link") || change == QLatin1String("dangling link")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(tmp.filePath(change == QLatin1String("link") ? QStringLiteral("other") : QStringLiteral("none")), file));
+    } else if (change == QLatin1String("renamed")) {
+        QVERIFY(dir.rename(QStringLiteral("real/f"), QStringLiteral("real/g")));
+    } else if (change == QLatin1String("replaced")) {
+        QVERIFY(dir.rename(QStringLiteral("real/f"), QStringLiteral("real/f.old")));
+        QVERIFY(makeFile(file, "new"));
+    } else if (change == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(file));
+    }
+
+    FileRef resolved;
+    const Status expected = alias.resolve(&resolved);
+    quint64 device = 0, inode = 0;
+    QCOMPARE(alias.resolveIdentity(&device, &inode), expected);
+    if (expected == status::kOK) {
+        QCOMPARE(device, resolved.device());
+        QCOMPARE(inode, resolved.inode());
+    }
+    if (change == QLatin1String("unchanged") || change == QLatin1String("linked folder") || change == QLatin1String("renamed"))
+        QCOMPARE(inode, ref.inode());
+}
+
+void TestFileAlias::hostileRecordsHaveNoIdentity_data()
+{
+    hostileRecords_data();
+}
+
+void TestFileAlias::hostileRecordsHaveNoIdentity()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, expected);
+    quint64 device = 0, inode = 0;
+    QCOMPARE(FileAlias::fromBytes(bytes).resolveIdentity(&device, &inode), expected);
+    QCOMPARE(FileAlias().resolveIdentity(&device, &inode), status::kParamError);
 }
 
 QTEST_GUILESS_MAIN(TestFileAlias)

@@ -114,6 +114,8 @@ private slots:
     void deleteContainerTellsWhetherSomethingWent();
 
     void syncTreeVisitsEveryItem();
+    void syncTreeOfManyItems_data();
+    void syncTreeOfManyItems();
     void listDirectory();
 
     void everyOperationAsksTheHook_data();
@@ -485,6 +487,41 @@ void TestWorldSavingHelpers::syncTreeVisitsEveryItem()
     QCOMPARE(fileio::syncTree(ref(top)), status::kOK);
     // Two files and three folders; the link is not followed.
     QCOMPARE(recorder.operations.count(QLatin1String(fileio::op::kSync)), 5);
+}
+
+void TestWorldSavingHelpers::syncTreeOfManyItems_data()
+{
+    QTest::addColumn<int>("failAt");  // the operation the hook fails, counted from 1; 0: none
+    QTest::newRow("no fault") << 0;
+    QTest::newRow("first") << 1;
+    QTest::newRow("a batch full") << 66;
+    QTest::newRow("after a batch") << 67;
+    QTest::newRow("within the second batch") << 100;
+    QTest::newRow("last") << 156;
+}
+
+void TestWorldSavingHelpers::syncTreeOfManyItems()
+{
+    // More files than are synced together at once: the hook is asked once for each item, the
+    // first fault ends the sync, and no descriptor is left open.
+    QFETCH(int, failAt);
+    const QString top = m_root + QStringLiteral("/top");
+    for (const QString& folder : {QStringLiteral("/a"), QStringLiteral("/b")}) {
+        QVERIFY(QDir().mkpath(top + folder));
+        for (int i = 0; i < 70; ++i)
+            QVERIFY(makeFile(top + folder + QStringLiteral("/%1").arg(i), "x"));
+    }
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(makeFile(top + QStringLiteral("/%1").arg(i), "y"));
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size(); };
+    const qsizetype before = openDescriptors();
+    FaultRecorder recorder(nullptr, status::kIOError, failAt);
+    QCOMPARE(fileio::syncTree(ref(top)), failAt == 0 ? status::kOK : status::kIOError);
+    QCOMPARE(openDescriptors(), before);
+    // Three listings, 150 files and three folders.
+    QCOMPARE(recorder.operations.size(), failAt == 0 ? 156 : failAt);
+    if (failAt == 0)
+        QCOMPARE(recorder.operations.count(QLatin1String(fileio::op::kSync)), 153);
 }
 
 void TestWorldSavingHelpers::listDirectory()
