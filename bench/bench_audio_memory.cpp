@@ -1,7 +1,8 @@
 // rss_100_movies_mb: resident memory of a process with 100 loaded five-minute movies (100
 // different files), ten of them playing, in real-time playback (SDL's dummy device stands in
 // for a sound card, so that no hardware is needed). Also the peak, and the process before
-// anything was loaded.
+// anything was loaded. Then every movie plays for three seconds:
+//   underruns_100_streams   blocks in which a streamed voice had no data in time; target 0
 
 #include "BenchSupport.h"
 
@@ -82,6 +83,16 @@ int main(int argc, char** argv)
     bench::figure("rss_before_movies_mb", baseline, "MB");
     std::fprintf(stderr, "bench_audio_memory: %s, %llu underruns\n", qPrintable(AudioEngine::outputDescription()),
                  (unsigned long long)AudioEngine::stats().underruns);
+
+    // The other 90 join at once, as at a world's start; the decoder threads keep 100 rings filled.
+    const quint64 before = AudioEngine::stats().underruns;
+    for (size_t i = 10; i < movies.size(); ++i)
+        movies[i]->start();
+    for (int tick = 0; tick < 45; ++tick) {
+        std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 15));
+        moviesTask();
+    }
+    bench::figure("underruns_100_streams", double(AudioEngine::stats().underruns - before), "");
     movies.clear();
     AudioEngine::shutdown();
     return 0;

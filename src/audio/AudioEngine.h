@@ -11,7 +11,7 @@
 // What the engine holds in memory, for sounds loaded afterwards.
 struct AudioLimits {
     double shortSoundSeconds = 10.0;  // sounds up to this long are decoded whole, once
-    double prerollSeconds = 0.25;     // longer ones keep this much of their beginning decoded
+    double prerollSeconds = 0.1;      // longer ones keep this much of their beginning decoded
     double openDeadlineSeconds = 5.0; // opening a file gives up after this (-2049)
     // The output passes the look-ahead peak limiter (never above -0.1 dBFS), which delays
     // everything heard, offline renders included, by latencyFrames().

@@ -35,7 +35,8 @@ namespace soundloading {
 
 struct Limits {
     double shortSoundSeconds = 10.0;  // up to this long a sound is decoded whole, once
-    double prerollSeconds = 0.25;     // the decoded beginning of a streamed sound
+    double prerollSeconds = 0.1;      // the decoded beginning of a streamed sound: it plays while
+                                      // the stream starts, within a few milliseconds
     double openDeadlineSeconds = soundlimits::kOpenDeadlineSeconds;  // for all of loading
 };
 
