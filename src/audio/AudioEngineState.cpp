@@ -18,6 +18,10 @@
 #include <limits>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int kPreferredRate = 48000;
@@ -202,6 +206,7 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
         limits.prerollSeconds = m_limits.prerollSeconds;
         limits.openDeadlineSeconds = m_limits.openDeadlineSeconds;
         err = soundloading::load(nativePath, identity, m_rate, limits, &data);
+        m_freedMemory = true;
         if (err != status::kOK)
             return err;
         m_cache.insert(data);
@@ -260,6 +265,7 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
     work();
     for (std::thread& thread : threads)
         thread.join();
+    m_freedMemory = m_freedMemory || !jobs.empty();
     for (Job& job : jobs) {
         if (job.status == status::kOK && job.data != nullptr) {
             m_cache.insert(job.data);
@@ -387,6 +393,7 @@ void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
 {
     if (stream == nullptr)
         return;
+    m_freedMemory = true;
     if (m_filler != nullptr)
         m_filler->remove(stream.get());
     if (m_offlineFiller != nullptr)
@@ -486,9 +493,23 @@ void AudioEngineState::followDevice()
     ++m_outputChanges;
 }
 
+// A load leaves what its decoder used free between the sounds kept, and a dropped stream its
+// decoder's on a decoder thread's heap; the allocator keeps such pieces resident. They go back
+// to the system on the next tick (about half a millisecond after a hundred loads).
+void AudioEngineState::returnFreedMemory()
+{
+    if (!m_freedMemory)
+        return;
+    m_freedMemory = false;
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 void AudioEngineState::moviesTask()
 {
     reclaim();
+    returnFreedMemory();
     followDevice();
     const double now = currentEventTime();
     const qint64 frame = m_mixer->framesRendered();

@@ -109,6 +109,7 @@ private:
     void followDevice();
     void flushOverflow();
     void reclaim();
+    void returnFreedMemory();
     void dropStream(const std::shared_ptr<StreamSource>& stream);
     void fillOfflineStreams(qint64 frames);
 
@@ -129,6 +130,7 @@ private:
     SoundCache m_cache;
     std::vector<std::shared_ptr<StreamSource>> m_streams;  // every live stream (offline fills these)
     qint64 m_ringFrames = 0;
+    bool m_freedMemory = false;  // a load or a dropped stream has freed a decoder since the last tick
 
     bool m_noOutputNotice = false;
     bool m_noticeGiven = false;
