@@ -136,6 +136,7 @@ void AppShell::openKnownWorld(qint32 index)
         showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
         return;
     }
+    alertRefusedSounds();
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
     emit worldOpened();

@@ -112,6 +112,8 @@ private:
     void openKnownWorld(qint32 index);
     void doSaveCommand();
     Status openSequence(const FileRef& file);
+    // After a world has opened: one alert naming the sounds its load refused, if any.
+    void alertRefusedSounds();
     void dropPendingAction();
     void newWorld();
     void windowClosedByUser();

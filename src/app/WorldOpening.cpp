@@ -38,6 +38,7 @@ Status AppShell::openSequence(const FileRef& file)
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
         return err;
     }
+    alertRefusedSounds();
     // A world met for the first time is introduced by its info window.
     if (!known)
         gGetInfoWindow->show();
@@ -53,6 +54,19 @@ Status AppShell::openSequence(const FileRef& file)
     return status::kOK;
 }
 
+void AppShell::alertRefusedSounds()
+{
+    const QStringList& refused = gCurrentWorld->getRefusedSoundNames();
+    if (refused.isEmpty())
+        return;
+    const QString message = refused.size() == 1 ? tr("A sound of the world could not be loaded.")
+                                                : tr("%1 sounds of the world could not be loaded.").arg(refused.size());
+    showErrorAlert(message, status::kOK,
+                   tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in "
+                      "time): %1. The rest of the world plays.")
+                       .arg(refused.join(QStringLiteral(", "))));
+}
+
 void AppShell::doOpenAppEvent()
 {
     const FileAlias last = gPrefs->getLastWorldAlias();
@@ -65,6 +79,7 @@ void AppShell::doOpenAppEvent()
     if (last.resolve(&package) == status::kOK)
         gCurrentWorld->loadFromPackage(package);
     if (!gCurrentWorld->getPackageAlias().isNull()) {
+        alertRefusedSounds();
         startPlayback();
         showAWindowWithoutTray();
     } else {

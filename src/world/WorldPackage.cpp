@@ -99,13 +99,13 @@ Status copyIntoPackage(const FileRef& source, const FileRef& destination, const 
 
 Status World::loadFromPackage(const FileRef& package)
 {
+    refusedSoundNames.clear();
     if (!packageAlias.isNull()) {
         FileRef current;
         if (packageAlias.resolve(&current) == status::kOK && compareFileRefs(current, package) == 0)
             return status::kOK;
     }
     resetToInitialState();
-    refusedSoundNames.clear();
 
     QByteArray bytes;
     if (const Status err = readDataFile(package, &bytes); err != status::kOK)
