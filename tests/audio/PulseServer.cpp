@@ -154,3 +154,19 @@ qint64 PulseServer::Recording::waitForSound(float level, int timeoutMs, const st
     }
     return -1;
 }
+
+bool PulseServer::Recording::waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        m_process.waitForReadyRead(20);
+        if (!m_process.readAllStandardOutput().isEmpty()) {
+            m_pending.clear();
+            return true;
+        }
+        if (meanwhile)
+            meanwhile();
+    }
+    return false;
+}
