@@ -108,7 +108,9 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
         engine->m_noticeGiven = true;
     }
     engine->m_outputDescription = engine->m_output->description();
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    // One thread decodes a stream many times faster than it plays; a second keeps a slow file
+    // (a network disk) from holding up the rest. More would only sit idle, however many cores.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 2);
     engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6), rate);
     engine->m_output->start(engine->m_mixer.get());
     holder().engine = std::move(engine);
