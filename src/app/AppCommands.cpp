@@ -36,6 +36,8 @@ bool AppShell::handleCommand(CommandID id)
     const bool handled = applicationCommand(id) || standardCommand(id);
     if (m_menus)
         m_menus->updateEnabling();
+    if (handled)
+        emit worldChanged();
     return handled;
 }
 

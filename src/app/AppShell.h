@@ -104,6 +104,9 @@ signals:
     void pendingActionDropped();
     // A world was opened by the user and is about to play.
     void worldOpened();
+    // What the desktop is told of the world may have changed: a command ran (a volume level,
+    // Save As, a new world) or the editor changed the world.
+    void worldChanged();
 
 private:
     // The application's own commands; false for any other.

@@ -177,6 +177,7 @@ void AppShell::doWorldSaveAsPrompt()
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
                     gWorldEditorWindow->startEditing();
+                emit worldChanged();  // the world's package is another one
             } else {
                 dropPendingAction();
                 const QString recovery = lastSaveRecoveryPath();

@@ -321,6 +321,7 @@ void WorldEditorWindow::removeSelectedLoopSounds()
     if (ids.contains(previewSoundID()))
         killSound();
     ui->loopSoundList->removeSelectedItems();
+    emit worldEdited();
 }
 
 void WorldEditorWindow::removeSelectedEnvironmentItems()
@@ -340,6 +341,7 @@ void WorldEditorWindow::removeSelectedEnvironmentItems()
     if (previewed != 0 && (ids.contains(previewed) || (previewedGroup != 0 && ids.contains(previewedGroup))))
         killSound();
     ui->environmentList->removeSelectedItems();
+    emit worldEdited();
 }
 
 // Lists
@@ -390,6 +392,7 @@ void WorldEditorWindow::addSoundFilesToList(SoundListView* list, const QStringLi
     if (!added.ids.isEmpty()) {
         model->addItems(added.ids, asLoopSounds ? 0 : container);
         list->selectOnly(added.ids.first());
+        emit worldEdited();
     }
     reportRefusedFiles(added.refused);
 }
@@ -618,6 +621,7 @@ void WorldEditorWindow::setPictureFromFiles(const QStringList& paths)
 
 void WorldEditorWindow::refreshInfoWindow()
 {
+    emit worldEdited();
     if (gGetInfoWindow && gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
 }

@@ -92,6 +92,10 @@ public:
     void addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container);
     void setPictureFromFiles(const QStringList& paths);
 
+signals:
+    // The world's name, author, description, picture or sounds were changed here.
+    void worldEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
