@@ -244,7 +244,9 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
             jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
         }
     };
-    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    // Four decode a world's sounds well within its deadline; more would only add threads to a
+    // process that keeps few.
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < helpers; ++i)
         threads.emplace_back(work);
