@@ -14,6 +14,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/SoundPreviewControl.h"
 #include "world/World.h"
 
@@ -70,6 +71,7 @@ void AppShell::startUp()
 
     m_menus = std::make_unique<AppMenus>();
     m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, gAboutWindow);
+    connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
     setApplicationCommandHandler(this);
     for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow})
         connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);

@@ -14,6 +14,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -34,6 +35,7 @@ Status AppShell::openSequence(const FileRef& file)
 {
     const bool known = gPrefs->isAKnownWorld(file);
     const Status err = gCurrentWorld->loadFromPackage(file);
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
         return err;
@@ -62,8 +64,10 @@ void AppShell::doOpenAppEvent()
         return;
     }
     FileRef package;
-    if (last.resolve(&package) == status::kOK)
+    if (last.resolve(&package) == status::kOK) {
         gCurrentWorld->loadFromPackage(package);
+        gWorldEditorWindow->undoHistory()->worldLoaded();
+    }
     if (!gCurrentWorld->getPackageAlias().isNull()) {
         startPlayback();
         showAWindowWithoutTray();
@@ -159,6 +163,7 @@ void AppShell::doWorldSaveAsPrompt()
             if (err == status::kOK)
                 err = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (err == status::kOK) {
+                gWorldEditorWindow->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
                     gWorldEditorWindow->startEditing();
@@ -250,6 +255,7 @@ void AppShell::newWorld()
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->hide();
     gCurrentWorld->resetToInitialState();
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     gWorldEditorWindow->startEditing();
     m_menus->updateEnabling();
 }

@@ -8,6 +8,7 @@
 #include "platform/LocalizedStrings.h"
 #include "world/AliasList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,6 +29,16 @@ QString catalogName(const FileAlias& alias)
     if (ref.catalogInfo(&info) != status::kOK)
         return QString();
     return info.name;
+}
+
+// Moves row `from` of parallel columns to `to`; the rows between shift by one.
+template <typename... Columns>
+void moveRow(qint32 from, qint32 to, Columns&... columns)
+{
+    if (from < to)
+        (std::rotate(columns.begin() + from, columns.begin() + from + 1, columns.begin() + to + 1), ...);
+    else
+        (std::rotate(columns.begin() + to, columns.begin() + from, columns.begin() + from + 1), ...);
 }
 
 }  // namespace
@@ -213,6 +224,15 @@ void World::removeGroup(quint32 groupID)
     modified = true;
 }
 
+void World::setGroupIndex(quint32 groupID, qint32 index)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0 || index < 0 || index >= numGroups || index == row)
+        return;
+    moveRow(row, index, groupNames, groupMinIntervals, groupMaxIntervals, groupIDs);
+    modified = true;
+}
+
 void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
 {
     qint32 kept = 0;
@@ -364,6 +384,15 @@ quint32 World::addLoopSound(const FileAlias& alias)
     if (isPlaying() && numLoopSounds == 1)
         startLoopChain(currentEventTime());
     return soundID;
+}
+
+void World::setLoopSoundIndex(quint32 soundID, qint32 index)
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    if (row < 0 || index < 0 || index >= numLoopSounds || index == row)
+        return;
+    moveRow(row, index, loopSoundAliases, loopSoundFilenames, loopSoundVolumes, loopSoundIDs);
+    modified = true;
 }
 
 void World::removeLoopSoundRow(qint32 row)
@@ -527,6 +556,16 @@ quint32 World::addEnvironmentSound(const FileAlias& alias)
         }
     }
     return soundID;
+}
+
+void World::setEnvironmentSoundIndex(quint32 soundID, qint32 index)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0 || index < 0 || index >= numEnvironmentSounds || index == row)
+        return;
+    moveRow(row, index, environmentSoundAliases, environmentSoundFilenames, environmentSoundSettings,
+            environmentSoundIDs);
+    modified = true;
 }
 
 void World::removeEnvironmentSoundRow(qint32 row)

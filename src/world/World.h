@@ -87,6 +87,8 @@ public:
     void resetToInitialState();
 
     bool getModified() const { return modified; }
+    // The editor's undo history says when the world is back at its saved state.
+    void setModified(bool changed) { modified = changed; }
     double getVolume() const { return volume; }
     void setVolume(double newVolume);
 
@@ -114,6 +116,9 @@ public:
     void setGroupMinInterval(quint32 groupID, qint32 seconds);
     void setGroupMaxInterval(quint32 groupID, qint32 seconds);
     void removeGroup(quint32 groupID);
+    // Moves a row to `index`, the others keeping their order: an undone removal puts an item
+    // back where it was. An index outside the table does nothing.
+    void setGroupIndex(quint32 groupID, qint32 index);
 
     // Loop sounds.
     qint32 getNumLoopSounds() const { return numLoopSounds; }
@@ -125,6 +130,7 @@ public:
     void setLoopSoundVolume(quint32 soundID, double newVolume);
     quint32 addLoopSound(const FileAlias& alias);
     void removeLoopSound(quint32 soundID);
+    void setLoopSoundIndex(quint32 soundID, qint32 index);
 
     // Environment sounds.
     qint32 getNumEnvironmentSounds() const { return numEnvironmentSounds; }
@@ -145,6 +151,7 @@ public:
     void setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID);
     quint32 addEnvironmentSound(const FileAlias& alias);
     void removeEnvironmentSound(quint32 soundID);
+    void setEnvironmentSoundIndex(quint32 soundID, qint32 index);
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
