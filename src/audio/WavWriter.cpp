@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr qsizetype kPieceBytes = 1 << 20;  // what the writing thread writes at a time
+constexpr std::size_t kMaxPieces = 4;       // waiting for it, at most
+
 void put16(QByteArray* out, quint16 v)
 {
     char b[2];
@@ -55,6 +58,11 @@ WavWriter::WavWriter(const QString& path, int sampleRate, Format format, int cha
 {
 }
 
+WavWriter::~WavWriter()
+{
+    stopWriting();
+}
+
 Status WavWriter::open()
 {
     if (!m_file.open(QIODevice::WriteOnly))
@@ -62,23 +70,33 @@ Status WavWriter::open()
     return writeHeader(0);
 }
 
+// The layout every reader takes without a word (sox warns about the extensible one): for
+// float the format chunk with its (empty) extension and the fact chunk that non-PCM data needs.
 Status WavWriter::writeHeader(qint64 frames)
 {
-    const quint16 bytesPerSample = m_format == Format::Float32 ? 4 : 2;
+    const bool isFloat = m_format == Format::Float32;
+    const quint16 bytesPerSample = isFloat ? 4 : 2;
     const quint64 dataBytes = quint64(frames) * quint64(m_channels) * bytesPerSample;
-    if (dataBytes > 0xFFFFFFFFull - 64)
+    const quint32 headerBytes = isFloat ? kFloatHeaderBytes : kIntHeaderBytes;
+    if (dataBytes > 0xFFFFFFFFull - headerBytes)
         return status::kParamError;  // beyond what a WAV file can describe
     QByteArray header;
     header.append("RIFF", 4);
-    put32(&header, quint32(36 + dataBytes));
+    put32(&header, quint32(headerBytes - 8 + dataBytes));
     header.append("WAVEfmt ", 8);
-    put32(&header, 16);
-    put16(&header, m_format == Format::Float32 ? 3 : 1);
+    put32(&header, isFloat ? 18 : 16);
+    put16(&header, isFloat ? 3 : 1);  // IEEE float, or PCM
     put16(&header, quint16(m_channels));
     put32(&header, quint32(m_rate));
     put32(&header, quint32(m_rate) * quint32(m_channels) * bytesPerSample);
     put16(&header, quint16(m_channels * bytesPerSample));
     put16(&header, bytesPerSample * 8);
+    if (isFloat) {
+        put16(&header, 0);  // no extension
+        header.append("fact", 4);
+        put32(&header, 4);
+        put32(&header, quint32(frames));
+    }
     header.append("data", 4);
     put32(&header, quint32(dataBytes));
     if (!m_file.seek(0) || m_file.write(header) != header.size())
@@ -128,17 +146,71 @@ Status WavWriter::write(const qint16* samples, qint64 frames)
     return err;
 }
 
-// Writes the converted block in m_buffer.
+// Gathers the converted block in m_buffer for the writing thread.
 Status WavWriter::append()
 {
-    if (m_file.write(m_buffer) != m_buffer.size())
-        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    m_pending.append(m_buffer);
+    if (m_pending.size() < kPieceBytes)
+        return status::kOK;
+    return handOver();
+}
+
+Status WavWriter::handOver()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_writeError != status::kOK)
+        return m_writeError;
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { runWriter(); });
+    m_changed.wait(lock, [&] { return m_pieces.size() < kMaxPieces; });
+    m_pieces.push_back(std::move(m_pending));
+    m_pending = QByteArray();
+    m_pending.reserve(kPieceBytes + m_buffer.size());
+    m_changed.notify_all();
     return status::kOK;
+}
+
+void WavWriter::runWriter()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stopping || !m_pieces.empty(); });
+        if (m_pieces.empty())
+            return;
+        const QByteArray piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        m_changed.notify_all();
+        if (m_writeError != status::kOK)
+            continue;
+        lock.unlock();
+        const bool written = m_file.write(piece) == piece.size();
+        const Status err = written ? status::kOK : statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        lock.lock();
+        m_writeError = err;
+    }
+}
+
+// Returns once every piece handed over is written (or failed) and the writing thread is gone.
+void WavWriter::stopWriting()
+{
+    if (!m_writer.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
 }
 
 Status WavWriter::commit()
 {
-    const Status err = writeHeader(m_frames);
+    Status err = m_pending.isEmpty() ? status::kOK : handOver();
+    stopWriting();
+    if (err == status::kOK)
+        err = m_writeError;
+    if (err == status::kOK)
+        err = writeHeader(m_frames);
     if (err != status::kOK) {
         m_file.cancelWriting();
         return err;

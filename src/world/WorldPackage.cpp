@@ -2,11 +2,13 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "prefs/Preferences.h"
+#include "world/AliasList.h"
 #include "world/MoreFilesX.h"
 
 namespace {
@@ -16,16 +18,21 @@ QString key(const char* k)
     return QString::fromLatin1(k);
 }
 
-// The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
-// and nothing larger than the property-list reader would accept.
-Status readDataFile(const FileRef& package, QByteArray* bytes)
+// The property list in data.plist, read without trusting it: no links followed, no blocking on a
+// FIFO, nothing larger than MAX_DATA_FILE_BYTES; and a piece at a time, so that the file is not
+// in memory whole beside what it holds.
+Status readDataFile(const FileRef& package, PlistValue* root)
 {
     fileio::File file;
-    Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
-    if (err == status::kOK)
-        err = fileio::readAll(file, World::MAX_DATA_FILE_BYTES, bytes);
-    // The reader refuses it anyway; it is not read.
-    return err == status::kFileTooLarge ? status::kNotPropertyList : err;
+    if (const Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
+        err != status::kOK)
+        return err;
+    PlistLimits limits;
+    limits.maxBytes = World::MAX_DATA_FILE_BYTES;
+    const PlistPieces pieces = [&file](qsizetype maxBytes, QByteArray* piece) {
+        return fileio::readPiece(file, maxBytes, piece);
+    };
+    return readPropertyList(pieces, root, nullptr, limits);
 }
 
 // The two sound tables as data.plist stores them: the array of entries, the folder that holds
@@ -103,16 +110,11 @@ Status World::loadFromPackage(const FileRef& package)
             return status::kOK;
     }
     resetToInitialState();
+    refusedSoundNames.clear();
 
-    QByteArray bytes;
-    if (const Status err = readDataFile(package, &bytes); err != status::kOK)
-        return err;
     PlistValue root;
-    PlistLimits limits;
-    limits.maxBytes = MAX_DATA_FILE_BYTES;
-    if (readPropertyList(bytes, &root, nullptr, limits) != status::kOK)
-        return status::kNotPropertyList;
-    bytes = QByteArray();
+    if (const Status err = readDataFile(package, &root); err != status::kOK)
+        return err;
     if (!root.isDictionary())
         return status::kOK;
 
@@ -152,6 +154,22 @@ Status World::loadFromPackage(const FileRef& package)
         }
     }
 
+    // Every sound file first, decoded side by side and each judged once, within one deadline
+    // for the whole world; the adds below then find them ready.
+    QStringList soundPaths;
+    for (const SoundTable& table : kSoundTables) {
+        FileRef folder;
+        const PlistValue entries = root.value(key(table.arrayKey));
+        if (!entries.isArray() || FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder) != status::kOK)
+            continue;
+        for (const PlistValue& element : entries.toArray()) {
+            FileRef file;
+            if (element.isDictionary() && findStoredFile(folder, element.value(key(SOUND_FILENAME_KEY)), &file))
+                soundPaths << file.path();
+        }
+    }
+    const AudioEngine::Batch soundBatch(soundPaths, SOUND_LOADING_DEADLINE);
+
     Status pending = status::kOK;
     for (const SoundTable& table : kSoundTables) {
         const PlistValue entries = root.value(key(table.arrayKey));
@@ -189,9 +207,16 @@ quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, 
     FileAlias alias;
     if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
         return 0;
+    const bool known = isLoopSound ? isFileAliasInList(alias, loopSoundAliases.data(), numLoopSounds)
+                                   : isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds);
     const quint32 soundID = isLoopSound ? addLoopSound(alias) : addEnvironmentSound(alias);
-    if (soundID == 0)
+    if (soundID == 0) {
+        // Not a second entry for one file, nor a full table: the file was refused as a sound.
+        const bool full = isLoopSound ? numLoopSounds >= MAX_LOOP_SOUNDS : numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS;
+        if (!known && !full && !refusedSoundNames.contains(fileName.toString()))
+            refusedSoundNames << fileName.toString();
         return 0;
+    }
     if (isLoopSound)
         loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
     else

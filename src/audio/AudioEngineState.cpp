@@ -1,0 +1,591 @@
+#include "audio/AudioEngineState.h"
+
+#include "audio/AudioLog.h"
+#include "audio/NullOutput.h"
+#include "audio/OfflineFiller.h"
+#include "audio/SdlOutput.h"
+#include "audio/StreamFiller.h"
+#include "audio/StreamSource.h"
+#include "platform/EventClock.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr int kPreferredRate = 48000;
+constexpr qint64 kOfflineBlock = 1024;
+
+// Holds the running engine. At exit it stops the output and the threads while the rest of the
+// program still exists; movies that outlive it keep the engine's memory alive, inert.
+struct EngineHolder {
+    std::shared_ptr<AudioEngineState> engine;
+    ~EngineHolder() { AudioEngineState::stopCurrent(); }
+};
+
+EngineHolder& holder()
+{
+    static EngineHolder instance;
+    return instance;
+}
+
+std::function<void()>& noOutputHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+qint64 ringFramesFor(int rate)
+{
+    qint64 frames = 1024;
+    while (frames < qint64(rate) * 5 / 4)
+        frames *= 2;
+    return frames;
+}
+
+}  // namespace
+
+AudioEngineState::AudioEngineState(int rate, const AudioEngine::Limits& limits)
+    : m_rate(rate)
+    , m_limits(limits)
+    , m_mixer(std::make_unique<Mixer>(rate, limits.peakLimiter))
+    , m_slots(Mixer::kMaxVoices)
+    , m_ringFrames(ringFramesFor(rate))
+{
+    for (int i = Mixer::kMaxVoices - 1; i >= 0; --i)
+        m_freeSlots.push_back(i);
+}
+
+AudioEngineState::~AudioEngineState()
+{
+    shutdown();
+}
+
+std::shared_ptr<AudioEngineState> AudioEngineState::currentIfAny()
+{
+    return holder().engine;
+}
+
+std::shared_ptr<AudioEngineState> AudioEngineState::current()
+{
+    if (holder().engine == nullptr)
+        startRealtime(AudioEngine::Limits());
+    return holder().engine;
+}
+
+void AudioEngineState::stopCurrent()
+{
+    EngineHolder& h = holder();
+    if (h.engine != nullptr) {
+        h.engine->shutdown();
+        h.engine.reset();
+    }
+}
+
+Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
+{
+    stopCurrent();
+    initFfmpegOnce();
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, false, &why);
+    const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
+    if (device != nullptr) {
+        engine->m_outputKind = AudioEngine::Output::Device;
+        engine->m_output = std::move(device);
+    } else {
+        qCInfo(lcAudio) << "no sound output:" << why;
+        engine->m_outputKind = AudioEngine::Output::NullDevice;
+        engine->m_output = std::make_unique<NullOutput>(rate);
+        engine->m_noOutputNotice = true;
+        engine->m_noticeGiven = true;
+    }
+    engine->m_outputDescription = engine->m_output->description();
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6), rate);
+    engine->m_output->start(engine->m_mixer.get());
+    holder().engine = std::move(engine);
+    return status::kOK;
+}
+
+Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits& limits)
+{
+    if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0 ||
+        limits.openDeadlineSeconds < 0.0)
+        return status::kParamError;
+    std::shared_ptr<AudioEngineState>& running = holder().engine;
+    if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
+        running->m_limits == limits)
+        return status::kOK;
+    stopCurrent();
+    initFfmpegOnce();
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(sampleRate, limits));
+    engine->m_outputKind = AudioEngine::Output::Offline;
+    engine->m_outputDescription = QStringLiteral("offline, %1 Hz").arg(sampleRate);
+    holder().engine = std::move(engine);
+    return status::kOK;
+}
+
+void AudioEngineState::shutdown()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    fadeOutForShutdown();
+    // The output first: once it is gone no audio thread reads anything below.
+    m_output.reset();
+    m_filler.reset();
+    m_offlineFiller.reset();
+    m_overflow.clear();
+}
+
+// What still sounds on a device fades out over the stop ramp before the output closes, so that
+// quitting does not click; the wait is bounded, in case the device has stalled.
+void AudioEngineState::fadeOutForShutdown()
+{
+    if (m_output == nullptr)
+        return;
+    bool audible = false;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].state != Slot::InUse || !m_slots[i].view.playing)
+            continue;
+        MixCommand stop;
+        stop.type = MixCommand::Stop;
+        stop.voice = quint16(i);
+        stop.seq = m_slots[i].nextSeq++;
+        audible = m_mixer->post(stop) || audible;
+    }
+    if (!audible)
+        return;
+    // The ramp, and as much again for the device's own buffer to play it.
+    const qint64 until = m_mixer->framesRendered() + m_mixer->stopRampFrames() + m_rate / 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (m_mixer->framesRendered() < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
+{
+    FileIdentity identity;
+    Status err = identifyFile(nativePath, &identity);
+    if (err == status::kNotAFile)
+        return status::kBadSoundFile;  // a folder, pipe or device is never a sound
+    if (err != status::kOK)
+        return err;
+    std::shared_ptr<SoundData> data = m_cache.find(nativePath, identity);
+    if (data == nullptr && m_inBatch) {
+        const auto refused = m_batchRefused.constFind(nativePath);
+        if (refused != m_batchRefused.constEnd())
+            return refused.value();
+    }
+    if (data == nullptr) {
+        soundloading::Limits limits;
+        limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+        limits.prerollSeconds = m_limits.prerollSeconds;
+        limits.openDeadlineSeconds = m_limits.openDeadlineSeconds;
+        err = soundloading::load(nativePath, identity, m_rate, limits, &data);
+        if (err != status::kOK)
+            return err;
+        m_cache.insert(data);
+    }
+    *out = std::move(data);
+    return status::kOK;
+}
+
+bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSeconds)
+{
+    if (m_inBatch)
+        return false;
+    m_inBatch = true;
+    const auto started = std::chrono::steady_clock::now();
+    struct Job {
+        QByteArray path;
+        FileIdentity identity;
+        Status status = status::kOK;
+        std::shared_ptr<SoundData> data;
+    };
+    std::vector<Job> jobs;
+    QSet<QByteArray> seen;
+    for (const QString& path : paths) {
+        Job job;
+        job.path = QFile::encodeName(path);
+        if (seen.contains(job.path))
+            continue;  // one file named by several sounds is judged once
+        seen.insert(job.path);
+        if (identifyFile(job.path, &job.identity) != status::kOK)
+            continue;  // its add says what is wrong
+        if (std::shared_ptr<SoundData> known = m_cache.find(job.path, job.identity)) {
+            m_batchHeld.push_back(std::move(known));
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const double left = deadlineSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (left <= 0.0) {
+                jobs[i].status = status::kSoundTimeout;
+                continue;
+            }
+            soundloading::Limits limits;
+            limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+            limits.prerollSeconds = m_limits.prerollSeconds;
+            limits.openDeadlineSeconds = std::min(m_limits.openDeadlineSeconds, left);
+            jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
+        }
+    };
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Job& job : jobs) {
+        if (job.status == status::kOK && job.data != nullptr) {
+            m_cache.insert(job.data);
+            m_batchHeld.push_back(std::move(job.data));
+        } else {
+            m_batchRefused.insert(job.path, job.status != status::kOK ? job.status : status::kBadSoundFile);
+        }
+    }
+    return true;
+}
+
+void AudioEngineState::endBatch()
+{
+    m_inBatch = false;
+    m_batchHeld.clear();
+    m_batchRefused.clear();
+}
+
+int AudioEngineState::attachVoice(const std::shared_ptr<SoundData>& data)
+{
+    if (m_freeSlots.empty())
+        reclaim();
+    if (m_freeSlots.empty())
+        return -1;
+    const int voice = m_freeSlots.back();
+    m_freeSlots.pop_back();
+    Slot& slot = m_slots[size_t(voice)];
+    slot.state = Slot::InUse;
+    slot.data = data;
+    slot.view = VoiceView();
+    ++m_slotsInUse;
+    MixCommand attach;
+    attach.type = MixCommand::Attach;
+    attach.source = &data->source;
+    attach.gain = 1.0f;
+    post(voice, attach, true);
+    return voice;
+}
+
+void AudioEngineState::releaseVoice(int voice, std::shared_ptr<StreamSource> stream)
+{
+    Slot& slot = m_slots[size_t(voice)];
+    MixCommand release;
+    release.type = MixCommand::Release;
+    slot.releaseSeq = post(voice, release, true);
+    if (stream != nullptr) {
+        stream->abandon();
+        slot.garbage.push_back(Garbage{slot.releaseSeq, std::move(stream)});
+    }
+    slot.state = Slot::Releasing;
+    --m_slotsInUse;
+    if (m_stopped) {
+        // Nothing renders any more, so nothing can refer to the voice's data.
+        for (Garbage& garbage : slot.garbage)
+            dropStream(garbage.stream);
+        slot.garbage.clear();
+        slot.data.reset();
+    }
+}
+
+quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
+{
+    Slot& slot = m_slots[size_t(voice)];
+    command.voice = quint16(voice);
+    command.seq = slot.nextSeq++;
+    if (changesState)
+        slot.stateSeq = command.seq;
+    if (m_stopped)
+        return command.seq;
+    flushOverflow();
+    // A full queue (the audio thread stalled, or an offline engine not rendering) keeps the
+    // command here, in order, until the mixer has room again.
+    if (!m_overflow.empty() || !m_mixer->post(command))
+        m_overflow.push_back(command);
+    return command.seq;
+}
+
+void AudioEngineState::setWorldFadeGain(float target, double seconds)
+{
+    if (m_stopped)
+        return;
+    MixCommand command;
+    command.type = MixCommand::WorldFade;
+    command.gain = target;
+    command.frames = qint32(std::clamp(std::llround(seconds * m_rate), 0LL, qint64(INT32_MAX)));
+    flushOverflow();
+    if (!m_overflow.empty() || !m_mixer->post(command))
+        m_overflow.push_back(command);
+}
+
+void AudioEngineState::flushOverflow()
+{
+    while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))
+        m_overflow.pop_front();
+}
+
+std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std::shared_ptr<SoundData>& data)
+{
+    auto stream = std::make_shared<StreamSource>(data, m_ringFrames);
+    m_streams.push_back(stream);
+    if (m_filler != nullptr)
+        m_filler->add(stream);
+    MixCommand attach;
+    attach.type = MixCommand::SetStream;
+    attach.stream = stream->feed();
+    post(voice, attach, false);
+    return stream;
+}
+
+void AudioEngineState::retireStream(int voice, std::shared_ptr<StreamSource> stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->abandon();
+    MixCommand detach;
+    detach.type = MixCommand::SetStream;
+    detach.stream = nullptr;
+    Garbage garbage;
+    garbage.seq = post(voice, detach, false);
+    garbage.stream = std::move(stream);
+    m_slots[size_t(voice)].garbage.push_back(std::move(garbage));
+}
+
+void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
+{
+    if (stream == nullptr)
+        return;
+    if (m_filler != nullptr)
+        m_filler->remove(stream.get());
+    if (m_offlineFiller != nullptr)
+        m_offlineFiller->forget(stream.get());
+    const auto it = std::find(m_streams.begin(), m_streams.end(), stream);
+    if (it != m_streams.end())
+        m_streams.erase(it);
+}
+
+void AudioEngineState::reclaim()
+{
+    if (m_stopped)
+        return;
+    flushOverflow();
+    if (m_outputKind == AudioEngine::Output::Offline) {
+        // Offline the mixer runs on this thread, so it can take its commands now.
+        m_mixer->applyCommands();
+        flushOverflow();
+    }
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        if (slot.state == Slot::Free)
+            continue;
+        const VoiceReport report = m_mixer->report(i);
+        if (slot.state == Slot::Releasing) {
+            if (report.appliedSeq >= slot.releaseSeq) {
+                for (Garbage& garbage : slot.garbage)
+                    dropStream(garbage.stream);
+                slot.garbage.clear();
+                slot.data.reset();
+                slot.state = Slot::Free;
+                m_freeSlots.push_back(i);
+            }
+            continue;
+        }
+        if (report.appliedSeq >= slot.stateSeq) {
+            slot.view.position = report.position;
+            slot.view.origin = report.origin;
+            slot.view.playing = report.playing;
+            slot.view.armed = report.armed;
+            slot.view.done = report.done;
+        }
+        if (!slot.garbage.empty()) {
+            auto keep = slot.garbage.begin();
+            for (auto it = slot.garbage.begin(); it != slot.garbage.end(); ++it) {
+                if (it->seq <= report.appliedSeq)
+                    dropStream(it->stream);
+                else
+                    *keep++ = std::move(*it);
+            }
+            slot.garbage.erase(keep, slot.garbage.end());
+        }
+    }
+}
+
+// A device that has gone away is replaced by the default one, at the engine's rate, so that
+// everything plays on where it was; with none left the null output keeps time (the notice is
+// given once per engine), and a device is looked for again: often just after a loss, then
+// every second.
+void AudioEngineState::followDevice()
+{
+    if (m_outputKind != AudioEngine::Output::Device && m_outputKind != AudioEngine::Output::NullDevice)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_outputKind == AudioEngine::Output::Device ? !m_output->isLost() : now < m_nextDeviceTry)
+        return;
+    const bool wasDevice = m_outputKind == AudioEngine::Output::Device;
+    if (wasDevice)
+        m_lostAt = now;
+    // Soon after a loss (the desktop is switching) look often; later, once a second.
+    m_nextDeviceTry = now + (now - m_lostAt < std::chrono::seconds(3) ? std::chrono::milliseconds(200)
+                                                                      : std::chrono::milliseconds(1000));
+    if (wasDevice) {
+        qCInfo(lcAudio) << "sound device lost:" << m_outputDescription;
+        m_output.reset();
+    }
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why);
+    if (device != nullptr) {
+        m_output.reset();  // the null output's thread ends before the device's begins
+        m_output = std::move(device);
+        m_outputKind = AudioEngine::Output::Device;
+        qCInfo(lcAudio) << "sound device:" << m_output->description();
+    } else if (wasDevice) {
+        qCInfo(lcAudio) << "no sound output:" << why;
+        m_output = std::make_unique<NullOutput>(m_rate);
+        m_outputKind = AudioEngine::Output::NullDevice;
+        if (!m_noticeGiven) {
+            m_noticeGiven = true;
+            m_noOutputNotice = true;
+        }
+    } else {
+        return;
+    }
+    m_outputDescription = m_output->description();
+    m_output->start(m_mixer.get());
+    ++m_outputChanges;
+}
+
+void AudioEngineState::moviesTask()
+{
+    reclaim();
+    followDevice();
+    const double now = currentEventTime();
+    const qint64 frame = m_mixer->framesRendered();
+    // Offline the two clocks move together exactly; a device's clock drifts from the event
+    // clock and stalls with its callback, so there the anchor moves only when they have parted
+    // by more than a few milliseconds.
+    constexpr double kDrift = 0.02;
+    if (!m_anchored || m_outputKind == AudioEngine::Output::Offline ||
+        std::fabs(eventTimeAt(frame) - now) > kDrift) {
+        m_anchorTime = now;
+        m_anchorFrame = frame;
+        m_anchored = true;
+    }
+    if (m_noOutputNotice && noOutputHandler()) {
+        m_noOutputNotice = false;
+        // A copy: the handler may replace itself.
+        const std::function<void()> handler = noOutputHandler();
+        handler();
+    }
+}
+
+qint64 AudioEngineState::outputFrameAt(double eventTime) const
+{
+    const double frames = std::round((eventTime - m_anchorTime) * double(m_rate));
+    if (!(frames > -4e18 && frames < 4e18))
+        return frames > 0 ? std::numeric_limits<qint64>::max() / 2 : 0;
+    return m_anchorFrame + qint64(frames);
+}
+
+double AudioEngineState::eventTimeAt(qint64 outputFrame) const
+{
+    return m_anchorTime + double(outputFrame - m_anchorFrame) / double(m_rate);
+}
+
+bool AudioEngineState::takeNoOutputNotice()
+{
+    const bool pending = m_noOutputNotice;
+    m_noOutputNotice = false;
+    return pending;
+}
+
+void AudioEngineState::setNoOutputHandler(std::function<void()> handler)
+{
+    noOutputHandler() = std::move(handler);
+}
+
+void AudioEngineState::fillOfflineStreams(qint64 frames)
+{
+    if (m_streams.empty())
+        return;
+    if (m_offlineFiller == nullptr)
+        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 15));
+    // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
+    // refilled ahead of need. The mixer waits only for a stream that would run short in this
+    // block.
+    for (const std::shared_ptr<StreamSource>& stream : m_streams) {
+        if (!stream->ended() && !stream->abandoned() && stream->room() >= m_ringFrames / 2)
+            m_offlineFiller->fillAhead(stream.get());
+    }
+    for (const std::shared_ptr<StreamSource>& stream : m_streams) {
+        if (stream->ended() || stream->abandoned() || stream->buffered() >= frames)
+            continue;
+        m_offlineFiller->settle(stream.get());
+        if (!stream->ended() && stream->buffered() < frames)
+            stream->fill(stream->room());
+    }
+}
+
+Status AudioEngineState::renderOffline(float* out, qint64 frames)
+{
+    if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
+        return status::kParamError;
+    // Every call made before this render takes effect at its first frame, however many there
+    // were: offline the mixer runs on this thread, so it can take them all now.
+    flushOverflow();
+    while (!m_overflow.empty()) {
+        m_mixer->applyCommands();
+        flushOverflow();
+    }
+    qint64 done = 0;
+    while (done < frames) {
+        const qint64 block = std::min(kOfflineBlock, frames - done);
+        // Before the mixer needs them, on this thread: nothing else decodes, so the frames the
+        // mixer finds do not depend on timing.
+        fillOfflineStreams(block);
+        m_mixer->render(out + done * 2, block);
+        done += block;
+        flushOverflow();
+    }
+    return status::kOK;
+}
+
+AudioEngine::Stats AudioEngineState::stats() const
+{
+    AudioEngine::Stats stats;
+    stats.framesRendered = m_mixer->framesRendered();
+    stats.underruns = m_mixer->underrunsTotal();
+    stats.voicesInUse = m_slotsInUse;
+    stats.streams = int(m_streams.size());
+    int sounds = 0;
+    std::vector<const SoundData*> seen;
+    for (const Slot& slot : m_slots) {
+        if (slot.data != nullptr && std::find(seen.begin(), seen.end(), slot.data.get()) == seen.end()) {
+            seen.push_back(slot.data.get());
+            ++sounds;
+        }
+    }
+    stats.soundsLoaded = sounds;
+    stats.outputChanges = m_outputChanges;
+    return stats;
+}
