@@ -896,6 +896,9 @@ void WorldEditorWindow::showRestoredLoopSounds(const QList<quint32>& changed)
             break;
         }
     }
+    // A removal redone takes the selection with it; the list's first item takes its place.
+    if (getSelectedLoopingSoundID() == 0 && loopSounds->rowCount() > 0)
+        ui->loopSoundList->selectOnly(loopSounds->itemID(loopSounds->index(0, 0)));
     ui->removeLoopSoundsButton->setEnabled(getSelectedLoopingSoundID() != 0);
     updateDisplayedInfoForSelectedLoopingSound();
 }
@@ -922,6 +925,8 @@ void WorldEditorWindow::showRestoredEnvironmentItems(const QList<quint32>& chang
             break;
         }
     }
+    if (getSelectedEnvironmentItemID() == 0 && environmentItems->rowCount() > 0)
+        ui->environmentList->selectOnly(environmentItems->itemID(environmentItems->index(0, 0)));
     ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
     updateDisplayedInfoForSelectedEnvironmentSound();
 }

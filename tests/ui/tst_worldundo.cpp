@@ -357,6 +357,10 @@ private slots:
             QCOMPARE(describe(world()), edited);
             QVERIFY(world().getModified());
             verifyListsShowTheWorld();
+            // Something stays selected where there is something to select.
+            QCOMPARE(loopList()->selectedItemIDs().isEmpty(), world().getNumLoopSounds() == 0);
+            QCOMPARE(environmentList()->selectedItemIDs().isEmpty(),
+                     world().getNumGroups() + world().getNumEnvironmentSounds() == 0);
         }
         QVERIFY(!editor->handleCommand(command::kRedo));  // nothing more to redo
     }
