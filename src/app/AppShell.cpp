@@ -85,6 +85,8 @@ void AppShell::startUp()
         });
     }
     setUpSleepTimer();
+    if (!m_options.recoveryFolder.isEmpty())
+        m_recovery = std::make_unique<WorldRecovery>(*gCurrentWorld, m_options.recoveryFolder, m_options.recoveryDelayMs);
     m_menus->updateEnabling();
 }
 
@@ -160,6 +162,10 @@ void AppShell::shutDown()
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();
     m_fader.reset();
+    if (m_recovery) {
+        m_recovery->finish();
+        m_recovery.reset();
+    }
     gPrefs->setLastWorldAlias(gCurrentWorld->getPackageAlias());
     gPrefs->setMasterVolume(gCurrentWorld->getVolume());
     gPrefs->savePreferences();
@@ -206,7 +212,7 @@ void AppShell::showAWindowWithoutTray()
 
 void AppShell::openRequestedFromOutside(const QStringList& paths)
 {
-    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog) {
+    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog || navRecoveryDialog) {
         systemBeep();
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             dialog->raise();

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/PropertyList.h"
 #include "platform/Status.h"
+#include "world/ChangeFlag.h"
 
 #include <QImage>
 #include <QString>
@@ -87,6 +88,9 @@ public:
     void resetToInitialState();
 
     bool getModified() const { return modified; }
+    // Told after each edit that sets the modified flag and each save, load or reset that clears
+    // it (also while a load fills the world); empty: nobody is told.
+    void setModifiedListener(std::function<void(bool modified)> listener) { modified.setListener(std::move(listener)); }
     double getVolume() const { return volume; }
     void setVolume(double newVolume);
 
@@ -155,6 +159,10 @@ public:
     // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world
     // itself, its package and its modified state stay as they are.
     Status saveTemporaryCopy(const FileRef& parent, FileRef* package);
+    // The world as such a copy holds it, taken back as unsaved changes to `original` (none: a
+    // world never saved): modified, its package `original`, and the copy not among the known
+    // worlds. The copy's files are the world's sounds and picture while it is in use.
+    Status loadRecoveredCopy(const FileRef& copy, const FileAlias& original);
 
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
@@ -191,6 +199,8 @@ private:
     void removeEnvironmentSoundRow(qint32 row);
     void closePictureFork();
 
+    // loadFromPackage; `known`: the package becomes a known world.
+    Status loadPackage(const FileRef& package, bool known);
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
@@ -219,7 +229,7 @@ private:
     qint16 movieVolumeTarget(double gain) const;
 
     double volume = 1.0;
-    bool modified = false;
+    ChangeFlag modified;
     FileAlias packageAlias;
     QString name;
     QString author;
