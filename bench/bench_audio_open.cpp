@@ -1,7 +1,9 @@
 // open_100_mp3_s, open_100_wav_s: seconds to make movies of 100 five-minute files, each with its
 // exact duration, in a fresh engine (nothing shared or cached by us; the files themselves are
 // in the system's cache after a first pass). Also open_100_mp3_without_header_s: the same MP3s
-// stripped of their info frame, whose length has to be found by walking their frames.
+// stripped of their info frame, whose length has to be found by walking their frames. And
+// create_max_ms: the longest one create of a five-minute file keeps the controlling thread, in
+// milliseconds, over all of those runs.
 
 #include "BenchSupport.h"
 
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int kRate = 48000;
 
+double longestCreate = 0.0;
+
 // Seconds to open every file; exits when one fails or their durations disagree.
 double openAll(const QStringList& files)
 {
@@ -31,7 +35,9 @@ double openAll(const QStringList& files)
     const double start = bench::wallSeconds();
     for (const QString& file : files) {
         std::unique_ptr<SoundMovie> movie;
+        const double before = bench::wallSeconds();
         const Status err = SoundMovie::createFromPath(file, &movie);
+        longestCreate = std::max(longestCreate, bench::wallSeconds() - before);
         if (err != status::kOK) {
             std::fprintf(stderr, "bench_audio_open: %s: status %d\n", qPrintable(file), err);
             std::exit(1);
@@ -98,6 +104,7 @@ int main(int argc, char** argv)
         stripped << copy;
     }
     bench::figure("open_100_mp3_without_header_s", median(stripped), "s");
+    bench::figure("create_max_ms", longestCreate * 1000.0, "ms");
     AudioEngine::shutdown();
     return 0;
 }

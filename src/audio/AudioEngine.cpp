@@ -1,6 +1,6 @@
 #include "audio/AudioEngine.h"
 
-#include "audio/EngineCore.h"
+#include "audio/AudioEngineState.h"
 #include "audio/WavWriter.h"
 
 #include <algorithm>
@@ -8,40 +8,46 @@
 
 Status AudioEngine::useRealtimeOutput(const Limits& limits)
 {
-    return EngineCore::startRealtime(limits);
+    return AudioEngineState::startRealtime(limits);
 }
 
 Status AudioEngine::useOfflineOutput(int sampleRate, const Limits& limits)
 {
-    return EngineCore::startOffline(sampleRate, limits);
+    return AudioEngineState::startOffline(sampleRate, limits);
 }
 
 void AudioEngine::shutdown()
 {
-    EngineCore::stopCurrent();
+    AudioEngineState::stopCurrent();
 }
 
 AudioEngine::Output AudioEngine::output()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->output() : Output::None;
 }
 
 int AudioEngine::sampleRate()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->sampleRate() : 0;
+}
+
+int AudioEngine::latencyFrames()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->latencyFrames() : 0;
 }
 
 QString AudioEngine::outputDescription()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->outputDescription() : QString();
 }
 
 Status AudioEngine::renderOffline(float* interleavedStereo, qint64 frames)
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     if (engine == nullptr)
         return status::kParamError;
     return engine->renderOffline(interleavedStereo, frames);
@@ -49,7 +55,7 @@ Status AudioEngine::renderOffline(float* interleavedStereo, qint64 frames)
 
 Status AudioEngine::renderOfflineToWav(const QString& path, qint64 frames, WavFormat format)
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     if (engine == nullptr || engine->output() != Output::Offline || frames < 0)
         return status::kParamError;
     WavWriter writer(path, engine->sampleRate(),
@@ -71,31 +77,45 @@ Status AudioEngine::renderOfflineToWav(const QString& path, qint64 frames, WavFo
     return writer.commit();
 }
 
+AudioEngine::Batch::Batch(const QStringList& paths, double deadlineSeconds)
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::current();
+    m_active = engine != nullptr && engine->beginBatch(paths, deadlineSeconds);
+}
+
+AudioEngine::Batch::~Batch()
+{
+    if (!m_active)
+        return;
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
+        engine->endBatch();
+}
+
 bool AudioEngine::takeNoOutputNotice()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr && engine->takeNoOutputNotice();
 }
 
 void AudioEngine::setNoOutputHandler(std::function<void()> handler)
 {
-    EngineCore::setNoOutputHandler(std::move(handler));
+    AudioEngineState::setNoOutputHandler(std::move(handler));
 }
 
 void AudioEngine::setWorldFadeGain(float target, double seconds)
 {
-    if (const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny())
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
         engine->setWorldFadeGain(std::clamp(target, 0.0f, 1.0f), std::max(0.0, seconds));
 }
 
 float AudioEngine::worldFadeGain()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->worldFadeGain() : 1.0f;
 }
 
 AudioEngine::Stats AudioEngine::stats()
 {
-    const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny();
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->stats() : Stats();
 }

@@ -3,6 +3,7 @@
 #include "platform/Status.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -12,11 +13,15 @@ struct AudioLimits {
     double shortSoundSeconds = 10.0;  // sounds up to this long are decoded whole, once
     double prerollSeconds = 0.25;     // longer ones keep this much of their beginning decoded
     double openDeadlineSeconds = 5.0; // opening a file gives up after this (-2049)
+    // The output passes the look-ahead peak limiter (never above -0.1 dBFS), which delays
+    // everything heard, offline renders included, by latencyFrames().
+    bool peakLimiter = true;
     bool operator==(const AudioLimits&) const = default;
 };
 
-// The engine behind every SoundMovie: one output for all movies, the mixer, the decoder
-// threads and the table of loaded sounds.
+// The public face of the engine behind every SoundMovie: choosing the output, rendering
+// offline, the notice and the figures. The running engine's state (one output for all movies,
+// the mixer, the decoder threads, the table of loaded sounds) is AudioEngineState.
 //
 // Threads: every function here, and every function of SoundMovie and moviesTask(), is called
 // from one thread, the controlling thread: the application's main thread, or in offline mode
@@ -52,6 +57,8 @@ public:
 
     static Output output();
     static int sampleRate();  // 0 while no output is chosen
+    // Frames between the mixer and what is heard: the limiter's look-ahead (0 without it).
+    static int latencyFrames();
     static QString outputDescription();
 
     // Offline only (kParamError otherwise): renders `frames` frames of interleaved stereo float.
@@ -77,12 +84,29 @@ public:
     // The world fade's gain as of the last block the output rendered (1 with no engine).
     static float worldFadeGain();
 
+    // Decoding many sounds at once, as opening a world does. While a batch lives, the sounds
+    // of its files have been loaded side by side on helper threads and are held, so that the
+    // movies made of them start at once; a file that was refused is refused again without being
+    // judged a second time. All of it is done within `deadlineSeconds` (each file within the
+    // opening deadline as well); files not reached by then are refused with -2049.
+    class Batch final {
+    public:
+        Batch(const QStringList& paths, double deadlineSeconds);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool m_active = false;
+    };
+
     struct Stats {
         qint64 framesRendered = 0;
         quint64 underruns = 0;  // blocks in which a streamed voice had no data in time
         int voicesInUse = 0;
         int streams = 0;        // live streams of long sounds
         int soundsLoaded = 0;   // distinct sounds held
+        int outputChanges = 0;  // times playback moved to another device or to the null output
     };
     static Stats stats();
 };

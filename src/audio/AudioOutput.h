@@ -13,4 +13,5 @@ public:
     virtual QString description() const = 0;
     virtual bool isDevice() const = 0;  // false for the null output
     virtual void start(Mixer* mixer) = 0;
+    virtual bool isLost() const { return false; }
 };

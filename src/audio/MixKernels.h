@@ -23,10 +23,8 @@ VELLISCA_NONBLOCKING inline float rampGain(float from, float delta, float invSte
     return from + delta * (float(step) * invSteps);
 }
 
-// Soft limit in place: samples within +-kKnee pass unchanged; beyond, they bend smoothly
-// (continuous slope) towards +-1 and never reach it, so no sum of voices can clip or wrap.
-inline constexpr float kKnee = 0.9f;
-VELLISCA_NONBLOCKING void softLimit(float* samples, qint64 count);
+// The largest magnitude among `count` samples; NaN never counts as large.
+VELLISCA_NONBLOCKING float peakAbs(const float* samples, qint64 count);
 
 // Makes decoded samples safe to mix: NaN becomes 0, everything else is held within +-8 (a float
 // file can hold anything, and no sum of voices may overflow). Runs on decoder threads.

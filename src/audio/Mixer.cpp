@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
 
 constexpr quint32 kFlagPlaying = 1;
 constexpr quint32 kFlagDone = 2;
+constexpr quint32 kFlagArmed = 4;
+// A cross-fade's gain is exact at every position that is a multiple of this, and a straight
+// line between: the curves change so slowly that the line is within a millionth of them.
+constexpr qint64 kFadeStepFrames = 256;
 
-qint32 rampFramesFor(int sampleRate)
+qint32 stopFramesFor(int sampleRate)
 {
-    return std::max<qint32>(1, qint32(std::lround(sampleRate * Mixer::kGainRampSeconds)));
+    return std::max<qint32>(1, qint32(std::lround(sampleRate * Mixer::kStopRampSeconds)));
 }
 
 // The world fade's gain after `step` of `steps` frames.
@@ -25,12 +30,13 @@ VELLISCA_NONBLOCKING float worldFadeAt(float from, float to, qint32 step, qint32
 
 }  // namespace
 
-Mixer::Mixer(int sampleRate, std::size_t commandCapacity)
+Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
     : m_sampleRate(sampleRate)
-    , m_rampFrames(rampFramesFor(sampleRate))
-    , m_invRampFrames(1.0f / float(rampFramesFor(sampleRate)))
+    , m_stopFrames(stopFramesFor(sampleRate))
     , m_commands(commandCapacity)
     , m_status(std::make_unique<StatusCell[]>(kMaxVoices))
+    , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(stopFramesFor(sampleRate)) * 2))
+    , m_limiter(peakLimiter ? std::make_unique<PeakLimiter>(sampleRate) : nullptr)
 {
 }
 
@@ -49,11 +55,13 @@ VoiceReport Mixer::report(int voice) const
         const quint32 before = cell.version.load(std::memory_order_acquire);
         if ((before & 1) == 0) {
             out.position = cell.position.load(std::memory_order_relaxed);
+            out.origin = cell.origin.load(std::memory_order_relaxed);
             out.appliedSeq = cell.appliedSeq.load(std::memory_order_relaxed);
             const quint32 flags = cell.flags.load(std::memory_order_relaxed);
             out.underruns = cell.underruns.load(std::memory_order_relaxed);
             out.playing = (flags & kFlagPlaying) != 0;
             out.done = (flags & kFlagDone) != 0;
+            out.armed = (flags & kFlagArmed) != 0;
             std::atomic_thread_fence(std::memory_order_acquire);
             if (cell.version.load(std::memory_order_relaxed) == before)
                 return out;
@@ -72,22 +80,45 @@ void Mixer::publish(int index, const Voice& voice)
     cell.version.store(version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     cell.position.store(voice.position, std::memory_order_relaxed);
+    cell.origin.store(voice.origin, std::memory_order_relaxed);
     cell.appliedSeq.store(voice.appliedSeq, std::memory_order_relaxed);
-    cell.flags.store((voice.playing ? kFlagPlaying : 0) | (voice.done ? kFlagDone : 0), std::memory_order_relaxed);
+    cell.flags.store((voice.playing ? kFlagPlaying : 0) | (voice.done ? kFlagDone : 0) |
+                         (voice.startAt >= 0 ? kFlagArmed : 0),
+                     std::memory_order_relaxed);
     cell.underruns.store(voice.underruns, std::memory_order_relaxed);
     cell.version.store(version + 2, std::memory_order_release);
 }
 
-float Mixer::currentGain(const Voice& voice) const
+float Mixer::glideGain(const Voice& voice, qint64 step) const
 {
     if (voice.rampSteps == 0)
         return voice.gain;
-    return mixkernels::rampGain(voice.rampFrom, voice.rampTo - voice.rampFrom, m_invRampFrames, voice.rampStep);
+    return mixkernels::rampGain(voice.rampFrom, voice.rampTo - voice.rampFrom, voice.rampInv,
+                                qint32(std::min<qint64>(step, voice.rampSteps)));
 }
 
-void Mixer::setGain(Voice& voice, float target)
+// The loop cross-fade at a position: the fade-in curve over the first fadeFrames frames (when
+// fading in), else the fade-out curve over the last fadeFrames; 1 between.
+double Mixer::fadeGain(const Voice& voice, qint64 position) const
 {
-    if (!voice.playing) {
+    if (voice.fadeFrames <= 0)
+        return 1.0;
+    const double length = double(voice.fadeFrames);
+    if (voice.fadeIn && position < voice.fadeFrames) {
+        const double t = double(position) / length - 1.0;
+        return 1.0 - t * t;
+    }
+    const qint64 fadeOutStart = voice.source->length - voice.fadeFrames;
+    if (position > fadeOutStart) {
+        const double t = std::min(1.0, double(position - fadeOutStart) / length);
+        return 1.0 - t * t;
+    }
+    return 1.0;
+}
+
+void Mixer::setGain(Voice& voice, float target, qint64 frames)
+{
+    if (!voice.playing || frames <= 0) {
         // Nothing sounds, so there is nothing to glide from.
         voice.gain = target;
         voice.rampSteps = 0;
@@ -95,16 +126,76 @@ void Mixer::setGain(Voice& voice, float target)
     }
     if (voice.rampSteps > 0 ? voice.rampTo == target : voice.gain == target)
         return;
-    voice.rampFrom = currentGain(voice);
+    voice.rampFrom = glideGain(voice, voice.rampStep);
     voice.rampTo = target;
     voice.rampStep = 0;
-    voice.rampSteps = m_rampFrames;
+    voice.rampSteps = qint32(std::min<qint64>(frames, std::numeric_limits<qint32>::max()));
+    voice.rampInv = 1.0f / float(voice.rampSteps);
+}
+
+// Keeps the next few milliseconds of an audible voice, fading to nothing, as a tail of its own.
+void Mixer::fadeOut(Voice& voice)
+{
+    if (!voice.active || !voice.playing || voice.source == nullptr)
+        return;
+    const float level = glideGain(voice, voice.rampStep) * float(fadeGain(voice, voice.position));
+    if (level == 0.0f)
+        return;
+    Tail* tail = nullptr;
+    for (Tail& t : m_tails) {
+        if (t.played >= t.frames) {
+            tail = &t;
+            break;
+        }
+    }
+    if (tail == nullptr)
+        return;  // more stops at once than tails: this one ends at once
+    const qint64 index = tail - m_tails.data();
+    float* to = m_tailFrames.get() + index * qint64(m_stopFrames) * 2;
+    const MixSource& source = *voice.source;
+    qint64 end = source.length;
+    StreamFeed* feed = voice.stream;
+    if (feed != nullptr && feed->ended.load(std::memory_order_acquire))
+        end = std::min(end, feed->endFrame.load(std::memory_order_relaxed));
+    // What the stream holds from this position on, without consuming it.
+    const float* first = nullptr;
+    const float* second = nullptr;
+    qint64 firstFrames = 0;
+    qint64 secondFrames = 0;
+    qint64 skip = 0;
+    if (feed != nullptr && voice.position + m_stopFrames > source.decodedFrames) {
+        const qint64 from = std::max(voice.position, source.decodedFrames) - feed->startFrame;
+        skip = from - feed->ring.readCount();
+        if (skip >= 0)
+            feed->ring.readSpans(skip + m_stopFrames, &first, &firstFrames, &second, &secondFrames);
+    }
+    const float step = 1.0f / float(m_stopFrames);
+    for (qint64 k = 0; k < m_stopFrames; ++k) {
+        const qint64 position = voice.position + k;
+        const float* frame = nullptr;
+        if (position < end) {
+            if (position < source.decodedFrames) {
+                frame = source.frames + position * 2;
+            } else if (skip >= 0) {
+                const qint64 r = skip + (position - std::max(voice.position, source.decodedFrames));
+                if (r < firstFrames)
+                    frame = first + r * 2;
+                else if (r - firstFrames < secondFrames)
+                    frame = second + (r - firstFrames) * 2;
+            }
+        }
+        const float g = level * (1.0f - float(k + 1) * step);
+        to[2 * k] = frame != nullptr ? frame[0] * g : 0.0f;
+        to[2 * k + 1] = frame != nullptr ? frame[1] * g : 0.0f;
+    }
+    tail->frames = m_stopFrames;
+    tail->played = 0;
 }
 
 void Mixer::apply(const MixCommand& command)
 {
     if (command.type == MixCommand::WorldFade) {
-        startWorldFade(command.gain, command.frames);
+        startWorldFade(command.gain, qint32(std::min<qint64>(command.frames, INT32_MAX)));
         return;
     }
     if (command.voice >= kMaxVoices)
@@ -120,32 +211,50 @@ void Mixer::apply(const MixCommand& command)
         m_voiceLimit = std::max(m_voiceLimit, int(command.voice) + 1);
         break;
     case MixCommand::Release:
+        fadeOut(voice);
         voice.source = nullptr;
         voice.stream = nullptr;
         voice.active = false;
         voice.playing = false;
+        voice.startAt = -1;
         break;
     case MixCommand::Play:
         // At its end a voice stays done and silent until it is rewound.
-        if (voice.active && !voice.done)
+        if (voice.active && !voice.done) {
             voice.playing = true;
+            voice.startAt = -1;
+        }
+        break;
+    case MixCommand::PlayAt:
+        if (voice.active && !voice.done && !voice.playing) {
+            voice.startAt = std::max<qint64>(0, command.frame);
+            voice.origin = voice.startAt - voice.position;
+        }
         break;
     case MixCommand::Stop:
+        fadeOut(voice);
         if (voice.rampSteps > 0) {
             voice.gain = voice.rampTo;
             voice.rampSteps = 0;
         }
         voice.playing = false;
+        voice.startAt = -1;
         break;
     case MixCommand::Rewind:
         voice.position = 0;
         voice.done = false;
+        if (voice.startAt >= 0)
+            voice.origin = voice.startAt;
         // A stream carries the frames after one particular start; from the beginning the
         // controlling thread attaches a fresh one (it detached this one first).
         voice.stream = nullptr;
         break;
     case MixCommand::SetGain:
-        setGain(voice, command.gain);
+        setGain(voice, command.gain, command.frames);
+        break;
+    case MixCommand::SetFades:
+        voice.fadeIn = command.fadeIn;
+        voice.fadeFrames = std::max<qint64>(0, command.frames);
         break;
     case MixCommand::SetStream:
         voice.stream = command.stream;
@@ -216,12 +325,38 @@ void Mixer::advanceGain(Voice& voice, qint64 frames)
     }
 }
 
+// A span inside a cross-fade: the gain is the glide times the fade curve, exact at the fade
+// steps and at the glide's end, and a straight line between.
+void Mixer::mixShaped(Voice& voice, float* out, const float* in, qint64 frames)
+{
+    for (qint64 done = 0; done < frames;) {
+        const qint64 position = voice.position + done;
+        qint64 count = std::min(frames - done, kFadeStepFrames - position % kFadeStepFrames);
+        if (voice.rampSteps > 0)
+            count = std::min<qint64>(count, voice.rampSteps - voice.rampStep);
+        const float from = glideGain(voice, voice.rampStep + 1) * float(fadeGain(voice, position));
+        const float to = glideGain(voice, voice.rampStep + count + 1) * float(fadeGain(voice, position + count));
+        mixkernels::addRamp(out + done * 2, in + done * 2, count, from, to - from, 1.0f / float(count), -1);
+        advanceGain(voice, count);
+        done += count;
+    }
+}
+
+// `in` holds the voice's frames from its current position on.
 void Mixer::mixSpan(Voice& voice, float* out, const float* in, qint64 frames)
 {
+    if (voice.fadeFrames > 0) {
+        const bool inFadeIn = voice.fadeIn && voice.position < voice.fadeFrames;
+        const bool inFadeOut = voice.position + frames - 1 > voice.source->length - voice.fadeFrames;
+        if (inFadeIn || inFadeOut) {
+            mixShaped(voice, out, in, frames);
+            return;
+        }
+    }
     qint64 offset = 0;
     if (voice.rampSteps > 0) {
         const qint64 steps = std::min<qint64>(frames, voice.rampSteps - voice.rampStep);
-        mixkernels::addRamp(out, in, steps, voice.rampFrom, voice.rampTo - voice.rampFrom, m_invRampFrames,
+        mixkernels::addRamp(out, in, steps, voice.rampFrom, voice.rampTo - voice.rampFrom, voice.rampInv,
                             voice.rampStep);
         offset = steps;
         advanceGain(voice, steps);
@@ -270,8 +405,11 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
                 ring.readSpans(want, &first, &firstFrames, &second, &secondFrames);
                 if (firstFrames > 0)
                     mixSpan(voice, to, first, firstFrames);
-                if (secondFrames > 0)
+                if (secondFrames > 0) {
+                    voice.position += firstFrames;
                     mixSpan(voice, to + firstFrames * 2, second, secondFrames);
+                    voice.position -= firstFrames;
+                }
                 taken = firstFrames + secondFrames;
                 ring.commitRead(taken);
             }
@@ -314,21 +452,49 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
     }
 }
 
+void Mixer::mixTails(float* out, qint64 frames)
+{
+    for (qsizetype i = 0; i < qsizetype(m_tails.size()); ++i) {
+        Tail& tail = m_tails[size_t(i)];
+        if (tail.played >= tail.frames)
+            continue;
+        const qint64 count = std::min<qint64>(frames, tail.frames - tail.played);
+        const float* from = m_tailFrames.get() + (i * qint64(m_stopFrames) + tail.played) * 2;
+        for (qint64 k = 0; k < count * 2; ++k)
+            out[k] += from[k];
+        tail.played += qint32(count);
+    }
+}
+
 void Mixer::render(float* out, qint64 frames)
 {
     MixCommand command;
     while (m_commands.pop(&command))
         apply(command);
     std::fill(out, out + frames * 2, 0.0f);
+    const qint64 blockEnd = m_frame + frames;
     for (int i = 0; i < m_voiceLimit; ++i) {
         Voice& voice = m_voices[size_t(i)];
-        if (voice.active && voice.playing) {
-            mixVoice(voice, out, frames);
+        if (!voice.active)
+            continue;
+        qint64 offset = 0;
+        if (!voice.playing && voice.startAt >= 0 && voice.startAt < blockEnd) {
+            // An armed start within this block begins at its frame; one whose frame has passed
+            // (it came too late) begins now.
+            offset = std::max<qint64>(0, voice.startAt - m_frame);
+            voice.startAt = -1;
+            voice.playing = true;
+        }
+        if (voice.playing) {
+            voice.origin = m_frame + offset - voice.position;
+            mixVoice(voice, out + offset * 2, frames - offset);
             voice.dirty = true;
         }
     }
+    mixTails(out, frames);
     applyWorldFade(out, frames);
-    mixkernels::softLimit(out, frames * 2);
+    if (m_limiter != nullptr)
+        m_limiter->process(out, frames);
     for (int i = 0; i < m_voiceLimit; ++i) {
         Voice& voice = m_voices[size_t(i)];
         if (voice.dirty) {
@@ -336,5 +502,6 @@ void Mixer::render(float* out, qint64 frames)
             voice.dirty = false;
         }
     }
-    m_framesRendered.fetch_add(frames, std::memory_order_release);
+    m_frame = blockEnd;
+    m_framesRendered.store(blockEnd, std::memory_order_release);
 }

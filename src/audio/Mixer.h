@@ -13,6 +13,7 @@
 
 #include "audio/FrameRing.h"
 #include "audio/Nonblocking.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
 
 #include <QtGlobal>
@@ -34,18 +35,22 @@ struct MixSource {
 struct MixCommand {
     enum Type : quint8 {
         Attach,     // take `source`, position 0, stopped, gain `gain`, no stream
-        Release,    // forget the source and the stream; silent from the next frame
-        Play,
-        Stop,       // position stays
+        Release,    // forget the source and the stream; an audible voice fades out first
+        Play,       // from the next frame
+        PlayAt,     // from output frame `frame` (the next frame when that has passed)
+        Stop,       // position stays; an audible voice fades out; a start not yet reached is off
         Rewind,     // position 0, not done
-        SetGain,    // glide to `gain`
+        SetGain,    // glide to `gain` over `frames` frames (at once when not playing)
+        SetFades,   // the loop cross-fade: `frames` long, fading in when `fadeIn`; 0: none
         SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
         WorldFade,  // not a voice's: glide the gain over the whole mix to `gain` in `frames`
     };
     Type type = Play;
+    bool fadeIn = false;
     quint16 voice = 0;
     float gain = 0.0f;
-    qint32 frames = 0;  // WorldFade only
+    qint64 frames = 0;  // WorldFade too
+    qint64 frame = 0;
     quint64 seq = 0;
     const MixSource* source = nullptr;
     StreamFeed* stream = nullptr;
@@ -54,8 +59,10 @@ struct MixCommand {
 // A voice's state as the mixer last published it.
 struct VoiceReport {
     qint64 position = 0;     // frames at the engine's rate
+    qint64 origin = 0;       // the output frame at which position 0 played (or will, when armed)
     quint64 appliedSeq = 0;  // the last command applied
     bool playing = false;
+    bool armed = false;      // to start at a frame not yet reached
     bool done = false;       // reached its end
     quint32 underruns = 0;   // blocks in which a stream had not delivered in time
 };
@@ -63,20 +70,25 @@ struct VoiceReport {
 class Mixer final {
 public:
     static constexpr int kMaxVoices = 256;
-    static constexpr double kGainRampSeconds = 0.01;
+    // How long a stop, a release or the end of the engine takes to fade an audible voice out.
+    static constexpr double kStopRampSeconds = 0.005;
+    static constexpr int kMaxFadingTails = 64;
 
-    explicit Mixer(int sampleRate, std::size_t commandCapacity = 8192);
+    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late.
+    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 8192);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
     int sampleRate() const { return m_sampleRate; }
-    qint32 rampFrames() const { return m_rampFrames; }
+    qint32 stopRampFrames() const { return m_stopFrames; }
+    qint32 latencyFrames() const { return m_limiter != nullptr ? m_limiter->latencyFrames() : 0; }
 
     // Controlling thread. False when the queue is full: the caller keeps the command and posts
     // it again later, in order.
     bool post(const MixCommand& command);
     VoiceReport report(int voice) const;
+    // Output frames mixed so far: the output frame the next render begins with.
     qint64 framesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
     quint64 underrunsTotal() const { return m_underruns.load(std::memory_order_relaxed); }
     // The world fade's gain at the end of the last block rendered.
@@ -92,17 +104,29 @@ private:
         const MixSource* source = nullptr;
         StreamFeed* stream = nullptr;
         qint64 position = 0;
+        qint64 origin = 0;
+        qint64 startAt = -1;    // armed: the output frame to start at
         bool active = false;
         bool playing = false;
         bool done = false;
         bool dirty = false;
-        float gain = 1.0f;      // the gain now, when not ramping
+        bool fadeIn = false;
+        qint64 fadeFrames = 0;  // 0: no cross-fade shape
+        float gain = 1.0f;      // the gain now, when not gliding
         float rampFrom = 1.0f;
         float rampTo = 1.0f;
-        qint32 rampStep = 0;    // ramp frames already rendered
-        qint32 rampSteps = 0;   // 0: no ramp under way
+        float rampInv = 1.0f;   // 1 / rampSteps
+        qint32 rampStep = 0;    // glide frames already rendered
+        qint32 rampSteps = 0;   // 0: no glide under way
         quint64 appliedSeq = 0;
         quint32 underruns = 0;
+    };
+
+    // The last milliseconds of a voice that was stopped while audible, already faded and
+    // scaled: mixed in as they are, so that the voice itself is free at once.
+    struct Tail {
+        qint32 frames = 0;
+        qint32 played = 0;
     };
 
     // Written by the audio thread only; read by the controlling thread, which retries while a
@@ -110,17 +134,22 @@ private:
     struct alignas(64) StatusCell {
         std::atomic<quint32> version{0};
         std::atomic<qint64> position{0};
+        std::atomic<qint64> origin{0};
         std::atomic<quint64> appliedSeq{0};
         std::atomic<quint32> flags{0};
         std::atomic<quint32> underruns{0};
     };
 
     VELLISCA_NONBLOCKING void apply(const MixCommand& command);
-    VELLISCA_NONBLOCKING void setGain(Voice& voice, float target);
-    VELLISCA_NONBLOCKING float currentGain(const Voice& voice) const;
+    VELLISCA_NONBLOCKING void setGain(Voice& voice, float target, qint64 frames);
+    VELLISCA_NONBLOCKING float glideGain(const Voice& voice, qint64 step) const;
+    VELLISCA_NONBLOCKING double fadeGain(const Voice& voice, qint64 position) const;
+    VELLISCA_NONBLOCKING void fadeOut(Voice& voice);
     VELLISCA_NONBLOCKING void mixVoice(Voice& voice, float* out, qint64 frames);
     VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
+    VELLISCA_NONBLOCKING void mixShaped(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
+    VELLISCA_NONBLOCKING void mixTails(float* out, qint64 frames);
     VELLISCA_NONBLOCKING void publish(int index, const Voice& voice);
     VELLISCA_NONBLOCKING void startWorldFade(float target, qint32 frames);
     VELLISCA_NONBLOCKING void applyWorldFade(float* out, qint64 frames);
@@ -136,12 +165,15 @@ private:
     };
 
     const int m_sampleRate;
-    const qint32 m_rampFrames;
-    const float m_invRampFrames;
+    const qint32 m_stopFrames;
     SpscQueue<MixCommand> m_commands;
     std::array<Voice, kMaxVoices> m_voices;
     std::unique_ptr<StatusCell[]> m_status;
+    std::array<Tail, kMaxFadingTails> m_tails;
+    std::unique_ptr<float[]> m_tailFrames;  // kMaxFadingTails runs of m_stopFrames stereo frames
+    std::unique_ptr<PeakLimiter> m_limiter;
     int m_voiceLimit = 0;  // one past the highest voice ever attached
+    qint64 m_frame = 0;    // the output frame the block being rendered begins with
     std::atomic<qint64> m_framesRendered{0};
     std::atomic<quint64> m_underruns{0};
     WorldFade m_worldFade;

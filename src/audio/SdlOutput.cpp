@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
@@ -15,10 +18,35 @@ void logFromSdl(void*, int, SDL_LogPriority, const char* message)
     qCDebug(lcAudio, "SDL: %s", message);
 }
 
+// ALSA writes its own complaints (no card, no configuration) straight to the terminal unless a
+// handler is set in the library SDL loads; they belong in our log.
+void logFromAlsa(const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    qCDebug(lcAudio, "ALSA: %s:%d (%s): %s (%d)", file, line, function, text, err);
+}
+
+void quietAlsa()
+{
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    static bool done = false;
+    if (library == nullptr || done)
+        return;
+    done = true;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler")))
+        set(&logFromAlsa);
+}
+
 }  // namespace
 
-std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, QString* why)
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QString* why)
 {
+    quietAlsa();
     SDL_LogSetOutputFunction(logFromSdl, nullptr);
     // Signals belong to the application, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -40,8 +68,8 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, QString* why)
     std::memset(&have, 0, sizeof have);
     // Format and channels stay ours (SDL converts if the device differs); the rate becomes the
     // device's, so that nothing resamples twice.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, (exactRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0 || have.freq < 8000 || have.freq > 384000) {
         *why = QString::fromUtf8(SDL_GetError());
         if (device != 0)
@@ -70,6 +98,12 @@ void SdlOutput::start(Mixer* mixer)
 {
     m_mixer = mixer;
     SDL_PauseAudioDevice(m_device, 0);
+}
+
+bool SdlOutput::isLost() const
+{
+    // SDL marks a device it has lost as no longer enabled, which reads as stopped.
+    return m_mixer != nullptr && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
 }
 
 void SdlOutput::callback(void* self, unsigned char* stream, int bytes)

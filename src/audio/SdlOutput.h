@@ -9,8 +9,10 @@
 // driver is SDL's choice, or the one SDL_AUDIODRIVER names.
 class SdlOutput final : public AudioOutput {
 public:
-    // Opens the device, paused. Null when no device opens; `why` says what failed.
-    static std::unique_ptr<SdlOutput> open(int preferredRate, QString* why);
+    // Opens the default device, paused. With `exactRate` the output runs at preferredRate
+    // whatever the device's (SDL converts); otherwise at the device's own rate. Null when no
+    // device opens; `why` says what failed.
+    static std::unique_ptr<SdlOutput> open(int preferredRate, bool exactRate, QString* why);
     ~SdlOutput() override;  // closes the device: no callback runs after this
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
@@ -19,6 +21,8 @@ public:
     QString description() const override { return m_description; }
     bool isDevice() const override { return true; }
     void start(Mixer* mixer) override;
+    // True once the device has gone away (unplugged, or its sound server dropped the stream).
+    bool isLost() const override;
 
 private:
     SdlOutput() = default;

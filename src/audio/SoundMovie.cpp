@@ -1,12 +1,15 @@
 #include "audio/SoundMovie.h"
 
-#include "audio/EngineCore.h"
+#include "audio/AudioEngineState.h"
 #include "audio/StreamSource.h"
 #include "platform/FileRef.h"
 
 #include <QFile>
 
-SoundMovie::SoundMovie(std::shared_ptr<EngineCore> engine, std::shared_ptr<SoundData> data, int voice)
+#include <algorithm>
+#include <cmath>
+
+SoundMovie::SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice)
     : m_engine(std::move(engine))
     , m_data(std::move(data))
     , m_voice(voice)
@@ -24,7 +27,7 @@ Status SoundMovie::createFromPath(const QString& path, std::unique_ptr<SoundMovi
 {
     if (path.isEmpty() || out == nullptr)
         return status::kParamError;
-    std::shared_ptr<EngineCore> engine = EngineCore::current();
+    std::shared_ptr<AudioEngineState> engine = AudioEngineState::current();
     std::shared_ptr<SoundData> data;
     const Status err = engine->soundFor(QFile::encodeName(path), &data);
     if (err != status::kOK)
@@ -38,9 +41,7 @@ Status SoundMovie::createFromPath(const QString& path, std::unique_ptr<SoundMovi
 
 SoundMovie::~SoundMovie()
 {
-    if (m_stream != nullptr)
-        m_engine->retireStream(m_voice, std::move(m_stream));
-    m_engine->releaseVoice(m_voice);
+    m_engine->releaseVoice(m_voice, std::move(m_stream));
 }
 
 qint64 SoundMovie::duration() const
@@ -68,13 +69,45 @@ bool SoundMovie::isDone() const
     return m_engine->view(m_voice).done;
 }
 
+void SoundMovie::postGain(float gain)
+{
+    MixCommand command;
+    command.type = MixCommand::SetGain;
+    command.gain = gain;
+    command.frames = std::llround(kVolumeGlideSeconds * m_engine->sampleRate());
+    m_engine->post(m_voice, command, false);
+}
+
 void SoundMovie::setVolume(qint16 volume)
 {
     m_volume = volume;
-    MixCommand command;
-    command.type = MixCommand::SetGain;
-    command.gain = volume <= 0 ? 0.0f : float(volume) / float(kFullVolume);
-    m_engine->post(m_voice, command, false);
+    if (m_fadeFrames == 0)
+        postGain(volume <= 0 ? 0.0f : float(volume) / float(kFullVolume));
+}
+
+void SoundMovie::setCrossFade(bool fadeIn, double seconds, double peak)
+{
+    const qint64 frames = seconds > 0.0 ? std::llround(std::min(seconds, 1e7) * m_engine->sampleRate()) : 0;
+    const float gain = float(std::clamp(std::isnan(peak) ? 0.0 : peak, 0.0, 128.0));
+    if (frames != m_fadeFrames || (frames > 0 && fadeIn != m_fadeIn)) {
+        MixCommand command;
+        command.type = MixCommand::SetFades;
+        command.fadeIn = fadeIn;
+        command.frames = frames;
+        m_engine->post(m_voice, command, false);
+        const bool ended = frames == 0 && m_fadeFrames > 0;
+        m_fadeFrames = frames;
+        m_fadeIn = fadeIn;
+        if (ended) {
+            m_peak = -1.0f;
+            postGain(m_volume <= 0 ? 0.0f : float(m_volume) / float(kFullVolume));
+            return;
+        }
+    }
+    if (frames > 0 && gain != m_peak) {
+        m_peak = gain;
+        postGain(gain);
+    }
 }
 
 qint16 SoundMovie::volume() const
@@ -84,7 +117,7 @@ qint16 SoundMovie::volume() const
 
 void SoundMovie::start()
 {
-    EngineCore::VoiceView& view = m_engine->view(m_voice);
+    AudioEngineState::VoiceView& view = m_engine->view(m_voice);
     if (view.done)
         return;
     if (m_data->streamed && m_stream == nullptr)
@@ -93,6 +126,37 @@ void SoundMovie::start()
     command.type = MixCommand::Play;
     m_engine->post(m_voice, command, true);
     view.playing = true;
+    view.armed = false;
+    view.origin = m_engine->nextOutputFrame() - view.position;
+}
+
+void SoundMovie::startAt(qint64 outputFrame)
+{
+    AudioEngineState::VoiceView& view = m_engine->view(m_voice);
+    if (view.done || view.playing)
+        return;
+    if (m_data->streamed && m_stream == nullptr)
+        m_stream = m_engine->startStream(m_voice, m_data);
+    MixCommand command;
+    command.type = MixCommand::PlayAt;
+    command.frame = outputFrame;
+    m_engine->post(m_voice, command, true);
+    view.armed = true;
+    view.origin = outputFrame - view.position;
+}
+
+bool SoundMovie::isArmed() const
+{
+    const AudioEngineState::VoiceView& view = m_engine->view(m_voice);
+    return view.armed && !view.playing;
+}
+
+qint64 SoundMovie::endFrame() const
+{
+    const AudioEngineState::VoiceView& view = m_engine->view(m_voice);
+    if (!view.playing && !view.armed && !view.done)
+        return -1;
+    return view.origin + m_data->source.length;
 }
 
 void SoundMovie::stop()
@@ -101,6 +165,7 @@ void SoundMovie::stop()
     command.type = MixCommand::Stop;
     m_engine->post(m_voice, command, true);
     m_engine->view(m_voice).playing = false;
+    m_engine->view(m_voice).armed = false;
 }
 
 void SoundMovie::goToBeginning()
@@ -112,15 +177,29 @@ void SoundMovie::goToBeginning()
     MixCommand command;
     command.type = MixCommand::Rewind;
     m_engine->post(m_voice, command, true);
-    EngineCore::VoiceView& view = m_engine->view(m_voice);
+    AudioEngineState::VoiceView& view = m_engine->view(m_voice);
+    if (view.armed && !view.playing)
+        view.origin += view.position;
     view.position = 0;
     view.done = false;
-    if (view.playing && m_data->streamed)
+    if ((view.playing || view.armed) && m_data->streamed)
         m_stream = m_engine->startStream(m_voice, m_data);
+}
+
+qint64 outputFrameAt(double eventTime)
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->outputFrameAt(eventTime) : 0;
+}
+
+double eventTimeAtFrame(qint64 outputFrame)
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->eventTimeAt(outputFrame) : 0.0;
 }
 
 void moviesTask()
 {
-    if (const std::shared_ptr<EngineCore> engine = EngineCore::currentIfAny())
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
         engine->moviesTask();
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class EngineCore;
+class AudioEngineState;
 class FileRef;
 class StreamSource;
 struct SoundData;
@@ -40,21 +40,51 @@ public:
     qint64 currentTime() const;  // in time-scale units
     qint32 rate() const;         // 0 unless playing; kNormalRate while it plays
     bool isDone() const;         // played to its end; false again after goToBeginning()
-    void setVolume(qint16 volume);  // 256 full, 0 (or negative) silence; glides in the mixer
+    // 256 full, 0 (or negative) silence. A playing movie glides to it over kVolumeGlideSeconds
+    // instead of jumping. (A loop's cross-fade does not go through here: see setCrossFade.)
+    void setVolume(qint16 volume);
     qint16 volume() const;          // as last set
     void start();                // plays from the current position; at its end it stays done
-    void stop();                 // the position stays
+    // Plays from the current position beginning at output frame `outputFrame` exactly (at once
+    // when that frame has passed). Until then the movie is armed: rate() stays 0.
+    void startAt(qint64 outputFrame);
+    bool isArmed() const;
+    // Stops, and an audible movie fades out over Mixer::kStopRampSeconds; the position stays,
+    // and a start that was armed is called off.
+    void stop();
     void goToBeginning();
 
-private:
-    SoundMovie(std::shared_ptr<EngineCore> engine, std::shared_ptr<SoundData> data, int voice);
+    // The output frame just after this play's last frame: known while it plays or is armed,
+    // and once it is done; -1 otherwise.
+    qint64 endFrame() const;
 
-    std::shared_ptr<EngineCore> m_engine;
+    // The loop cross-fade, from the true position: the gain becomes `peak` times the fade-in
+    // curve over the first `seconds` (when fadeIn) or the fade-out curve over the last
+    // `seconds`, evaluated in the mixer; setVolume then only records the volume. A peak change
+    // glides like a volume. seconds <= 0 ends it, and the volume set counts again.
+    void setCrossFade(bool fadeIn, double seconds, double peak);
+
+    static constexpr double kVolumeGlideSeconds = 0.01;
+
+private:
+    SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice);
+
+    std::shared_ptr<AudioEngineState> m_engine;
     std::shared_ptr<SoundData> m_data;
     std::shared_ptr<StreamSource> m_stream;
+    void postGain(float gain);
+
     int m_voice = -1;
     qint16 m_volume = kFullVolume;
+    qint64 m_fadeFrames = 0;  // 0: no cross-fade
+    bool m_fadeIn = false;
+    float m_peak = -1.0f;  // none posted yet
 };
+
+// The output frame that plays at an event time, and the event time of an output frame, as of
+// the last moviesTask(); 0 and the time itself while no engine runs.
+qint64 outputFrameAt(double eventTime);
+double eventTimeAtFrame(qint64 outputFrame);
 
 // Lets the movie toolbox advance: publishes every movie's position and done state to the
 // controlling thread, frees what the mixer has let go of, and delivers the one-time notice

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <chrono>
 
-StreamFiller::StreamFiller(int threads, long long chunkFrames)
+StreamFiller::StreamFiller(int threads, long long chunkFrames, int framesPerSecond)
     : m_chunkFrames(chunkFrames)
+    , m_rate(std::max(1, framesPerSecond))
 {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
@@ -41,6 +42,12 @@ void StreamFiller::remove(const StreamSource* stream)
         m_streams.erase(it);
 }
 
+long long StreamFiller::wakeups() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_wakeups;
+}
+
 std::shared_ptr<StreamSource> StreamFiller::pickLocked()
 {
     // The stream with the least buffered that has room for a chunk: a fresh stream, whose
@@ -69,9 +76,21 @@ void StreamFiller::run()
     while (!m_stopping) {
         std::shared_ptr<StreamSource> stream = pickLocked();
         if (stream == nullptr) {
-            // The audio thread cannot wake us (that would be a system call on its side), so
-            // look again soon; a new stream wakes us at once.
-            m_wake.wait_for(lock, std::chrono::milliseconds(5));
+            // The audio thread cannot wake us (that would be a system call on its side), but
+            // it reads at a known pace: sleep until the first ring could have room for a chunk,
+            // and with no stream at all until one is added.
+            long long soonest = -1;
+            for (const std::shared_ptr<StreamSource>& live : m_streams) {
+                if (live->ended() || live->abandoned())
+                    continue;
+                const long long missing = std::max(0LL, m_chunkFrames - live->room());
+                soonest = soonest < 0 ? missing : std::min(soonest, missing);
+            }
+            if (soonest < 0)
+                m_wake.wait(lock);
+            else
+                m_wake.wait_for(lock, std::chrono::microseconds(std::max(1000LL, soonest * 1000000 / m_rate)));
+            ++m_wakeups;
             continue;
         }
         lock.unlock();

@@ -62,23 +62,33 @@ Status WavWriter::open()
     return writeHeader(0);
 }
 
+// The layout every reader takes without a word (sox warns about the extensible one): for
+// float the format chunk with its (empty) extension and the fact chunk that non-PCM data needs.
 Status WavWriter::writeHeader(qint64 frames)
 {
-    const quint16 bytesPerSample = m_format == Format::Float32 ? 4 : 2;
+    const bool isFloat = m_format == Format::Float32;
+    const quint16 bytesPerSample = isFloat ? 4 : 2;
     const quint64 dataBytes = quint64(frames) * quint64(m_channels) * bytesPerSample;
-    if (dataBytes > 0xFFFFFFFFull - 64)
+    const quint32 headerBytes = isFloat ? kFloatHeaderBytes : kIntHeaderBytes;
+    if (dataBytes > 0xFFFFFFFFull - headerBytes)
         return status::kParamError;  // beyond what a WAV file can describe
     QByteArray header;
     header.append("RIFF", 4);
-    put32(&header, quint32(36 + dataBytes));
+    put32(&header, quint32(headerBytes - 8 + dataBytes));
     header.append("WAVEfmt ", 8);
-    put32(&header, 16);
-    put16(&header, m_format == Format::Float32 ? 3 : 1);
+    put32(&header, isFloat ? 18 : 16);
+    put16(&header, isFloat ? 3 : 1);  // IEEE float, or PCM
     put16(&header, quint16(m_channels));
     put32(&header, quint32(m_rate));
     put32(&header, quint32(m_rate) * quint32(m_channels) * bytesPerSample);
     put16(&header, quint16(m_channels * bytesPerSample));
     put16(&header, bytesPerSample * 8);
+    if (isFloat) {
+        put16(&header, 0);  // no extension
+        header.append("fact", 4);
+        put32(&header, 4);
+        put32(&header, quint32(frames));
+    }
     header.append("data", 4);
     put32(&header, quint32(dataBytes));
     if (!m_file.seek(0) || m_file.write(header) != header.size())

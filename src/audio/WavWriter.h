@@ -11,6 +11,10 @@
 class WavWriter final {
 public:
     enum class Format { Float32, Int16 };
+    // Bytes before the samples: RIFF, the format chunk, (for float) the fact chunk, and the
+    // data chunk's header.
+    static constexpr quint32 kIntHeaderBytes = 12 + 24 + 8;
+    static constexpr quint32 kFloatHeaderBytes = 12 + 26 + 12 + 8;
 
     WavWriter(const QString& path, int sampleRate, Format format, int channels = 2);
     WavWriter(const WavWriter&) = delete;

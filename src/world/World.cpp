@@ -8,6 +8,7 @@
 #include "platform/LocalizedStrings.h"
 #include "world/AliasList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -330,7 +331,10 @@ double World::getLoopSoundVolume(quint32 soundID) const
 void World::setLoopSoundVolume(quint32 soundID, double newVolume)
 {
     const qint32 row = getLoopSoundIndex(soundID);
-    if (row < 0 || loopSoundVolumes[size_t(row)] == newVolume)
+    if (row < 0 || std::isnan(newVolume))
+        return;
+    newVolume = std::clamp(newVolume, 0.0, 1.0);
+    if (loopSoundVolumes[size_t(row)] == newVolume)
         return;
     loopSoundVolumes[size_t(row)] = newVolume;
     modified = true;
@@ -454,8 +458,11 @@ double World::getEnvironmentSoundMaxVolume(quint32 soundID) const
 void World::setEnvironmentSoundMinVolume(quint32 soundID, double newVolume)
 {
     const qint32 row = getEnvironmentSoundIndex(soundID);
-    // A NaN compares unequal to everything, so it always counts as a change.
-    if (row < 0 || environmentSoundSettings[size_t(row)].minVolume == newVolume)
+    // Volumes stay finite and from 0 to 1 whatever a package holds: a NaN is no value.
+    if (row < 0 || std::isnan(newVolume))
+        return;
+    newVolume = std::clamp(newVolume, 0.0, 1.0);
+    if (environmentSoundSettings[size_t(row)].minVolume == newVolume)
         return;
     environmentSoundSettings[size_t(row)].minVolume = newVolume;
     modified = true;
@@ -464,7 +471,10 @@ void World::setEnvironmentSoundMinVolume(quint32 soundID, double newVolume)
 void World::setEnvironmentSoundMaxVolume(quint32 soundID, double newVolume)
 {
     const qint32 row = getEnvironmentSoundIndex(soundID);
-    if (row < 0 || environmentSoundSettings[size_t(row)].maxVolume == newVolume)
+    if (row < 0 || std::isnan(newVolume))
+        return;
+    newVolume = std::clamp(newVolume, 0.0, 1.0);
+    if (environmentSoundSettings[size_t(row)].maxVolume == newVolume)
         return;
     environmentSoundSettings[size_t(row)].maxVolume = newVolume;
     modified = true;
@@ -492,8 +502,12 @@ void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
     const double now = currentEventTime();
     for (qint32 i = 0; i < numMovies; ++i) {
         MovieSlot& slot = movies[size_t(i)];
-        if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds))
+        if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds)) {
             slot.scheduledTime = now + double(seconds);
+            // A start armed for the old time is called off; the next tick arms the new one.
+            if (slot.movie->isArmed())
+                slot.movie->stop();
+        }
     }
 }
 

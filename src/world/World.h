@@ -8,9 +8,11 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 class EventLoopTimer;
 class FileRef;
@@ -52,6 +54,8 @@ public:
     static constexpr int MAX_MOVIES = 100;
     static constexpr qint32 DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION = 5;
     static constexpr double MOVIES_TASK_INTERVAL = 1.0 / 15.0;
+    // Loading a package's sounds, all of them together, gives up after this.
+    static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
     // The world package and the keys of its data.plist.
     static constexpr char PACKAGENAME_EXTENSION[] = "vellisca";
@@ -152,6 +156,9 @@ public:
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
+    // The stored names of the sounds the last load refused (files that are not playable sound,
+    // or not within the loading deadline), in the package's order; the caller tells the user.
+    const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
@@ -223,10 +230,13 @@ private:
     void setEntryVolumeFromSound(qint32 entry, quint32 soundID);
     void scheduleNextLoopSound(double now);
     void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
-    PlayingState takePlayingState(quint32 itemID) const;
+    PlayingState playingStateOf(quint32 itemID) const;
     void handOverGroupSchedule(quint32 groupID, double pendingTime);
     void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
     qint16 movieVolumeTarget(double gain) const;
+    double loopPeakGain(const MovieSlot& slot) const;
+    void prepareEntryStart(MovieSlot& slot);
+    qint64 startFrameOf(qint32 entry) const;
 
     double volume = 1.0;
     ChangeFlag modified;
@@ -256,6 +266,7 @@ private:
     std::array<quint32, MAX_ENVIRONMENT_SOUNDS> environmentSoundIDs{};
     qint32 numEnvironmentSounds = 0;
 
+    QStringList refusedSoundNames;
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
@@ -263,5 +274,8 @@ private:
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
     std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+    // The count the schedule check last saw for a group or lone sound, by item ID, where it
+    // was not 1; reports are made on a change only.
+    mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
     bool playbackHeld = false;
 };

@@ -2,11 +2,13 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "prefs/Preferences.h"
+#include "world/AliasList.h"
 #include "world/MoreFilesX.h"
 
 namespace {
@@ -108,6 +110,7 @@ Status World::loadPackage(const FileRef& package, bool known)
             return status::kOK;
     }
     resetToInitialState();
+    refusedSoundNames.clear();
 
     QByteArray bytes;
     if (const Status err = readDataFile(package, &bytes); err != status::kOK)
@@ -157,6 +160,22 @@ Status World::loadPackage(const FileRef& package, bool known)
         }
     }
 
+    // Every sound file first, decoded side by side and each judged once, within one deadline
+    // for the whole world; the adds below then find them ready.
+    QStringList soundPaths;
+    for (const SoundTable& table : kSoundTables) {
+        FileRef folder;
+        const PlistValue entries = root.value(key(table.arrayKey));
+        if (!entries.isArray() || FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder) != status::kOK)
+            continue;
+        for (const PlistValue& element : entries.toArray()) {
+            FileRef file;
+            if (element.isDictionary() && findStoredFile(folder, element.value(key(SOUND_FILENAME_KEY)), &file))
+                soundPaths << file.path();
+        }
+    }
+    const AudioEngine::Batch soundBatch(soundPaths, SOUND_LOADING_DEADLINE);
+
     Status pending = status::kOK;
     for (const SoundTable& table : kSoundTables) {
         const PlistValue entries = root.value(key(table.arrayKey));
@@ -194,9 +213,16 @@ quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, 
     FileAlias alias;
     if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
         return 0;
+    const bool known = isLoopSound ? isFileAliasInList(alias, loopSoundAliases.data(), numLoopSounds)
+                                   : isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds);
     const quint32 soundID = isLoopSound ? addLoopSound(alias) : addEnvironmentSound(alias);
-    if (soundID == 0)
+    if (soundID == 0) {
+        // Not a second entry for one file, nor a full table: the file was refused as a sound.
+        const bool full = isLoopSound ? numLoopSounds >= MAX_LOOP_SOUNDS : numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS;
+        if (!known && !full && !refusedSoundNames.contains(fileName.toString()))
+            refusedSoundNames << fileName.toString();
         return 0;
+    }
     if (isLoopSound)
         loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
     else

@@ -3,6 +3,7 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
 #include "platform/EventLoopTimer.h"
@@ -10,6 +11,7 @@
 #include "platform/SystemBeep.h"
 #include "world/Crossfade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,7 @@ void World::start()
     if (moviesTaskTimerRef || playbackHeld)
         return;
     moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
+    reportedScheduleCounts.clear();
     const double now = currentEventTime();
 
     startLoopChain(now);
@@ -192,9 +195,11 @@ void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 ma
                                      double now)
 {
     const double r = randomFraction();
-    // The difference is taken in 64 bits: extreme stored intervals must not wrap around.
+    // The difference is taken in 64 bits: extreme stored intervals must not wrap around. A
+    // pause below 0 counts as none, so that the time is never earlier than now (a time at or
+    // below 0 would mean "unscheduled", and the sound would never play again).
     const double span = double(qint64(maxInterval) - qint64(minInterval));
-    movies[size_t(entry)].scheduledTime = now + double(minInterval) + r * span;
+    movies[size_t(entry)].scheduledTime = now + std::max(0.0, double(minInterval) + r * span);
     setEntryVolumeFromSound(entry, soundID);
 }
 
@@ -242,18 +247,26 @@ void World::validateScheduling() const
         }
     }
 
-    auto report = [](const char* kind, quint32 id, const QString& text, qint32 count) {
+    // Each group or lone sound is reported once per change of its count, not on every tick:
+    // a fault that stays would otherwise beep thirty times a second.
+    auto report = [this](const char* kind, quint32 id, const QString& text, qint32 count) {
+        const auto known = reportedScheduleCounts.find(id);
+        if (known == reportedScheduleCounts.end() ? count == 1 : known->second == count)
+            return;
+        reportedScheduleCounts[id] = count;
+        if (count == 1)
+            return;
         systemBeep();
         systemBeep();
         std::fprintf(stderr, "*** %s %d '%s' has %d movies scheduled for it ***\n", kind, int(id),
                      reportName(text).constData(), int(count));
     };
     for (qint32 g = 0; g < numGroups; ++g) {
-        if (groupMembers[size_t(g)] > 0 && groupScheduled[size_t(g)] != 1)
+        if (groupMembers[size_t(g)] > 0)
             report("GroupID", groupIDs[size_t(g)], groupNames[size_t(g)], groupScheduled[size_t(g)]);
     }
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        if (environmentSoundSettings[size_t(i)].groupID == 0 && soundScheduled[size_t(i)] != 1)
+        if (environmentSoundSettings[size_t(i)].groupID == 0)
             report("EnvironmentSoundID", environmentSoundIDs[size_t(i)], environmentSoundFilenames[size_t(i)],
                    soundScheduled[size_t(i)]);
     }
@@ -273,6 +286,58 @@ qint16 World::movieVolumeTarget(double gain) const
     return qint16(target);
 }
 
+double World::loopPeakGain(const MovieSlot& slot) const
+{
+    const double peak = slot.volume * volume;
+    return peak > 0.0 ? std::min(peak, 32767.0 / 256.0) : 0.0;
+}
+
+// What a start needs, whether it comes now or at an armed frame: the volume the tick starts a
+// movie with and, for a loop with a cross-fade, the fade curves that the mixer follows.
+void World::prepareEntryStart(MovieSlot& slot)
+{
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    SoundMovie& movie = *slot.movie;
+    const bool faded = slot.isLoopSound && crossFade > 0.0;
+    movie.setVolume(faded ? 0 : movieVolumeTarget(slot.volume));
+    if (slot.isLoopSound) {
+        // The very first loop of a playback is silent for a tick, then at its volume; the others
+        // rise along the fade-in curve from their first frame.
+        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
+    }
+    movie.goToBeginning();
+}
+
+// The output frame at which a pending entry begins: a loop's successor exactly one cross-fade
+// before the end of the loop it follows, anything else at its time on the output's clock.
+qint64 World::startFrameOf(qint32 entry) const
+{
+    const MovieSlot& slot = movies[size_t(entry)];
+    const qint64 byTime = outputFrameAt(slot.scheduledTime);
+    if (!slot.isLoopSound)
+        return byTime;
+    const qint32 rate = AudioEngine::sampleRate();
+    qint64 predecessorEnd = -1;
+    double latest = 0.0;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        const MovieSlot& other = movies[size_t(i)];
+        if (i == entry || !other.isLoopSound || !(other.scheduledTime > latest) ||
+            !(other.scheduledTime < slot.scheduledTime))
+            continue;
+        const qint64 end = other.movie->endFrame();
+        if (end >= 0) {
+            latest = other.scheduledTime;
+            predecessorEnd = end;
+        }
+    }
+    if (predecessorEnd < 0)
+        return byTime;
+    const qint64 joined = predecessorEnd - std::llround(double(loopSoundsCrossFadeDuration) * rate);
+    // The rule's time and the predecessor's end agree to within the tick's rounding; when they
+    // do not (the chain was started over), the time holds.
+    return std::llabs(joined - byTime) <= rate / 2 ? joined : byTime;
+}
+
 void World::moviesTaskTimer()
 {
     if (numMovies < 1)
@@ -289,6 +354,9 @@ void World::moviesTaskTimer()
         SoundMovie& movie = *slot.movie;
 
         if (movie.isDone()) {
+            // The next play follows from the moment this one ended, not from this tick.
+            const qint64 endFrame = movie.endFrame();
+            const double endedAt = endFrame >= 0 ? std::min(now, eventTimeAtFrame(endFrame)) : now;
             slot.scheduledTime = -1.0;
             slot.skipFadeIn = false;
             movie.stop();
@@ -296,13 +364,15 @@ void World::moviesTaskTimer()
             if (slot.isLoopSound)
                 scheduleNextLoopSound(now);
             else
-                scheduleNextEnvironmentPlay(slot.itemID, now);
+                scheduleNextEnvironmentPlay(slot.itemID, endedAt > 0.0 ? endedAt : now);
             continue;
         }
 
         if (movie.rate() == 0) {
-            movie.setVolume(slot.isLoopSound && crossFade > 0.0 ? 0 : movieVolumeTarget(slot.volume));
-            movie.goToBeginning();
+            // An armed entry begins at its own frame.
+            if (movie.isArmed())
+                continue;
+            prepareEntryStart(slot);
             movie.start();
             continue;
         }
@@ -317,10 +387,24 @@ void World::moviesTaskTimer()
                 if (played > fadeOutStart)
                     gain = equalPowerCrossfade((played - fadeOutStart) / crossFade, false) * slot.volume;
             }
+            movie.setCrossFade(!slot.skipFadeIn, crossFade, loopPeakGain(slot));
         }
         const qint16 target = movieVolumeTarget(gain);
         if (movie.volume() != target)
             movie.setVolume(target);
+    }
+
+    // Every start that falls before the tick after next is armed now, at its exact frame.
+    const double horizon = now + 2.0 * MOVIES_TASK_INTERVAL;
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        SoundMovie& movie = *slot.movie;
+        if (!(slot.scheduledTime > 0.0) || slot.scheduledTime > horizon || movie.rate() != 0 || movie.isArmed() ||
+            movie.isDone())
+            continue;
+        const qint64 frame = startFrameOf(i);
+        prepareEntryStart(slot);
+        movie.startAt(frame);
     }
 
     validateScheduling();
@@ -330,12 +414,26 @@ void World::scheduleNextLoopSound(double now)
 {
     const double crossFade = double(loopSoundsCrossFadeDuration);
     double startTime = now;
-    for (qint32 i = 0; i < numMovies; ++i) {
+    bool found = false;
+    for (qint32 i = 0; i < numMovies && !found; ++i) {
         const MovieSlot& slot = movies[size_t(i)];
-        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime < now) {
+        // Playing means due by now, including an entry due at this very moment and started in
+        // this same pass: with a strict "earlier than now" such an entry was missed, and a
+        // second chain started beside it.
+        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime <= now) {
             const double played = double(slot.movie->currentTime()) / double(slot.movie->timeScale());
             startTime = now + (slot.duration - played) - crossFade;
-            break;
+            found = true;
+        }
+    }
+    // Else a loop armed to begin within the coming tick carries the chain: its start is fixed
+    // to the frame, so its successor follows its end (a time a rounding above now must not
+    // start a second chain beside it).
+    for (qint32 i = 0; i < numMovies && !found; ++i) {
+        const MovieSlot& slot = movies[size_t(i)];
+        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.movie->isArmed()) {
+            startTime = eventTimeAtFrame(slot.movie->endFrame()) - crossFade;
+            found = true;
         }
     }
     if (numLoopSounds < 1)
@@ -376,7 +474,8 @@ void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now)
 
 // Edits during playback
 
-World::PlayingState World::takePlayingState(quint32 itemID) const
+// Whether some entry of the sound plays, else the start time of its first pending entry. Reads only.
+World::PlayingState World::playingStateOf(quint32 itemID) const
 {
     PlayingState state;
     for (qint32 i = 0; i < numMovies; ++i) {
@@ -426,7 +525,7 @@ void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTi
 void World::removeLoopSound(quint32 soundID)
 {
     const bool running = isPlaying();
-    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    const PlayingState state = running ? playingStateOf(soundID) : PlayingState();
     removeAllMoviesWithID(soundID);
     const qint32 row = getLoopSoundIndex(soundID);
     if (row >= 0)
@@ -443,7 +542,7 @@ void World::removeLoopSound(quint32 soundID)
             if (!slot.isLoopSound)
                 continue;
             slot.scheduledTime = -1.0;
-            if (slot.movie->rate() != 0) {
+            if (slot.movie->rate() != 0 || slot.movie->isArmed()) {
                 slot.movie->stop();
                 slot.movie->goToBeginning();
             }
@@ -467,7 +566,7 @@ void World::removeEnvironmentSound(quint32 soundID)
     const qint32 row = getEnvironmentSoundIndex(soundID);
     const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
     const bool running = isPlaying();
-    const PlayingState state = running ? takePlayingState(soundID) : PlayingState();
+    const PlayingState state = running ? playingStateOf(soundID) : PlayingState();
     removeAllMoviesWithID(soundID);
     if (row < 0)
         return;
@@ -501,6 +600,8 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
             } else if (slot.scheduledTime > 0.0) {
                 pendingTime = slot.scheduledTime;
                 slot.scheduledTime = -1.0;
+                if (slot.movie->isArmed())
+                    slot.movie->stop();
             }
         }
     }

@@ -264,7 +264,10 @@ void TestSleepTimer::fadesTheWorldToSilence()
     // The timer as the application wires it: its fade is the world fade, its end stops the
     // sound. Rendered in virtual time, one tick of audio before each re-check.
     constexpr int kRate = 12000;
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    // Without the limiter's look-ahead the curve is measured at its own frames.
+    AudioLimits limits;
+    limits.peakLimiter = false;
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("constant.wav"));
     QVERIFY(audiotest::writeWavFloat(path, kRate, 2, audiotest::constant(kRate * 120, 2, 0.5f)));

@@ -46,7 +46,10 @@ void TestWorldFader::init()
 {
     m_clock.set(2000.0);
     setEventClockSource(&m_clock);
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    // Without the limiter's look-ahead the curve is measured at its own frames.
+    AudioLimits limits;
+    limits.peakLimiter = false;
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     const QString path = m_dir.filePath(QStringLiteral("constant.wav"));
     if (!QFile::exists(path))
         QVERIFY(audiotest::writeWavFloat(path, kRate, 2, audiotest::constant(kRate * 60, 2, kLevel)));

@@ -14,6 +14,13 @@
 
 namespace audiotest {
 
+AudioLimits unlimited()
+{
+    AudioLimits limits;
+    limits.peakLimiter = false;
+    return limits;
+}
+
 QString ffmpegPath()
 {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

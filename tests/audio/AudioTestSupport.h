@@ -4,6 +4,7 @@
 // sox), offline rendering helpers, and reference decodes.
 
 #include "TestTools.h"
+#include "audio/AudioEngine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,10 @@
 class SoundMovie;
 
 namespace audiotest {
+
+// Limits for tests of the movies' own behaviour, frame by frame: without the output's peak
+// limiter and its latency (the limiter has tests of its own).
+AudioLimits unlimited();
 
 // The tools the fixtures are made with; empty when not installed.
 QString ffmpegPath();

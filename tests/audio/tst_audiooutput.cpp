@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 using namespace audiotest;
@@ -65,6 +69,7 @@ private slots:
     void deviceKeepsTime();
     void deviceReceivesTheSamples();
     void noDeviceFallsBackToNullOutput();
+    void soundLibrariesSayNothingOnTheTerminal();
     void noOutputHandlerIsCalledOnce();
     void shutdownWithMoviesAlive();
 };
@@ -110,7 +115,7 @@ void TestAudioOutput::deviceReceivesTheSamples()
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(raw));
     {
         DriverOverride driver("disk");
-        AudioLimits limits;
+        AudioLimits limits = unlimited();
         limits.shortSoundSeconds = 0.5;  // streamed, from decoder threads
         limits.prerollSeconds = 1.0;     // generous: a loaded machine must not underrun here
         QCOMPARE(AudioEngine::useRealtimeOutput(limits), status::kOK);
@@ -169,6 +174,30 @@ void TestAudioOutput::noDeviceFallsBackToNullOutput()
     QCOMPARE(movie->currentTime(), frames);
 }
 
+// ALSA writes "ALSA lib ..." lines to standard error when it finds no card; they go to our log.
+void TestAudioOutput::soundLibrariesSayNothingOnTheTerminal()
+{
+    QTemporaryDir dir;
+    const QString captured = dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && file >= 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    {
+        DriverOverride driver("alsa");
+        AudioEngine::useRealtimeOutput();
+        moviesTask();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile text(captured);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(text.readAll()), QString());
+}
+
 void TestAudioOutput::noOutputHandlerIsCalledOnce()
 {
     int notices = 0;
@@ -210,7 +239,7 @@ void TestAudioOutput::shutdownWithMoviesAlive()
     QCOMPARE(movie->volume(), qint16(10));
     movie.reset();
     // A new engine for what comes next.
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
     movie->start();
     QCOMPARE(renderUntilDone(*movie, 2 * kRate, 1000), qint64(kRate));

@@ -120,7 +120,7 @@ std::unique_ptr<SoundMovie> movieOf(const QString& path, Status* err)
 
 AudioLimits streamingLimits()
 {
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     limits.shortSoundSeconds = 0.2;
     limits.prerollSeconds = 0.05;
     return limits;
@@ -149,7 +149,7 @@ private slots:
 
 void TestBadSoundFiles::init()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     moviesTask();
 }
 
@@ -345,13 +345,13 @@ void TestBadSoundFiles::openingTakesTooLong()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tone.wav"));
     QVERIFY(writeWav16(path, kRate, 2, sine16(4800, 2, kRate)));
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     limits.openDeadlineSeconds = 0.0;  // every open is past its deadline at once
     QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     Status err = status::kOK;
     QVERIFY(movieOf(path, &err) == nullptr);
     QCOMPARE(err, status::kSoundTimeout);
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     QVERIFY(movieOf(path, &err) != nullptr);
     QCOMPARE(err, status::kOK);
 }
@@ -416,6 +416,7 @@ void TestBadSoundFiles::statedLengthsAreNotBelieved()
 
 void TestBadSoundFiles::samplesThatAreNotNumbers()
 {
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);  // with the output's limiter
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("float.wav"));
     QVector<float> samples = sine(4800, 2, kRate, 0.4);
@@ -428,7 +429,7 @@ void TestBadSoundFiles::samplesThatAreNotNumbers()
     std::unique_ptr<SoundMovie> movie = movieOf(path, &err);
     QCOMPARE(err, status::kOK);
     movie->start();
-    const QVector<float> out = render(4800);
+    const QVector<float> out = render(4800 + AudioEngine::latencyFrames());
     for (float s : out)
         QVERIFY2(std::isfinite(s) && std::fabs(s) < 1.0f, qPrintable(QString::number(s)));
     moviesTask();

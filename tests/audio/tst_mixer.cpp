@@ -5,7 +5,9 @@
 #include "audio/FrameRing.h"
 #include "audio/MixKernels.h"
 #include "audio/Mixer.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
+#include "audio/StreamFiller.h"
 
 #include <QtTest>
 
@@ -37,6 +39,8 @@ MixSource sourceOf(const std::vector<float>& frames, qint64 length = -1)
     return source;
 }
 
+constexpr qint32 kGlideFrames = 480;
+
 MixCommand command(MixCommand::Type type, quint64 seq, float gain = 0.0f)
 {
     MixCommand c;
@@ -62,13 +66,17 @@ class TestMixer final : public QObject {
 private slots:
     void kernelsMatchPlainLoops_data();
     void kernelsMatchPlainLoops();
-    void limiter();
+    void limiterPassesQuietSoundUntouched();
+    void limiterHoldsTheCeiling();
+    void limiterKeepsALoudSineClean_data();
+    void limiterKeepsALoudSineClean();
     void sanitize();
     void rampDoesNotDependOnBlocks();
     void streamUnderrunPlaysSilenceAndStaysInStep();
     void streamThatEndsEarlyEndsTheVoice();
     void reportsAreWholeWhileRendering();
     void queueUnderTwoThreads();
+    void idleDecoderThreadsSleep();
     void ringUnderTwoThreads();
 };
 
@@ -102,30 +110,115 @@ void TestMixer::kernelsMatchPlainLoops()
     }
 }
 
-void TestMixer::limiter()
+namespace {
+
+// Runs `in` through a fresh limiter in blocks of the given sizes, round and round.
+std::vector<float> limited(const std::vector<float>& in, const std::vector<qint64>& blocks)
 {
-    std::vector<float> samples;
-    for (int i = -40000; i <= 40000; ++i)
-        samples.push_back(float(i) / 4000.0f);  // -10 .. 10
-    samples.push_back(1e30f);
-    samples.push_back(-1e30f);
-    std::vector<float> limited = samples;
-    mixkernels::softLimit(limited.data(), qint64(limited.size()));
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const float x = samples[i];
-        const float y = limited[i];
-        if (std::fabs(x) <= mixkernels::kKnee)
-            QCOMPARE(y, x);
-        QVERIFY(std::fabs(y) < 1.0f || std::fabs(x) > 1e6f);
-        QVERIFY(std::fabs(y) <= 1.0f);
-        QVERIFY((y >= 0) == (x >= 0));
-        QVERIFY(std::fabs(y) <= std::fabs(x));
+    PeakLimiter limiter(48000);
+    std::vector<float> out = in;
+    qint64 done = 0;
+    const qint64 frames = qint64(in.size() / 2);
+    for (size_t b = 0; done < frames; ++b) {
+        const qint64 count = std::min(blocks[b % blocks.size()], frames - done);
+        limiter.process(out.data() + done * 2, count);
+        done += count;
     }
-    // Monotonic and continuous: no step anywhere, the knee included.
-    for (size_t i = 1; i + 2 < samples.size(); ++i) {
-        QVERIFY(limited[i] >= limited[i - 1]);
-        QVERIFY(limited[i] - limited[i - 1] <= samples[i] - samples[i - 1] + 1e-6f);
+    return out;
+}
+
+std::vector<float> sine(qint64 frames, double frequency, double amplitude)
+{
+    std::vector<float> out(size_t(frames) * 2);
+    for (qint64 i = 0; i < frames; ++i)
+        out[size_t(2 * i)] = out[size_t(2 * i + 1)] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / 48000.0));
+    return out;
+}
+
+// Everything but a sine of `frequency` (fitted in amplitude and phase), relative to it, in
+// the left channel from frame `from` on: total harmonic distortion plus noise.
+double distortion(const std::vector<float>& stereo, qint64 from, double frequency)
+{
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    const qint64 frames = qint64(stereo.size() / 2);
+    for (qint64 i = from; i < frames; ++i) {
+        const double w = 2.0 * M_PI * frequency * double(i) / 48000.0;
+        const double s = std::sin(w), c = std::cos(w), y = stereo[size_t(2 * i)];
+        ss += s * s; sc += s * c; cc += c * c; ys += y * s; yc += y * c;
     }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    double signal = 0, rest = 0;
+    for (qint64 i = from; i < frames; ++i) {
+        const double w = 2.0 * M_PI * frequency * double(i) / 48000.0;
+        const double fit = a * std::sin(w) + b * std::cos(w);
+        signal += fit * fit;
+        rest += (stereo[size_t(2 * i)] - fit) * (stereo[size_t(2 * i)] - fit);
+    }
+    return std::sqrt(rest / signal);
+}
+
+}  // namespace
+
+void TestMixer::limiterPassesQuietSoundUntouched()
+{
+    // Noise just below the ceiling: delayed by the look-ahead, otherwise bit for bit.
+    std::vector<float> in(96000 * 2);
+    quint32 state = 12345;
+    for (float& s : in) {
+        state = state * 1664525u + 1013904223u;
+        s = (float(state >> 8) / float(1u << 24) * 2.0f - 1.0f) * 0.988f;
+    }
+    const std::vector<float> out = limited(in, {1, 333, 4096, 7, 1024});
+    const PeakLimiter reference(48000);
+    const size_t latency = size_t(reference.latencyFrames()) * 2;
+    QCOMPARE(reference.latencyFrames(), 240);
+    QVERIFY(std::all_of(out.begin(), out.begin() + qsizetype(latency), [](float s) { return s == 0.0f; }));
+    QVERIFY(std::equal(out.begin() + qsizetype(latency), out.end(), in.begin()));
+}
+
+void TestMixer::limiterHoldsTheCeiling()
+{
+    // Bursts far above full scale between quiet stretches, and a single-sample spike.
+    std::vector<float> in = sine(192000, 440.0, 0.2);
+    for (qint64 i = 10000; i < 20000; ++i)
+        in[size_t(2 * i)] *= 40.0f;
+    in[size_t(2 * 50000 + 1)] = 8.0f;
+    const std::vector<float> one = limited(in, {4096});
+    const std::vector<float> cut = limited(in, {1, 7, 1021, 64, 333});
+    QVERIFY(one == cut);
+    float loudest = 0.0f;
+    for (float s : one)
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY2(loudest <= PeakLimiter::kCeiling, qPrintable(QString::number(loudest, 'g', 9)));
+    QVERIFY(loudest > 0.98f);
+    // Long after the spike (a dozen release times), the gain is back at 1 and the sine passes
+    // unchanged.
+    const qint64 latency = PeakLimiter(48000).latencyFrames();
+    for (qint64 i = 168000; i < 192000; ++i)
+        QCOMPARE(one[size_t(2 * i)], in[size_t(2 * (i - latency))]);
+}
+
+void TestMixer::limiterKeepsALoudSineClean_data()
+{
+    QTest::addColumn<double>("frequency");
+    QTest::newRow("50 Hz") << 50.0;
+    QTest::newRow("440 Hz") << 440.0;
+    QTest::newRow("5 kHz") << 5000.0;
+}
+
+void TestMixer::limiterKeepsALoudSineClean()
+{
+    QFETCH(double, frequency);
+    const std::vector<float> out = limited(sine(96000, frequency, 0.99), {1024});
+    float loudest = 0.0f;
+    for (float s : out)
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY(loudest <= PeakLimiter::kCeiling);
+    const double thd = distortion(out, 24000, frequency);
+    qInfo("distortion of a 0.99 sine at %g Hz: %.5f %%", frequency, thd * 100.0);
+    QVERIFY2(thd < 0.001, qPrintable(QString::number(thd)));
 }
 
 void TestMixer::sanitize()
@@ -148,7 +241,7 @@ void TestMixer::rampDoesNotDependOnBlocks()
     const MixSource source = sourceOf(frames);
     std::vector<float> outputs[2];
     for (int run = 0; run < 2; ++run) {
-        Mixer mixer(48000);
+        Mixer mixer(48000, false);
         mixer.post([&] {
             MixCommand c = command(MixCommand::Attach, 1, 1.0f);
             c.source = &source;
@@ -160,8 +253,11 @@ void TestMixer::rampDoesNotDependOnBlocks()
         int block = 0;
         const qint64 sizes[] = {1, 13, 480, 7, 1024, 3};
         while (done < 20000) {
-            if (done == 2000)  // both runs stop there: the change lands on the same frame
-                mixer.post(command(MixCommand::SetGain, 3, 0.25f));
+            if (done == 2000) {  // both runs stop there: the change lands on the same frame
+                MixCommand glide = command(MixCommand::SetGain, 3, 0.25f);
+                glide.frames = kGlideFrames;
+                mixer.post(glide);
+            }
             const qint64 size = run == 0 ? 1000 : sizes[block++ % 6];
             const qint64 count = std::min({size, 20000 - done, done < 2000 ? 2000 - done : size});
             const std::vector<float> part = renderMixer(mixer, count);
@@ -171,8 +267,7 @@ void TestMixer::rampDoesNotDependOnBlocks()
     }
     QVERIFY(outputs[0] == outputs[1]);
     // The gain glides from 1 to 0.25 over the ramp, frame by frame.
-    const Mixer reference(48000);
-    const qint32 steps = reference.rampFrames();
+    const qint32 steps = kGlideFrames;
     for (qint32 k = 0; k < steps + 10; ++k) {
         const size_t i = size_t(2000 + k);
         const float g = k + 1 >= steps ? 0.25f : mixkernels::rampGain(1.0f, -0.75f, 1.0f / float(steps), k + 1);
@@ -187,7 +282,7 @@ void TestMixer::streamUnderrunPlaysSilenceAndStaysInStep()
     const std::vector<float> beginning(all.begin(), all.begin() + 200);
     const MixSource source = sourceOf(beginning, 5000);
     StreamFeed feed(1024, 100);
-    Mixer mixer(48000);
+    Mixer mixer(48000, false);
     MixCommand attach = command(MixCommand::Attach, 1, 1.0f);
     attach.source = &source;
     mixer.post(attach);
@@ -235,7 +330,7 @@ void TestMixer::streamThatEndsEarlyEndsTheVoice()
     feed.endFrame.store(150);
     feed.ended.store(true);
 
-    Mixer mixer(48000);
+    Mixer mixer(48000, false);
     MixCommand attach = command(MixCommand::Attach, 1, 1.0f);
     attach.source = &source;
     mixer.post(attach);
@@ -269,7 +364,7 @@ void TestMixer::reportsAreWholeWhileRendering()
     // no read may mix two publications.
     const std::vector<float> frames = ramp(1 << 22);
     const MixSource source = sourceOf(frames);
-    Mixer mixer(48000);
+    Mixer mixer(48000, false);
     MixCommand attach = command(MixCommand::Attach, 1, 1.0f);
     attach.source = &source;
     mixer.post(attach);
@@ -388,6 +483,14 @@ void TestMixer::ringUnderTwoThreads()
     consumer.join();
     QVERIFY(!failed.load());
     QCOMPARE(ring.readable(), qint64(0));
+}
+
+// Without streams the decoder threads wait to be told, not on a timer.
+void TestMixer::idleDecoderThreadsSleep()
+{
+    StreamFiller filler(4, 8000, 48000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(filler.wakeups(), 0LL);
 }
 
 QTEST_GUILESS_MAIN(TestMixer)

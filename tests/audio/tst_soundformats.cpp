@@ -32,7 +32,7 @@ struct Recipe {
 
 AudioLimits limitsFor(bool streamed)
 {
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     if (streamed) {
         // Every fixture here is longer than this, so it streams after a short beginning.
         limits.shortSoundSeconds = 0.2;
@@ -404,7 +404,7 @@ void TestSoundFormats::channelsAreMixedDown()
         samples[qsizetype(i * channels + loud)] = 0.5f;
     const QString path = dir.filePath(QStringLiteral("channels.wav"));
     QVERIFY(writeWav16(path, kEngineRate, channels, samples));
-    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, unlimited()), status::kOK);
     std::unique_ptr<SoundMovie> movie;
     QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
     QCOMPARE(movie->duration(), frames);

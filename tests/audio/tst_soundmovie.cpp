@@ -6,10 +6,13 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/Mixer.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cmath>
@@ -20,10 +23,27 @@ using namespace audiotest;
 namespace {
 
 constexpr int kRate = 48000;
+const qint64 kStopFrames = std::lround(kRate * Mixer::kStopRampSeconds);
+
+// A stop of an audible movie: no jump, from at most the level it had down to nothing over the
+// stop ramp, then silence.
+bool fadesOutThenSilent(const QVector<float>& out, float level)
+{
+    for (qint64 k = 0; k < kStopFrames; ++k) {
+        const float bound = level * (1.0f - float(k) / float(kStopFrames)) + 1e-6f;
+        if (std::fabs(out[qsizetype(2 * k)]) > bound || std::fabs(out[qsizetype(2 * k + 1)]) > bound)
+            return false;
+    }
+    for (qsizetype i = qsizetype(2 * kStopFrames); i < out.size(); ++i) {
+        if (out[i] != 0.0f)
+            return false;
+    }
+    return true;
+}
 
 AudioLimits limitsFor(bool streamed)
 {
-    AudioLimits limits;
+    AudioLimits limits = unlimited();
     if (streamed) {
         limits.shortSoundSeconds = 0.2;
         limits.prerollSeconds = 0.05;
@@ -105,6 +125,9 @@ struct Script {
             moviesTask();
             at += count;
         }
+        // The movies' fading ends play out here, not in the next run.
+        movies.clear();
+        render(kStopFrames);
         return out;
     }
 };
@@ -127,7 +150,7 @@ private slots:
     void volumeSetFifteenTimesASecond();
     void twoMoviesOfOneFileAreIndependent_data();
     void twoMoviesOfOneFileAreIndependent();
-    void disposeSilencesAtOnce();
+    void disposeFadesOutAtOnce();
     void hundredMoviesPlayAtOnce();
     void sumIsLimitedNotWrapped_data();
     void sumIsLimitedNotWrapped();
@@ -142,8 +165,9 @@ private slots:
 
 void TestSoundMovie::init()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, unlimited()), status::kOK);
     moviesTask();  // frees what the previous test's movies left
+    render(kStopFrames);  // and lets their fading ends play out
 }
 
 void TestSoundMovie::newMovie()
@@ -189,7 +213,7 @@ void TestSoundMovie::startStopGoToBeginning()
 
     movie->stop();
     QCOMPARE(movie->rate(), 0);
-    QVERIFY(allZero(render(4800)));
+    QVERIFY(fadesOutThenSilent(render(4800), 0.5f));
     moviesTask();
     QCOMPARE(movie->currentTime(), qint64(12000));
     QCOMPARE(movie->rate(), 0);
@@ -215,7 +239,8 @@ void TestSoundMovie::startStopGoToBeginning()
     QVERIFY(movie->isDone());
     QCOMPARE(movie->rate(), 0);
     QCOMPARE(movie->currentTime(), movie->duration());
-    QCOMPARE(framesOf(whole, 0, length), tone);
+    // The stop's fading end plays under the new beginning.
+    QCOMPARE(framesOf(whole, kStopFrames, length - kStopFrames), framesOf(tone, kStopFrames, length - kStopFrames));
     QVERIFY(allZero(framesOf(whole, length, qint64(whole.size() / 2) - length)));
 
     // Started at its end it stays done and silent.
@@ -309,7 +334,7 @@ void TestSoundMovie::volumeStepIsARamp()
 
     movie->setVolume(0);
     out = render(4800);
-    const qint64 steps = std::lround(kRate * Mixer::kGainRampSeconds);
+    const qint64 steps = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
     // A straight line from full to nothing over the ramp, then silence; never a jump.
     for (qint64 k = 0; k < steps; ++k) {
         const double expected = 0.5 * (1.0 - double(k + 1) / double(steps));
@@ -344,7 +369,7 @@ void TestSoundMovie::volumeSetFifteenTimesASecond()
         out += render(tickFrames);
         moviesTask();
     }
-    const qint64 steps = std::lround(kRate * Mixer::kGainRampSeconds);
+    const qint64 steps = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
     // Each step of 8/256 glides over the ramp instead of jumping by 1/32 of the level.
     const double largestGlide = 0.5 * (8.0 / 256.0) / double(steps);
     QVERIFY2(maxJump(out, 0) <= largestGlide * 1.01, qPrintable(QString::number(maxJump(out, 0))));
@@ -391,8 +416,9 @@ void TestSoundMovie::twoMoviesOfOneFileAreIndependent()
     // Stopping one leaves the other playing; its volume is its own.
     b->stop();
     a->setVolume(128);
-    render(1000);  // a's ramp
-    QCOMPARE(render(4000), scaled(framesOf(tone, 19000, 4000), 0.5f));
+    const qint64 glide = std::lround(kRate * SoundMovie::kVolumeGlideSeconds);
+    render(std::max(glide, kStopFrames));  // a's glide, b's fade
+    QCOMPARE(render(4000), scaled(framesOf(tone, 18000 + glide, 4000), 0.5f));
     moviesTask();
     QCOMPARE(b->currentTime(), qint64(12000));
     QCOMPARE(b->rate(), 0);
@@ -410,7 +436,7 @@ void TestSoundMovie::twoMoviesOfOneFileAreIndependent()
     QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
-void TestSoundMovie::disposeSilencesAtOnce()
+void TestSoundMovie::disposeFadesOutAtOnce()
 {
     QTemporaryDir dir;
     const QString path = writeTone(dir, QStringLiteral("tone.wav"), 48000);
@@ -419,7 +445,7 @@ void TestSoundMovie::disposeSilencesAtOnce()
     movie->start();
     QVERIFY(!allZero(render(1000)));
     movie.reset();
-    QVERIFY(allZero(render(1000)));
+    QVERIFY(fadesOutThenSilent(render(1000), 0.5f));
 }
 
 void TestSoundMovie::hundredMoviesPlayAtOnce()
@@ -462,6 +488,7 @@ void TestSoundMovie::sumIsLimitedNotWrapped()
 {
     QFETCH(float, level);
     QFETCH(int, voices);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);  // with the limiter
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("level.wav"));
     QVERIFY(writeWav16(path, kRate, 2, constant(4800, 2, level)));
@@ -472,10 +499,12 @@ void TestSoundMovie::sumIsLimitedNotWrapped()
         movies.back()->setVolume(qint16(32767));
         movies.back()->start();
     }
-    const QVector<float> out = render(4800);
+    const qint64 latency = AudioEngine::latencyFrames();
+    QCOMPARE(latency, qint64(240));
+    const QVector<float> out = framesOf(render(4800 + latency), latency, 4800);
     for (float s : out) {
-        // Below full scale, on the side of the sum: bent, never wrapped or clipped to a hard edge.
-        QVERIFY2(std::fabs(s) < 1.0f && std::fabs(s) > 0.9f, qPrintable(QString::number(s)));
+        // At the ceiling, on the side of the sum: never wrapped, never above -0.1 dBFS.
+        QVERIFY2(std::fabs(s) <= PeakLimiter::kCeiling && std::fabs(s) > 0.9f, qPrintable(QString::number(s)));
         QVERIFY((s > 0) == (level > 0));
     }
 }
@@ -566,20 +595,43 @@ void TestSoundMovie::renderToWavFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const int bytesPerSample = asFloat ? 4 : 2;
-    QCOMPARE(bytes.size(), qsizetype(44 + frames * 2 * bytesPerSample));
+    // Float: the format chunk with its empty extension, then the fact chunk with the length.
+    const qsizetype header = asFloat ? 58 : 44;
+    QCOMPARE(bytes.size(), qsizetype(header + frames * 2 * bytesPerSample));
     QCOMPARE(bytes.mid(0, 4), QByteArray("RIFF"));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 8));
     QCOMPARE(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 16), quint32(asFloat ? 18 : 16));
     QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 20), quint16(asFloat ? 3 : 1));
     QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 22), quint16(2));
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 24), quint32(kRate));
-    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(frames * 2 * bytesPerSample));
+    if (asFloat) {
+        QCOMPARE(bytes.mid(38, 4), QByteArray("fact"));
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 46), quint32(frames));
+    }
+    QCOMPARE(bytes.mid(header - 8, 4), QByteArray("data"));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + header - 4), quint32(frames * 2 * bytesPerSample));
     for (qint64 i = 0; i < frames * 2; ++i) {
         const float expected = i < tone.size() ? tone[qsizetype(i)] : 0.0f;
-        const char* at = bytes.constData() + 44 + i * bytesPerSample;
+        const char* at = bytes.constData() + header + i * bytesPerSample;
         if (asFloat)
             QCOMPARE(qFromLittleEndian<float>(at), expected);
         else
             QCOMPARE(qFromLittleEndian<qint16>(at), qint16(std::lrint(expected * 32767.0f)));
+    }
+    // Other tools read it without a complaint.
+#ifndef VELLISCA_UNDER_TSAN
+    const QString soxi = QStandardPaths::findExecutable(QStringLiteral("soxi"));
+#else
+    const QString soxi;
+#endif
+    if (!soxi.isEmpty()) {
+        QProcess process;
+        process.start(soxi, {target});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+        QVERIFY(process.readAllStandardOutput().contains(QByteArray::number(frames) + " samples"));
     }
     // Only offline.
     QCOMPARE(AudioEngine::renderOfflineToWav(dir.filePath(QStringLiteral("none.wav")), -1), status::kParamError);

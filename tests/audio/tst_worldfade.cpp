@@ -43,7 +43,10 @@ private:
 
 void TestWorldFade::init()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+    // Without the limiter's look-ahead the curve is measured at its own frames.
+    AudioLimits limits;
+    limits.peakLimiter = false;
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     const QString path = m_dir.filePath(QStringLiteral("constant.wav"));
     QVERIFY(audiotest::writeWavFloat(path, kRate, 2, audiotest::constant(kRate * 40, 2, kLevel)));
     QCOMPARE(SoundMovie::createFromPath(path, &m_movie), status::kOK);

@@ -46,6 +46,11 @@ bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 s
     });
 }
 
+bool writeConstantWav(const QString& path, int sampleRate, qint64 frames, qint16 value)
+{
+    return writeWav(path, sampleRate, frames, [&](qint64) { return value; });
+}
+
 bool writeSimplePackage(const QString& packagePath, const QString& loopSound, const QString& environmentSound)
 {
     QDir dir;
@@ -78,12 +83,16 @@ bool writeSimplePackage(const QString& packagePath, const QString& loopSound, co
     return file.open(QIODevice::WriteOnly) && file.write(plist.toUtf8()) > 0;
 }
 
-VirtualPlayback::VirtualPlayback(int sampleRate, double startTime)
+VirtualPlayback::VirtualPlayback(int sampleRate, double startTime, bool peakLimiter)
     : m_rate(sampleRate)
     , m_start(startTime)
     , m_clock(startTime)
 {
-    AudioEngine::useOfflineOutput(sampleRate);
+    // A fresh engine: what an earlier test left (movies fading out) does not sound in this one.
+    AudioEngine::shutdown();
+    AudioLimits limits;
+    limits.peakLimiter = peakLimiter;
+    AudioEngine::useOfflineOutput(sampleRate, limits);
     setEventClockSource(&m_clock);
 }
 

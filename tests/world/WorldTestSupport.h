@@ -25,6 +25,10 @@ bool writeToneWav(const QString& path, int sampleRate, qint64 frames, double fre
 // two plays of it that overlap at any offset add in power, they never cancel.
 bool writeNoiseWav(const QString& path, int sampleRate, qint64 frames, quint32 seed, double amplitude = 0.5);
 
+// A mono 16-bit WAV file whose every sample is `value`: any gap, overlap or fade of its plays
+// shows in the level of every frame.
+bool writeConstantWav(const QString& path, int sampleRate, qint64 frames, qint16 value);
+
 // A package at packagePath: world "Rain" with group "Birds" (20 to 40 s), the loop sound
 // loopSound (volume 1.0) and the lone environment sound environmentSound (volumes 1.0, 20 to
 // 40 s), copied into it. data.plist is written as text, independent of our writer.
@@ -41,7 +45,8 @@ inline FileAlias aliasOf(const QString& path)
 // 1 / sampleRate from `startTime`.
 class VirtualPlayback final {
 public:
-    explicit VirtualPlayback(int sampleRate = 12000, double startTime = 1000.0);
+    // With `peakLimiter` false the engine's output skips its limiter (and its latency).
+    explicit VirtualPlayback(int sampleRate = 12000, double startTime = 1000.0, bool peakLimiter = true);
     ~VirtualPlayback();
     VirtualPlayback(const VirtualPlayback&) = delete;
     VirtualPlayback& operator=(const VirtualPlayback&) = delete;

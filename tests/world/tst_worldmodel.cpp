@@ -282,7 +282,7 @@ void TestWorldModel::settersMarkModifiedOnlyOnChange()
 
 void TestWorldModel::settersOnALoadedWorld_data()
 {
-    // Each edit on a freshly loaded (unmodified) world: name "Rain", group "Birds" (20, 40),
+    // Each edit on a freshly loaded (unmodified) world (a NaN volume is no value, so no change): name "Rain", group "Birds" (20, 40),
     // loop sound volume 1.0, environment sound with volumes 1.0 and intervals 20 to 40.
     QTest::addColumn<int>("edit");
     QTest::addColumn<bool>("marks");
@@ -292,7 +292,7 @@ void TestWorldModel::settersOnALoadedWorld_data()
                            "loop volume", "env max volume", "env min interval", "regroup", "cross-fade",
                            "picture cleared", "NaN volume", "remove group", "remove loop", "add group"};
     const bool marks[] = {false, true, false, false, false, false, false, false, false, false,
-                          true, true, true, true, true, true, true, true, true, true, true, true, true};
+                          true, true, true, true, true, true, true, true, true, false, true, true, true};
     for (int i = 0; i < int(sizeof(marks)); ++i)
         QTest::newRow(names[i]) << i << marks[i];
 }

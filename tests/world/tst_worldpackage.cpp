@@ -451,7 +451,7 @@ void TestWorldPackage::numbersOfEitherKind_data()
     QTest::newRow("as written") << integer(7) << real(0.5) << integer(3) << 7 << 0.5 << 3;
     QTest::newRow("kinds swapped") << real(7.9) << integer(1) << real(-3.7) << 7 << 1.0 << -3;
     QTest::newRow("out of range saturates") << integer(qint64(1) << 40) << real(2.5) << real(1e12)
-                                            << std::numeric_limits<qint32>::max() << 2.5
+                                            << std::numeric_limits<qint32>::max() << 1.0
                                             << std::numeric_limits<qint32>::max();
     QTest::newRow("wrong kinds count as absent") << str(QStringLiteral("7")) << PlistValue::fromBoolean(true)
                                                  << PlistValue::fromData("3") << 5 << 1.0 << 20;

@@ -53,12 +53,19 @@ WavInfo readWav(const QString& path)
     info.channels = qFromLittleEndian<quint16>(p + 22);
     info.rate = qFromLittleEndian<quint32>(p + 24);
     info.bits = qFromLittleEndian<quint16>(p + 34);
-    const quint32 dataBytes = qFromLittleEndian<quint32>(p + 40);
-    if (bytes.mid(36, 4) != "data" || qint64(dataBytes) != bytes.size() - 44 || info.channels == 0 || info.bits == 0)
+    // The chunks after the format chunk, up to the samples.
+    qint64 at = 20 + qint64(qFromLittleEndian<quint32>(p + 16));
+    while (at + 8 <= bytes.size() && bytes.mid(at, 4) != "data")
+        at += 8 + qint64(qFromLittleEndian<quint32>(p + at + 4));
+    if (at + 8 > bytes.size())
+        return info;
+    const quint32 dataBytes = qFromLittleEndian<quint32>(p + at + 4);
+    const qint64 samples = at + 8;
+    if (qint64(dataBytes) != bytes.size() - samples || info.channels == 0 || info.bits == 0)
         return info;
     info.frames = qint64(dataBytes) / (info.channels * info.bits / 8);
     if (info.format == 3 && info.bits == 32) {
-        for (qint64 i = 44; i + 4 <= bytes.size(); i += 4) {
+        for (qint64 i = samples; i + 4 <= bytes.size(); i += 4) {
             float sample;
             std::memcpy(&sample, p + i, 4);
             info.peak = std::max(info.peak, double(std::fabs(sample)));
@@ -87,6 +94,7 @@ private slots:
     void rendersTheRequestedLength();
     void sameSeedSameFile();
     void eventsDescribeEveryPlay();
+    void hostilePackage();
     void neverTouchesThePreferences();
     void progressOnlyOnATerminal();
 
@@ -371,6 +379,57 @@ void TestWorldPackageRender::eventsDescribeEveryPlay()
     QVERIFY2(loops >= 8 && loops <= 21, qPrintable(QString::number(loops)));
     QVERIFY2(birds >= 6, qPrintable(QString::number(birds)));
     QVERIFY2(drips >= 4, qPrintable(QString::number(drips)));
+}
+
+// A package no one here wrote: volumes that are not numbers or far out of range, and a hundred
+// sounds naming one file that is no sound. It renders; the file is named once; the events log
+// stays JSON.
+void TestWorldPackageRender::hostilePackage()
+{
+    const QString package = path(QStringLiteral("Hostile.vellisca"));
+    QVERIFY(QDir().mkpath(package + QStringLiteral("/Loop Sounds")));
+    QVERIFY(QDir().mkpath(package + QStringLiteral("/Environment Sounds")));
+    QVERIFY(QFile::copy(m_package + QStringLiteral("/Loop Sounds/wind.wav"), package + QStringLiteral("/Loop Sounds/wind.wav")));
+    QVERIFY(QFile::copy(m_package + QStringLiteral("/Environment Sounds/drip.wav"),
+                        package + QStringLiteral("/Environment Sounds/drip.wav")));
+    QFile broken(package + QStringLiteral("/Environment Sounds/broken.wav"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    QString entries;
+    for (int i = 0; i < 100; ++i)
+        entries += QStringLiteral("<dict><key>File Name</key><string>broken.wav</string></dict>");
+    const QString plist = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+        "<key>Loop Sounds</key><array><dict><key>File Name</key><string>wind.wav</string>"
+        "<key>Volume</key><real>nan</real></dict></array>\n"
+        "<key>Environment Sounds</key><array><dict><key>File Name</key><string>drip.wav</string>"
+        "<key>Minimum Volume</key><real>-1e308</real><key>Maximum Volume</key><real>1e308</real>"
+        "<key>Minimum Interval</key><integer>-2147483648</integer><key>Maximum Interval</key><integer>1</integer></dict>%1"
+        "</array>\n</dict></plist>\n").arg(entries);
+    QFile data(package + QStringLiteral("/data.plist"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write(plist.toUtf8());
+    data.close();
+
+    const Run run = render({package, QStringLiteral("-o"), path(QStringLiteral("out.wav")), QStringLiteral("--rate"),
+                            QStringLiteral("8000"), QStringLiteral("--duration"), QStringLiteral("5"),
+                            QStringLiteral("--events"), path(QStringLiteral("events.jsonl"))});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.err.count("broken.wav"), 1);
+    QVERIFY(run.err.contains("left out"));
+    const QList<QByteArray> lines = readFile(path(QStringLiteral("events.jsonl"))).split('\n');
+    int drips = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(lines[i], &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, lines[i].constData());
+        const QJsonValue volume = document.object().value(QStringLiteral("volume"));
+        QVERIFY2(volume.isDouble() && volume.toDouble() >= 0.0 && volume.toDouble() <= 1.0, lines[i].constData());
+        drips += document.object().value(QStringLiteral("file")).toString() == QStringLiteral("drip.wav");
+    }
+    // With no pause, the drip plays again and again.
+    QVERIFY2(drips >= 3, qPrintable(QString::number(drips)));
 }
 
 void TestWorldPackageRender::neverTouchesThePreferences()

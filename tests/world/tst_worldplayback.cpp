@@ -2,11 +2,16 @@
 // the schedule check, and edits while it plays.
 
 #include "WorldTestSupport.h"
+#include "../audio/AudioTestSupport.h"
 
+#include "audio/AudioEngine.h"
+#include "audio/Mixer.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
 #include "world/Crossfade.h"
 #include "world/World.h"
 
+#include <QSet>
 #include <QtTest>
 
 #include <cstdlib>
@@ -97,6 +102,17 @@ private slots:
     void zeroIntervalRestartsAtOnce();
     void loopShorterThanCrossfade();
     void loopLayerHasNoGaps();
+    void oneLoopChainForAnHour_data();
+    void oneLoopChainForAnHour();
+    void crossFadeFollowsTheCurvesFromItsFrame();
+    void environmentPlayStartsToTheFrame();
+    void stopsFadeOut_data();
+    void stopsFadeOut();
+    void denseWorldStaysBelowTheCeiling();
+    void quietWorldPassesTheLimiterUnchanged();
+    void hostileIntervalsStillPlay_data();
+    void hostileIntervalsStillPlay();
+    void hostileVolumesStayFinite();
 
     void removeAudibleLoopSound();
     void removePendingLoopSound();
@@ -321,6 +337,19 @@ void TestWorldPlayback::scheduleCheckReports()
                                  .arg(lone);
     QCOMPARE(capture.text(), expected);
     QCOMPARE(m_beeps->count(), 6);
+    // The same fault on the next ticks is not news.
+    world.moviesTaskTimer();
+    world.moviesTaskTimer();
+    QCOMPARE(capture.text(), expected);
+    QCOMPARE(m_beeps->count(), 6);
+    // Mended by a start and broken again by a stop, it is.
+    world.start();
+    world.moviesTaskTimer();
+    world.stop();
+    world.moviesTaskTimer();
+    world.moviesTaskTimer();
+    QCOMPARE(capture.text(), expected + expected);
+    QCOMPARE(m_beeps->count(), 12);
 }
 
 void TestWorldPlayback::removingASoundDisposesAllItsMovies()
@@ -533,6 +562,372 @@ void TestWorldPlayback::loopLayerHasNoGaps()
 }
 
 // Edits during playback
+
+void TestWorldPlayback::oneLoopChainForAnHour_data()
+{
+    QTest::addColumn<qint64>("frames");
+    QTest::newRow("3.0 s, 45 ticks") << qint64(3 * kRate);
+    QTest::newRow("4.0 s, 60 ticks") << qint64(4 * kRate);
+    QTest::newRow("one tick") << qint64(kRate / 15);
+    QTest::newRow("2.5 s, between ticks") << qint64(kRate * 5 / 2);
+    QTest::newRow("3.0 s and one frame") << qint64(3 * kRate + 1);
+    QTest::newRow("0.7 s and 7 frames") << qint64(kRate * 7 / 10 + 7);
+}
+
+// With cross-fade 0 a single loop sound follows itself end to start: exactly one play sounds
+// at every frame of an hour, none overlapping and none late.
+void TestWorldPlayback::oneLoopChainForAnHour()
+{
+#ifdef VELLISCA_UNDER_TSAN
+    QSKIP("the hour-long renders run in the normal build only");
+#endif
+    QFETCH(qint64, frames);
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    constexpr qint16 kLevel = 8192;  // 0.25, exact in float
+    QVERIFY(writeConstantWav(path, kRate, frames, kLevel));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(0);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+
+    const qint64 hourFrames = qint64(3600) * kRate;
+    QSet<QPair<qint32, qint64>> starts;
+    const qsizetype latency = AudioEngine::latencyFrames();
+    qint64 rendered = 0;
+    qint64 wrongFrames = 0;
+    qint64 firstWrong = -1;
+    int mostPlaying = 0;
+    auto look = [&] {
+        int playing = 0;
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            playing += slot.movie->rate() != 0;
+            // A play is seen playing, or armed when it begins right at the next frame. Output
+            // frames count from 0 at the playback's start in the test's own engine.
+            const qint64 startFrame = slot.movie->endFrame() - frames;
+            if ((slot.movie->rate() != 0 || slot.movie->isArmed()) && startFrame < hourFrames)
+                starts.insert({i, startFrame});
+        }
+        mostPlaying = std::max(mostPlaying, playing);
+    };
+    look();
+    while (rendered < hourFrames) {
+        m_playback->ticks(world, 1);
+        const QVector<float>& out = m_playback->output();
+        // The first frames are the output limiter's look-ahead, silent.
+        for (qsizetype i = rendered == 0 ? 2 * latency : 0; i < out.size(); ++i) {
+            if (out[i] != 0.25f) {
+                if (firstWrong < 0)
+                    firstWrong = rendered + i / 2;
+                ++wrongFrames;
+            }
+        }
+        rendered += out.size() / 2;
+        m_playback->clearOutput();
+        look();
+    }
+    QVERIFY2(wrongFrames == 0, qPrintable(QStringLiteral("%1 samples off the level, the first at frame %2")
+                                               .arg(wrongFrames).arg(firstWrong)));
+    QVERIFY(mostPlaying <= 1);
+    QCOMPARE(qint64(starts.size()), (hourFrames + frames - 1) / frames);
+    QCOMPARE(world.getNumMovies(), 2);
+}
+
+// A cross-fade of c seconds begins exactly c seconds before the playing loop ends, and both
+// gains follow their curves frame by frame (constant-level sounds show the sum of the gains).
+void TestWorldPlayback::crossFadeFollowsTheCurvesFromItsFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    const qint64 length = 3 * kRate + 7;
+    QVERIFY(writeConstantWav(path, kRate, length, 8192));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(1);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 7);
+    const QVector<float>& out = m_playback->output();
+    // The first loop starts at frame 0; the second at its end minus one second, the third at
+    // the second's end minus one second; all heard the limiter's look-ahead later.
+    const qint64 fade = kRate;
+    const qint64 latency = AudioEngine::latencyFrames();
+    for (const qint64 join : {length - fade + latency, 2 * (length - fade) + latency}) {
+        QCOMPARE(out[qsizetype(2 * (join - 1))], 0.25f);
+        QCOMPARE(out[qsizetype(2 * join)], 0.25f);
+        QVERIFY2(out[qsizetype(2 * (join + 1))] > 0.25f, qPrintable(QString::number(out[qsizetype(2 * (join + 1))])));
+        double worst = 0.0;
+        for (qint64 k = 0; k < fade; ++k) {
+            const double t = double(k) / double(fade);
+            const double expected = 0.25 * (equalPowerCrossfade(t, false) + equalPowerCrossfade(t, true));
+            worst = std::max(worst, std::fabs(double(out[qsizetype(2 * (join + k))]) - expected));
+        }
+        QVERIFY2(worst < 1e-4, qPrintable(QString::number(worst)));
+        // After the fade, the new loop alone at its full level.
+        QCOMPARE(out[qsizetype(2 * (join + fade + 10))], 0.25f);
+    }
+}
+
+// A lone sound with intervals 2 to 2 starts exactly two seconds, to the frame, after its last
+// play ended, and its first play two seconds after the start.
+void TestWorldPlayback::environmentPlayStartsToTheFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("drop.wav"));
+    const qint64 length = kRate / 2 + 3;
+    QVERIFY(writeConstantWav(path, kRate, length, 8192));
+    World world;
+    const quint32 drop = world.addEnvironmentSound(aliasOf(path));
+    world.setEnvironmentSoundMinInterval(drop, 2);
+    world.setEnvironmentSoundMaxInterval(drop, 2);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 20);
+    const QVector<float>& out = m_playback->output();
+    QVector<qint64> starts;
+    QVector<qint64> ends;
+    for (qint64 f = 0; f < out.size() / 2; ++f) {
+        const bool sounding = out[qsizetype(2 * f)] != 0.0f;
+        const bool before = f > 0 && out[qsizetype(2 * (f - 1))] != 0.0f;
+        if (sounding && !before)
+            starts << f;
+        if (!sounding && before)
+            ends << f;
+        if (sounding)
+            QCOMPARE(out[qsizetype(2 * f)], 0.25f);
+    }
+    QVERIFY2(starts.size() >= 7, qPrintable(QString::number(starts.size())));
+    QCOMPARE(starts[0], qint64(2 * kRate) + AudioEngine::latencyFrames());
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        QCOMPARE(ends[i] - starts[i], length);
+        QCOMPARE(starts[i + 1] - ends[i], qint64(2 * kRate));
+    }
+}
+
+void TestWorldPlayback::stopsFadeOut_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("stop") << 0;
+    QTest::newRow("loop sound removed") << 1;
+    QTest::newRow("environment sound removed") << 2;
+    QTest::newRow("world replaced") << 3;
+    QTest::newRow("world disposed") << 4;
+}
+
+// A loud sound that is cut off mid-play fades out over the stop ramp: no step between two
+// frames is larger than its level divided into the ramp.
+void TestWorldPlayback::stopsFadeOut()
+{
+    QFETCH(int, action);
+    const QString loud = m_dir->filePath(QStringLiteral("loud.wav"));
+    constexpr qint16 kLoud = 29491;  // 0.9
+    QVERIFY(writeConstantWav(loud, kRate, 20 * kRate, kLoud));
+    auto world = std::make_unique<World>();
+    const bool loop = action != 2;
+    quint32 soundID = 0;
+    if (loop) {
+        soundID = world->addLoopSound(aliasOf(loud));
+        world->setLoopSoundsCrossFadeDuration(0);
+    } else {
+        soundID = world->addEnvironmentSound(aliasOf(loud));
+        world->setEnvironmentSoundMinInterval(soundID, 0);
+        world->setEnvironmentSoundMaxInterval(soundID, 0);
+    }
+    QVERIFY(soundID != 0);
+    world->start();
+    world->moviesTaskTimer();
+    m_playback->ticks(*world, 15);
+    m_playback->setKeepOutput(true);
+    m_playback->render(0.5);
+    switch (action) {
+    case 0:
+        world->stop();
+        break;
+    case 1:
+        world->removeLoopSound(soundID);
+        break;
+    case 2:
+        world->removeEnvironmentSound(soundID);
+        break;
+    case 3:
+        world->resetToInitialState();
+        break;
+    default:
+        world.reset();
+        break;
+    }
+    m_playback->render(0.5);
+    const QVector<float>& out = m_playback->output();
+    const qint64 cut = kRate / 2 + AudioEngine::latencyFrames();
+    QCOMPARE(out[qsizetype(2 * (cut - 1))], 0.9f);
+    const double ramp = double(std::lround(kRate * Mixer::kStopRampSeconds));
+    QVERIFY2(audiotest::maxJump(out, 0) <= 0.9 / ramp * 1.001, qPrintable(QString::number(audiotest::maxJump(out, 0))));
+    QVERIFY(out[qsizetype(2 * cut)] > 0.8f);
+    QCOMPARE(out[qsizetype(2 * (cut + qint64(ramp)))], 0.0f);
+    QCOMPARE(out.last(), 0.0f);
+}
+
+// Three loops and twelve one-shots at full volume: the output never exceeds -0.1 dBFS.
+void TestWorldPlayback::denseWorldStaysBelowTheCeiling()
+{
+    World world;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("loop%1.wav").arg(i));
+        QVERIFY(writeNoiseWav(path, kRate, qint64((5 + i) * kRate), quint32(i + 1), 0.6));
+        QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("shot%1.wav").arg(i));
+        QVERIFY(writeNoiseWav(path, kRate, kRate, quint32(i + 10), 0.8));
+        const quint32 shot = world.addEnvironmentSound(aliasOf(path));
+        QVERIFY(shot != 0);
+        world.setEnvironmentSoundMinInterval(shot, 0);
+        world.setEnvironmentSoundMaxInterval(shot, 1);
+    }
+    world.setLoopSoundsCrossFadeDuration(2);
+    srandom(3);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 20);
+    float loudest = 0.0f;
+    for (float s : m_playback->output())
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY2(loudest <= PeakLimiter::kCeiling, qPrintable(QString::number(loudest, 'g', 9)));
+    QVERIFY(loudest > 0.9f);  // it was loud enough to need the limiter
+}
+
+// A world that never reaches the ceiling sounds the same, bit for bit, with the limiter and
+// without it; the limiter only delays it by its look-ahead.
+void TestWorldPlayback::quietWorldPassesTheLimiterUnchanged()
+{
+    QVector<float> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        m_playback.reset();  // the old one gives the clock back when it goes
+        m_playback = std::make_unique<VirtualPlayback>(kRate, 1000.0, run == 0);
+        World world;
+        const QString loop = m_dir->filePath(QStringLiteral("quietloop.wav"));
+        const QString shot = m_dir->filePath(QStringLiteral("quietshot.wav"));
+        QVERIFY(writeNoiseWav(loop, kRate, 4 * kRate, 5, 0.3));
+        QVERIFY(writeNoiseWav(shot, kRate, kRate, 6, 0.3));
+        QVERIFY(world.addLoopSound(aliasOf(loop)) != 0);
+        const quint32 e = world.addEnvironmentSound(aliasOf(shot));
+        world.setEnvironmentSoundMinInterval(e, 0);
+        world.setEnvironmentSoundMaxInterval(e, 2);
+        world.setLoopSoundsCrossFadeDuration(1);
+        srandom(11);
+        m_playback->setKeepOutput(true);
+        world.start();
+        world.moviesTaskTimer();
+        m_playback->ticks(world, 15 * 20);
+        outputs[run] = m_playback->output();
+    }
+    const qsizetype latency = 2 * qsizetype(std::lround(kRate * PeakLimiter::kLookAheadSeconds));
+    float loudest = 0.0f;
+    for (float s : outputs[1])
+        loudest = std::max(loudest, std::fabs(s));
+    QVERIFY2(loudest < PeakLimiter::kCeiling && loudest > 0.3f, qPrintable(QString::number(loudest)));
+    QVERIFY(std::all_of(outputs[0].begin(), outputs[0].begin() + latency, [](float s) { return s == 0.0f; }));
+    QVERIFY(std::equal(outputs[0].begin() + latency, outputs[0].end(), outputs[1].begin()));
+}
+
+void TestWorldPlayback::hostileIntervalsStillPlay_data()
+{
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<qint32>("minInterval");
+    QTest::addColumn<qint32>("maxInterval");
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    QTest::addColumn<bool>("firstDrawHigh");
+    QTest::addColumn<int>("plays");  // at least, in ten seconds
+    QTest::newRow("lone, both the lowest") << false << kMin << kMin << false << 15;
+    QTest::newRow("lone, widest range, a low draw") << false << kMin << kMax << false << 1;
+    QTest::newRow("lone, minimum above maximum, a high draw") << false << kMax << kMin << true << 1;
+    QTest::newRow("lone, both -1") << false << -1 << -1 << false << 15;
+    QTest::newRow("group, both the lowest") << true << kMin << kMin << false << 15;
+    QTest::newRow("group, minimum above maximum, a high draw") << true << kMax << kMin << true << 1;
+}
+
+// Intervals below 0 count as no pause: the play comes at once, never at a time that reads as
+// "unscheduled".
+void TestWorldPlayback::hostileIntervalsStillPlay()
+{
+    QFETCH(bool, grouped);
+    QFETCH(qint32, minInterval);
+    QFETCH(qint32, maxInterval);
+    QFETCH(bool, firstDrawHigh);
+    QFETCH(int, plays);
+    StderrCapture capture;
+    World world;
+    const quint32 soundID = world.addEnvironmentSound(aliasOf(sound("drop.wav", 0.5)));
+    QVERIFY(soundID != 0);
+    if (grouped) {
+        const quint32 group = world.addGroup(QStringLiteral("Drops"));
+        world.setEnvironmentSoundGroupID(soundID, group);
+        world.setGroupMinInterval(group, minInterval);
+        world.setGroupMaxInterval(group, maxInterval);
+    } else {
+        world.setEnvironmentSoundMinInterval(soundID, minInterval);
+        world.setEnvironmentSoundMaxInterval(soundID, maxInterval);
+    }
+    // A seed whose interval draw (after the pick of a group's sound) puts the pause below 0.
+    long seed = 1;
+    for (;; ++seed) {
+        srandom(seed);
+        if (grouped)
+            random();
+        if ((random() >= (1L << 30)) == firstDrawHigh)
+            break;
+    }
+    srandom(seed);
+    world.start();
+    int started = 0;
+    bool wasPlaying = false;
+    for (int tick = 0; tick < 15 * 10; ++tick) {
+        m_playback->ticks(world, 1);
+        QCOMPARE(scheduledCount(world, soundID), 1);
+        for (const EntryView& e : entries(world))
+            QVERIFY(e.scheduledTime >= m_playback->now() - 1.0 || e.playing);
+        const bool isPlaying = playingCount(world, soundID) > 0;
+        started += isPlaying && !wasPlaying;
+        wasPlaying = isPlaying;
+    }
+    // With no pause, half-second plays follow each other.
+    QVERIFY2(started >= plays, qPrintable(QString::number(started)));
+    QCOMPARE(capture.text(), QString());
+    QCOMPARE(m_beeps->count(), 0);
+}
+
+// Whatever a package or a caller gives, volumes are finite and from 0 to 1.
+void TestWorldPlayback::hostileVolumesStayFinite()
+{
+    World world;
+    const quint32 loop = world.addLoopSound(aliasOf(sound("loop.wav", 1.0)));
+    const quint32 env = world.addEnvironmentSound(aliasOf(sound("env.wav", 1.0)));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    world.setLoopSoundVolume(loop, 0.5);
+    world.setLoopSoundVolume(loop, nan);
+    QCOMPARE(world.getLoopSoundVolume(loop), 0.5);
+    world.setLoopSoundVolume(loop, 1e308);
+    QCOMPARE(world.getLoopSoundVolume(loop), 1.0);
+    world.setLoopSoundVolume(loop, -inf);
+    QCOMPARE(world.getLoopSoundVolume(loop), 0.0);
+    world.setEnvironmentSoundMinVolume(env, nan);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(env), 1.0);
+    world.setEnvironmentSoundMinVolume(env, -1e308);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(env), 0.0);
+    world.setEnvironmentSoundMaxVolume(env, inf);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(env), 1.0);
+    world.setEnvironmentSoundMaxVolume(env, nan);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(env), 1.0);
+    world.start();
+    m_playback->ticks(world, 3);
+    for (qint32 i = 0; i < world.getNumMovies(); ++i)
+        QVERIFY(std::isfinite(world.getMovieSlot(i).volume));
+}
 
 void TestWorldPlayback::removeAudibleLoopSound()
 {

@@ -43,8 +43,11 @@ QByteArray jsonString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// JSON has no NaN or infinity: such a value is written as null, so the log stays JSON.
 QByteArray jsonNumber(double value)
 {
+    if (!std::isfinite(value))
+        return QByteArrayLiteral("null");
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -195,6 +198,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
             result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
         else
             result = play(world, options, clock, wav, eventFile.get(), progress);
+        result.refusedSounds = world.getRefusedSoundNames();
     }
     setEventClockSource(nullptr);
     if (result.failure != RenderResult::Failure::None)
@@ -204,5 +208,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
         return failed(RenderResult::Failure::CannotWrite, options.outputPath, err);
     if (eventFile && !eventFile->commit())
         return failed(RenderResult::Failure::CannotWriteFile, options.eventsPath, 0, eventFile->errorString());
-    return RenderResult();
+    RenderResult done;
+    done.refusedSounds = result.refusedSounds;
+    return done;
 }

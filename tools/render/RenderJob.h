@@ -5,6 +5,7 @@
 #include "platform/Status.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ struct RenderResult final {
     QString path;
     Status status = 0;
     QString message;
+    // The world's sounds that were left out, not playable as sound (even when it rendered).
+    QStringList refusedSounds;
 };
 
 // Called now and then while rendering, with the frames done and the frames in all; false stops

@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "audio/FlacWriter.h"
+#include "audio/WavWriter.h"
 
 #include <cmath>
 #include <limits>
@@ -89,8 +90,8 @@ RenderCommandLine::Result RenderCommandLine::parse(const QStringList& arguments,
                            .arg(m_parser.value(m_rate)));
     }
     // What a WAV file's 32-bit sizes can hold.
-    const double maxSeconds =
-        flac ? kMaxFlacSeconds : std::floor((4294967295.0 - 64.0) / (8.0 * result.sampleRate));
+    const double maxSeconds = flac ? kMaxFlacSeconds
+        : std::floor((4294967295.0 - WavWriter::kFloatHeaderBytes) / (8.0 * result.sampleRate));
     if (m_parser.isSet(m_duration)) {
         bool ok = false;
         result.seconds = m_parser.value(m_duration).toDouble(&ok);

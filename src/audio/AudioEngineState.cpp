@@ -1,4 +1,4 @@
-#include "audio/EngineCore.h"
+#include "audio/AudioEngineState.h"
 
 #include "audio/AudioLog.h"
 #include "audio/NullOutput.h"
@@ -6,8 +6,16 @@
 #include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamSource.h"
+#include "platform/EventClock.h"
+
+#include <QFile>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -18,8 +26,8 @@ constexpr qint64 kOfflineBlock = 1024;
 // Holds the running engine. At exit it stops the output and the threads while the rest of the
 // program still exists; movies that outlive it keep the engine's memory alive, inert.
 struct EngineHolder {
-    std::shared_ptr<EngineCore> engine;
-    ~EngineHolder() { EngineCore::stopCurrent(); }
+    std::shared_ptr<AudioEngineState> engine;
+    ~EngineHolder() { AudioEngineState::stopCurrent(); }
 };
 
 EngineHolder& holder()
@@ -44,10 +52,10 @@ qint64 ringFramesFor(int rate)
 
 }  // namespace
 
-EngineCore::EngineCore(int rate, const AudioEngine::Limits& limits)
+AudioEngineState::AudioEngineState(int rate, const AudioEngine::Limits& limits)
     : m_rate(rate)
     , m_limits(limits)
-    , m_mixer(std::make_unique<Mixer>(rate))
+    , m_mixer(std::make_unique<Mixer>(rate, limits.peakLimiter))
     , m_slots(Mixer::kMaxVoices)
     , m_ringFrames(ringFramesFor(rate))
 {
@@ -55,24 +63,24 @@ EngineCore::EngineCore(int rate, const AudioEngine::Limits& limits)
         m_freeSlots.push_back(i);
 }
 
-EngineCore::~EngineCore()
+AudioEngineState::~AudioEngineState()
 {
     shutdown();
 }
 
-std::shared_ptr<EngineCore> EngineCore::currentIfAny()
+std::shared_ptr<AudioEngineState> AudioEngineState::currentIfAny()
 {
     return holder().engine;
 }
 
-std::shared_ptr<EngineCore> EngineCore::current()
+std::shared_ptr<AudioEngineState> AudioEngineState::current()
 {
     if (holder().engine == nullptr)
         startRealtime(AudioEngine::Limits());
     return holder().engine;
 }
 
-void EngineCore::stopCurrent()
+void AudioEngineState::stopCurrent()
 {
     EngineHolder& h = holder();
     if (h.engine != nullptr) {
@@ -81,14 +89,14 @@ void EngineCore::stopCurrent()
     }
 }
 
-Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
+Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
 {
     stopCurrent();
     initFfmpegOnce();
     QString why;
-    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, &why);
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, false, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
-    std::shared_ptr<EngineCore> engine(new EngineCore(rate, limits));
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
     if (device != nullptr) {
         engine->m_outputKind = AudioEngine::Output::Device;
         engine->m_output = std::move(device);
@@ -97,38 +105,40 @@ Status EngineCore::startRealtime(const AudioEngine::Limits& limits)
         engine->m_outputKind = AudioEngine::Output::NullDevice;
         engine->m_output = std::make_unique<NullOutput>(rate);
         engine->m_noOutputNotice = true;
+        engine->m_noticeGiven = true;
     }
     engine->m_outputDescription = engine->m_output->description();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
-    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6));
+    engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6), rate);
     engine->m_output->start(engine->m_mixer.get());
     holder().engine = std::move(engine);
     return status::kOK;
 }
 
-Status EngineCore::startOffline(int sampleRate, const AudioEngine::Limits& limits)
+Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits& limits)
 {
     if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0 ||
         limits.openDeadlineSeconds < 0.0)
         return status::kParamError;
-    std::shared_ptr<EngineCore>& running = holder().engine;
+    std::shared_ptr<AudioEngineState>& running = holder().engine;
     if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
         running->m_limits == limits)
         return status::kOK;
     stopCurrent();
     initFfmpegOnce();
-    std::shared_ptr<EngineCore> engine(new EngineCore(sampleRate, limits));
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(sampleRate, limits));
     engine->m_outputKind = AudioEngine::Output::Offline;
     engine->m_outputDescription = QStringLiteral("offline, %1 Hz").arg(sampleRate);
     holder().engine = std::move(engine);
     return status::kOK;
 }
 
-void EngineCore::shutdown()
+void AudioEngineState::shutdown()
 {
     if (m_stopped)
         return;
     m_stopped = true;
+    fadeOutForShutdown();
     // The output first: once it is gone no audio thread reads anything below.
     m_output.reset();
     m_filler.reset();
@@ -136,7 +146,32 @@ void EngineCore::shutdown()
     m_overflow.clear();
 }
 
-Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
+// What still sounds on a device fades out over the stop ramp before the output closes, so that
+// quitting does not click; the wait is bounded, in case the device has stalled.
+void AudioEngineState::fadeOutForShutdown()
+{
+    if (m_output == nullptr)
+        return;
+    bool audible = false;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].state != Slot::InUse || !m_slots[i].view.playing)
+            continue;
+        MixCommand stop;
+        stop.type = MixCommand::Stop;
+        stop.voice = quint16(i);
+        stop.seq = m_slots[i].nextSeq++;
+        audible = m_mixer->post(stop) || audible;
+    }
+    if (!audible)
+        return;
+    // The ramp, and as much again for the device's own buffer to play it.
+    const qint64 until = m_mixer->framesRendered() + m_mixer->stopRampFrames() + m_rate / 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (m_mixer->framesRendered() < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)
 {
     FileIdentity identity;
     Status err = identifyFile(nativePath, &identity);
@@ -145,6 +180,11 @@ Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundD
     if (err != status::kOK)
         return err;
     std::shared_ptr<SoundData> data = m_cache.find(nativePath, identity);
+    if (data == nullptr && m_inBatch) {
+        const auto refused = m_batchRefused.constFind(nativePath);
+        if (refused != m_batchRefused.constEnd())
+            return refused.value();
+    }
     if (data == nullptr) {
         soundloading::Limits limits;
         limits.shortSoundSeconds = m_limits.shortSoundSeconds;
@@ -159,7 +199,75 @@ Status EngineCore::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundD
     return status::kOK;
 }
 
-int EngineCore::attachVoice(const std::shared_ptr<SoundData>& data)
+bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSeconds)
+{
+    if (m_inBatch)
+        return false;
+    m_inBatch = true;
+    const auto started = std::chrono::steady_clock::now();
+    struct Job {
+        QByteArray path;
+        FileIdentity identity;
+        Status status = status::kOK;
+        std::shared_ptr<SoundData> data;
+    };
+    std::vector<Job> jobs;
+    QSet<QByteArray> seen;
+    for (const QString& path : paths) {
+        Job job;
+        job.path = QFile::encodeName(path);
+        if (seen.contains(job.path))
+            continue;  // one file named by several sounds is judged once
+        seen.insert(job.path);
+        if (identifyFile(job.path, &job.identity) != status::kOK)
+            continue;  // its add says what is wrong
+        if (std::shared_ptr<SoundData> known = m_cache.find(job.path, job.identity)) {
+            m_batchHeld.push_back(std::move(known));
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const double left = deadlineSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (left <= 0.0) {
+                jobs[i].status = status::kSoundTimeout;
+                continue;
+            }
+            soundloading::Limits limits;
+            limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+            limits.prerollSeconds = m_limits.prerollSeconds;
+            limits.openDeadlineSeconds = std::min(m_limits.openDeadlineSeconds, left);
+            jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
+        }
+    };
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Job& job : jobs) {
+        if (job.status == status::kOK && job.data != nullptr) {
+            m_cache.insert(job.data);
+            m_batchHeld.push_back(std::move(job.data));
+        } else {
+            m_batchRefused.insert(job.path, job.status != status::kOK ? job.status : status::kBadSoundFile);
+        }
+    }
+    return true;
+}
+
+void AudioEngineState::endBatch()
+{
+    m_inBatch = false;
+    m_batchHeld.clear();
+    m_batchRefused.clear();
+}
+
+int AudioEngineState::attachVoice(const std::shared_ptr<SoundData>& data)
 {
     if (m_freeSlots.empty())
         reclaim();
@@ -180,12 +288,16 @@ int EngineCore::attachVoice(const std::shared_ptr<SoundData>& data)
     return voice;
 }
 
-void EngineCore::releaseVoice(int voice)
+void AudioEngineState::releaseVoice(int voice, std::shared_ptr<StreamSource> stream)
 {
     Slot& slot = m_slots[size_t(voice)];
     MixCommand release;
     release.type = MixCommand::Release;
     slot.releaseSeq = post(voice, release, true);
+    if (stream != nullptr) {
+        stream->abandon();
+        slot.garbage.push_back(Garbage{slot.releaseSeq, std::move(stream)});
+    }
     slot.state = Slot::Releasing;
     --m_slotsInUse;
     if (m_stopped) {
@@ -197,7 +309,7 @@ void EngineCore::releaseVoice(int voice)
     }
 }
 
-quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
+quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
 {
     Slot& slot = m_slots[size_t(voice)];
     command.voice = quint16(voice);
@@ -214,7 +326,7 @@ quint64 EngineCore::post(int voice, MixCommand command, bool changesState)
     return command.seq;
 }
 
-void EngineCore::setWorldFadeGain(float target, double seconds)
+void AudioEngineState::setWorldFadeGain(float target, double seconds)
 {
     if (m_stopped)
         return;
@@ -227,13 +339,13 @@ void EngineCore::setWorldFadeGain(float target, double seconds)
         m_overflow.push_back(command);
 }
 
-void EngineCore::flushOverflow()
+void AudioEngineState::flushOverflow()
 {
     while (!m_overflow.empty() && m_mixer->post(m_overflow.front()))
         m_overflow.pop_front();
 }
 
-std::shared_ptr<StreamSource> EngineCore::startStream(int voice, const std::shared_ptr<SoundData>& data)
+std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std::shared_ptr<SoundData>& data)
 {
     auto stream = std::make_shared<StreamSource>(data, m_ringFrames);
     m_streams.push_back(stream);
@@ -246,7 +358,7 @@ std::shared_ptr<StreamSource> EngineCore::startStream(int voice, const std::shar
     return stream;
 }
 
-void EngineCore::retireStream(int voice, std::shared_ptr<StreamSource> stream)
+void AudioEngineState::retireStream(int voice, std::shared_ptr<StreamSource> stream)
 {
     if (stream == nullptr)
         return;
@@ -260,7 +372,7 @@ void EngineCore::retireStream(int voice, std::shared_ptr<StreamSource> stream)
     m_slots[size_t(voice)].garbage.push_back(std::move(garbage));
 }
 
-void EngineCore::dropStream(const std::shared_ptr<StreamSource>& stream)
+void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
 {
     if (stream == nullptr)
         return;
@@ -271,7 +383,7 @@ void EngineCore::dropStream(const std::shared_ptr<StreamSource>& stream)
         m_streams.erase(it);
 }
 
-void EngineCore::reclaim()
+void AudioEngineState::reclaim()
 {
     if (m_stopped)
         return;
@@ -299,7 +411,9 @@ void EngineCore::reclaim()
         }
         if (report.appliedSeq >= slot.stateSeq) {
             slot.view.position = report.position;
+            slot.view.origin = report.origin;
             slot.view.playing = report.playing;
+            slot.view.armed = report.armed;
             slot.view.done = report.done;
         }
         if (!slot.garbage.empty()) {
@@ -315,9 +429,66 @@ void EngineCore::reclaim()
     }
 }
 
-void EngineCore::moviesTask()
+// A device that has gone away is replaced by the default one, at the engine's rate, so that
+// everything plays on where it was; with none left the null output keeps time (the notice is
+// given once per engine), and a device is looked for again: often just after a loss, then
+// every second.
+void AudioEngineState::followDevice()
+{
+    if (m_outputKind != AudioEngine::Output::Device && m_outputKind != AudioEngine::Output::NullDevice)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_outputKind == AudioEngine::Output::Device ? !m_output->isLost() : now < m_nextDeviceTry)
+        return;
+    const bool wasDevice = m_outputKind == AudioEngine::Output::Device;
+    if (wasDevice)
+        m_lostAt = now;
+    // Soon after a loss (the desktop is switching) look often; later, once a second.
+    m_nextDeviceTry = now + (now - m_lostAt < std::chrono::seconds(3) ? std::chrono::milliseconds(200)
+                                                                      : std::chrono::milliseconds(1000));
+    if (wasDevice) {
+        qCInfo(lcAudio) << "sound device lost:" << m_outputDescription;
+        m_output.reset();
+    }
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why);
+    if (device != nullptr) {
+        m_output.reset();  // the null output's thread ends before the device's begins
+        m_output = std::move(device);
+        m_outputKind = AudioEngine::Output::Device;
+        qCInfo(lcAudio) << "sound device:" << m_output->description();
+    } else if (wasDevice) {
+        qCInfo(lcAudio) << "no sound output:" << why;
+        m_output = std::make_unique<NullOutput>(m_rate);
+        m_outputKind = AudioEngine::Output::NullDevice;
+        if (!m_noticeGiven) {
+            m_noticeGiven = true;
+            m_noOutputNotice = true;
+        }
+    } else {
+        return;
+    }
+    m_outputDescription = m_output->description();
+    m_output->start(m_mixer.get());
+    ++m_outputChanges;
+}
+
+void AudioEngineState::moviesTask()
 {
     reclaim();
+    followDevice();
+    const double now = currentEventTime();
+    const qint64 frame = m_mixer->framesRendered();
+    // Offline the two clocks move together exactly; a device's clock drifts from the event
+    // clock and stalls with its callback, so there the anchor moves only when they have parted
+    // by more than a few milliseconds.
+    constexpr double kDrift = 0.02;
+    if (!m_anchored || m_outputKind == AudioEngine::Output::Offline ||
+        std::fabs(eventTimeAt(frame) - now) > kDrift) {
+        m_anchorTime = now;
+        m_anchorFrame = frame;
+        m_anchored = true;
+    }
     if (m_noOutputNotice && noOutputHandler()) {
         m_noOutputNotice = false;
         // A copy: the handler may replace itself.
@@ -326,19 +497,32 @@ void EngineCore::moviesTask()
     }
 }
 
-bool EngineCore::takeNoOutputNotice()
+qint64 AudioEngineState::outputFrameAt(double eventTime) const
+{
+    const double frames = std::round((eventTime - m_anchorTime) * double(m_rate));
+    if (!(frames > -4e18 && frames < 4e18))
+        return frames > 0 ? std::numeric_limits<qint64>::max() / 2 : 0;
+    return m_anchorFrame + qint64(frames);
+}
+
+double AudioEngineState::eventTimeAt(qint64 outputFrame) const
+{
+    return m_anchorTime + double(outputFrame - m_anchorFrame) / double(m_rate);
+}
+
+bool AudioEngineState::takeNoOutputNotice()
 {
     const bool pending = m_noOutputNotice;
     m_noOutputNotice = false;
     return pending;
 }
 
-void EngineCore::setNoOutputHandler(std::function<void()> handler)
+void AudioEngineState::setNoOutputHandler(std::function<void()> handler)
 {
     noOutputHandler() = std::move(handler);
 }
 
-void EngineCore::fillOfflineStreams(qint64 frames)
+void AudioEngineState::fillOfflineStreams(qint64 frames)
 {
     std::vector<StreamSource*> due;
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
@@ -355,7 +539,7 @@ void EngineCore::fillOfflineStreams(qint64 frames)
     }
 }
 
-Status EngineCore::renderOffline(float* out, qint64 frames)
+Status AudioEngineState::renderOffline(float* out, qint64 frames)
 {
     if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
         return status::kParamError;
@@ -379,7 +563,7 @@ Status EngineCore::renderOffline(float* out, qint64 frames)
     return status::kOK;
 }
 
-AudioEngine::Stats EngineCore::stats() const
+AudioEngine::Stats AudioEngineState::stats() const
 {
     AudioEngine::Stats stats;
     stats.framesRendered = m_mixer->framesRendered();
@@ -395,5 +579,6 @@ AudioEngine::Stats EngineCore::stats() const
         }
     }
     stats.soundsLoaded = sounds;
+    stats.outputChanges = m_outputChanges;
     return stats;
 }

@@ -5,7 +5,10 @@
 #include "audio/SoundData.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -16,27 +19,30 @@ class OfflineFiller;
 class StreamFiller;
 class StreamSource;
 
-// The engine's state on the controlling thread: the mixer and its output, the voice table with
-// what each voice's last report said, the sounds in use, the streams, and everything waiting
-// until the mixer confirms it no longer needs it. SoundMovie works through it; AudioEngine's
-// functions reach the current one.
-class EngineCore final {
+// The running engine's state, behind AudioEngine's public face: the mixer and its output, the
+// voice table with what each voice's last report said, the sounds in use, the streams, and
+// everything waiting until the mixer confirms it no longer needs it. Every SoundMovie shares
+// the state of the engine it was made on; AudioEngine's static functions reach the current one.
+// Controlling thread only.
+class AudioEngineState final {
 public:
     struct VoiceView {
         qint64 position = 0;  // engine frames
+        qint64 origin = 0;    // the output frame of position 0 (while playing, armed or done)
         bool playing = false;
+        bool armed = false;   // to start at an output frame not yet reached
         bool done = false;
     };
 
-    static std::shared_ptr<EngineCore> current();  // the running engine, started real-time when none
-    static std::shared_ptr<EngineCore> currentIfAny();
+    static std::shared_ptr<AudioEngineState> current();  // the running engine, started real-time when none
+    static std::shared_ptr<AudioEngineState> currentIfAny();
     static Status startRealtime(const AudioEngine::Limits& limits);
     static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
     static void stopCurrent();
 
-    ~EngineCore();
-    EngineCore(const EngineCore&) = delete;
-    EngineCore& operator=(const EngineCore&) = delete;
+    ~AudioEngineState();
+    AudioEngineState(const AudioEngineState&) = delete;
+    AudioEngineState& operator=(const AudioEngineState&) = delete;
 
     AudioEngine::Output output() const { return m_outputKind; }
     QString outputDescription() const { return m_outputDescription; }
@@ -46,9 +52,15 @@ public:
     // The sound of a file: shared with the other movies of the file, or loaded now.
     Status soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out);
 
+    // AudioEngine::Batch: false when a batch is under way already (batches do not nest).
+    bool beginBatch(const QStringList& paths, double deadlineSeconds);
+    void endBatch();
+
     // A voice for a new movie of `data`, or -1 when all are taken.
     int attachVoice(const std::shared_ptr<SoundData>& data);
-    void releaseVoice(int voice);
+    // Releases a voice and the stream it was playing (may be null): the stream lives until the
+    // mixer has applied the release, since an audible voice's fade-out still reads it.
+    void releaseVoice(int voice, std::shared_ptr<StreamSource> stream);
     // Posts a command to a voice; returns its number in the voice's sequence. A command that
     // changes position or playing state makes the voice's view wait for the mixer's report of it.
     quint64 post(int voice, MixCommand command, bool changesState);
@@ -62,10 +74,18 @@ public:
     void moviesTask();
     void setWorldFadeGain(float target, double seconds);
     float worldFadeGain() const { return m_mixer->worldFadeGain(); }
+    // Output frames against the event clock, as of the last moviesTask(): the frame that plays
+    // at an event time, and the time at which a frame plays.
+    qint64 outputFrameAt(double eventTime) const;
+    double eventTimeAt(qint64 outputFrame) const;
+    qint32 stopRampFrames() const { return m_mixer->stopRampFrames(); }
+    qint64 nextOutputFrame() const { return m_mixer->framesRendered(); }  // where a start now lands
+    int latencyFrames() const { return m_mixer->latencyFrames(); }
     Status renderOffline(float* out, qint64 frames);
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines
     AudioEngine::Stats stats() const;
+    int outputChanges() const { return m_outputChanges; }
 
 private:
     struct Garbage {
@@ -83,8 +103,10 @@ private:
         std::vector<Garbage> garbage;
     };
 
-    EngineCore(int rate, const AudioEngine::Limits& limits);
+    AudioEngineState(int rate, const AudioEngine::Limits& limits);
     void shutdown();
+    void fadeOutForShutdown();
+    void followDevice();
     void flushOverflow();
     void reclaim();
     void dropStream(const std::shared_ptr<StreamSource>& stream);
@@ -109,4 +131,16 @@ private:
     qint64 m_ringFrames = 0;
 
     bool m_noOutputNotice = false;
+    bool m_noticeGiven = false;
+    std::chrono::steady_clock::time_point m_nextDeviceTry;
+    std::chrono::steady_clock::time_point m_lostAt;
+    int m_outputChanges = 0;
+    bool m_inBatch = false;
+    std::vector<std::shared_ptr<SoundData>> m_batchHeld;
+    QHash<QByteArray, Status> m_batchRefused;  // by native path
+    // One moment seen on both clocks; kept while the two agree, so that starts planned from
+    // event times keep their exact spacing in frames.
+    double m_anchorTime = 0.0;
+    qint64 m_anchorFrame = 0;
+    bool m_anchored = false;
 };

@@ -1,0 +1,156 @@
+#include "PulseServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QProcessEnvironment environmentFor(const QString& root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + root + QStringLiteral("/native"));
+    return env;
+}
+
+}  // namespace
+
+QString PulseServer::missingTools()
+{
+    QStringList missing;
+    for (const char* tool : {"pulseaudio", "pactl", "parec"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            missing << QLatin1String(tool);
+    }
+    return missing.join(QStringLiteral(", "));
+}
+
+PulseServer::PulseServer() = default;
+
+PulseServer::~PulseServer()
+{
+    stop();
+}
+
+void PulseServer::stop()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(3000);
+        }
+    }
+}
+
+QString PulseServer::address() const
+{
+    return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native");
+}
+
+bool PulseServer::start(QString* error)
+{
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    for (const char* sub : {"runtime", "config", "cache", "home"})
+        QDir(m_dir.path()).mkpath(QLatin1String(sub));
+    QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_server.setProcessEnvironment(environmentFor(m_dir.path()));
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    // No default script: only what is loaded here, and no module that rescues or moves
+    // streams, so that a sink that goes takes our stream with it as an unplugged device would.
+    m_server.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path() +
+                        QStringLiteral("/native")});
+    if (!m_server.waitForStarted(5000)) {
+        *error = QStringLiteral("pulseaudio did not start: ") + m_server.errorString();
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        if (pactl({QStringLiteral("info")}))
+            return true;
+        if (m_server.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(50);  // a server starting up: nothing to wait on but its socket
+    }
+    *error = QStringLiteral("pulseaudio did not answer: ") + QString::fromLocal8Bit(m_server.readAll());
+    return false;
+}
+
+bool PulseServer::pactl(const QStringList& arguments, QByteArray* out) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentFor(m_dir.path()));
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    if (out != nullptr)
+        *out = process.readAllStandardOutput();
+    return true;
+}
+
+int PulseServer::loadNullSink(const QString& name)
+{
+    QByteArray out;
+    if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name}, &out))
+        return -1;
+    bool ok = false;
+    const int index = out.trimmed().toInt(&ok);
+    return ok ? index : -1;
+}
+
+bool PulseServer::unloadModule(int index)
+{
+    return pactl({QStringLiteral("unload-module"), QString::number(index)});
+}
+
+PulseServer::Recording::Recording(const PulseServer& server, const QString& sink)
+{
+    m_process.setProcessEnvironment(environmentFor(server.m_dir.path()));
+    m_process.start(QStringLiteral("parec"),
+                    {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                     QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=48000"),
+                     QStringLiteral("--latency-msec=10")});
+    m_process.waitForStarted(5000);
+}
+
+PulseServer::Recording::~Recording()
+{
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+qint64 PulseServer::Recording::waitForSound(float level, int timeoutMs, const std::function<void()>& meanwhile)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        m_process.waitForReadyRead(20);
+        m_pending += m_process.readAllStandardOutput();
+        const qsizetype samples = m_pending.size() / 4;
+        for (qsizetype i = 0; i < samples; ++i) {
+            float s;
+            std::memcpy(&s, m_pending.constData() + i * 4, 4);
+            if (std::fabs(s) > level)
+                return timer.elapsed();
+        }
+        m_pending.remove(0, samples * 4);
+        if (meanwhile)
+            meanwhile();
+    }
+    return -1;
+}

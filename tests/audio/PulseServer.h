@@ -1,0 +1,52 @@
+#pragma once
+
+// A PulseAudio server of our own for tests and benchmarks: its own runtime, config and cache
+// folders, null sinks loaded and unloaded on request, and recordings of a sink's monitor.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class PulseServer final {
+public:
+    // What is missing to run one ("pulseaudio", "pactl", "parec"), or empty.
+    static QString missingTools();
+
+    PulseServer();
+    ~PulseServer();  // ends the server
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    // Starts it (again, after stop()) and waits until it answers; `error` says what went wrong.
+    bool start(QString* error);
+    void stop();
+    QString address() const;  // for PULSE_SERVER
+
+    int loadNullSink(const QString& name);  // the module's index, or -1
+    bool unloadModule(int index);
+
+    // Records `sink`'s monitor (48 kHz mono float) until the recording goes.
+    class Recording final {
+    public:
+        Recording(const PulseServer& server, const QString& sink);
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+        // Milliseconds until a sample louder than `level` arrives, calling `meanwhile` every
+        // 20 ms or so; -1 after `timeoutMs`.
+        qint64 waitForSound(float level, int timeoutMs, const std::function<void()>& meanwhile);
+
+    private:
+        QProcess m_process;
+        QByteArray m_pending;
+    };
+
+private:
+    bool pactl(const QStringList& arguments, QByteArray* out = nullptr) const;
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
