@@ -66,8 +66,10 @@ private slots:
     void leftoversOfACutShortWriteAreSweptAway();
 
 private:
-    void startShell();
+    void startShell(const QString& folder = QString());
     void endShellUncleanly();
+    // A run that leaves a copy of the edited world, and the next start, its offer up.
+    void leaveACopyAndStartAgain();
     // The world opened, the test's edits made, and the copy written.
     void editAndWaitForCopy();
     QString recoveryFolder() const { return dir->filePath(QStringLiteral("cache/recovery")); }
@@ -109,7 +111,7 @@ void TestWorldRecovery::cleanup()
     dir.reset();
 }
 
-void TestWorldRecovery::startShell()
+void TestWorldRecovery::startShell(const QString& folder)
 {
     shell.reset();
     dialogs = std::make_unique<ScriptedDialogs>();
@@ -118,7 +120,7 @@ void TestWorldRecovery::startShell()
     options.dialogs = dialogs.get();
     options.trayAvailable = false;
     options.realtimeOutput = false;
-    options.recoveryFolder = recoveryFolder();
+    options.recoveryFolder = folder.isEmpty() ? recoveryFolder() : folder;
     options.recoveryDelayMs = 50;
     shell = std::make_unique<AppShell>(options);
     shell->startUp();
@@ -128,6 +130,16 @@ void TestWorldRecovery::startShell()
 void TestWorldRecovery::endShellUncleanly()
 {
     shell.reset();
+}
+
+void TestWorldRecovery::leaveACopyAndStartAgain()
+{
+    startShell();
+    editAndWaitForCopy();
+    endShellUncleanly();
+    startShell();
+    shell->launch({});
+    QVERIFY(dialogs->recoveryIsUp());
 }
 
 void TestWorldRecovery::editAndWaitForCopy()
@@ -172,15 +184,7 @@ void TestWorldRecovery::killedRunLeavesACopyThatRestoresWhole()
     QCOMPARE(describePackage(copy), edited);
 
     // The next start offers it, and Restore brings the world back whole, unsaved.
-    dialogs = std::make_unique<ScriptedDialogs>();
-    AppShellOptions options;
-    options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
-    options.dialogs = dialogs.get();
-    options.trayAvailable = false;
-    options.realtimeOutput = false;
-    options.recoveryFolder = folder;
-    shell = std::make_unique<AppShell>(options);
-    shell->startUp();
+    startShell(folder);
     shell->launch({});
     QVERIFY(dialogs->recoveryIsUp());
     QCOMPARE(dialogs->recoveryWorldName, QStringLiteral("Rain"));
@@ -233,12 +237,7 @@ void TestWorldRecovery::aBurstOfEditsMakesOneCopy()
 
 void TestWorldRecovery::restoredWorldSavesToItsPackage()
 {
-    startShell();
-    editAndWaitForCopy();
-    endShellUncleanly();
-
-    startShell();
-    shell->launch({});
+    leaveACopyAndStartAgain();
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
     // An edit after the restore: a new copy, while the restored one still holds the sounds.
     QSignalSpy written(shell->recovery(), &WorldRecovery::copyWritten);
@@ -255,11 +254,7 @@ void TestWorldRecovery::restoredWorldSavesToItsPackage()
 
 void TestWorldRecovery::restoredWorldIsOfferedAgainUntilDealtWith()
 {
-    startShell();
-    editAndWaitForCopy();
-    endShellUncleanly();
-    startShell();
-    shell->launch({});
+    leaveACopyAndStartAgain();
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
     endShellUncleanly();
 
@@ -271,12 +266,7 @@ void TestWorldRecovery::restoredWorldIsOfferedAgainUntilDealtWith()
 
 void TestWorldRecovery::discardRemovesTheCopy()
 {
-    startShell();
-    editAndWaitForCopy();
-    endShellUncleanly();
-
-    startShell();
-    shell->launch({});
+    leaveACopyAndStartAgain();
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Discard));
     QCOMPARE(folderEntries(recoveryFolder()), QStringList());
     // The launch goes on as without a copy: the last world opens as saved.
