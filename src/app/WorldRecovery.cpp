@@ -212,7 +212,7 @@ Status WorldRecovery::writeCopy()
     }
     if (err != status::kOK) {
         // Tried again after the next edit; the copy before, if any, still stands.
-        qWarning("vellisca: the unsaved changes could not be kept in %s (error %d)", qPrintable(m_folder), int(err));
+        emit copyFailed(err);
         return err;
     }
     m_unwritten = false;

@@ -71,6 +71,8 @@ public:
 signals:
     void copyWritten(const QString& path);
     void copyRemoved();
+    // A copy could not be written; the one before, if any, still stands.
+    void copyFailed(Status error);
 
 private:
     void worldModifiedChanged(bool modified);

@@ -64,6 +64,7 @@ private slots:
     void copyNotNewerThanItsWorldIsNotOffered();
     void neverSavedWorldRestoresAndAsksWhereToSave();
     void leftoversOfACutShortWriteAreSweptAway();
+    void aFolderThatCannotHoldCopiesIsToldOnce();
 
 private:
     void startShell(const QString& folder = QString());
@@ -382,6 +383,24 @@ void TestWorldRecovery::leftoversOfACutShortWriteAreSweptAway()
     QCOMPARE(folderEntries(recoveryFolder()), QStringList({QStringLiteral("recovery.json"), QFileInfo(copy).fileName()}));
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
     QCOMPARE(recoverytest::describe(*gCurrentWorld), edited);
+}
+
+void TestWorldRecovery::aFolderThatCannotHoldCopiesIsToldOnce()
+{
+    // A file where the folder should be: no copy can go there.
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("cache"))));
+    QVERIFY(apptest::writeFile(recoveryFolder(), "not a folder"));
+    startShell();
+    shell->launch({world});
+    QSignalSpy failed(shell->recovery(), &WorldRecovery::copyFailed);
+    gCurrentWorld->setName(QStringLiteral("First"));
+    QVERIFY(failed.wait(5000));
+    gCurrentWorld->setName(QStringLiteral("Second"));
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(dialogs->notices.size(), 1);
+    QVERIFY2(dialogs->notices.first().contains(recoveryFolder()), qPrintable(dialogs->notices.first()));
+    QVERIFY(gCurrentWorld->getModified());
+    QCOMPARE(apptest::readFile(recoveryFolder()), QByteArray("not a folder"));
 }
 
 QTEST_MAIN(TestWorldRecovery)
