@@ -132,7 +132,8 @@ private:
     static constexpr int kAfterPauseMs = 200;
     void showExportAudioDialog();
     void openAtLaunch(const QStringList& paths);
-    void restoreRecoveredWorld(const WorldRecovery::Offer& offer);
+    // False: it could not be restored, and the user has been told.
+    bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
 
     ShellDialogs* dialogs = nullptr;
     std::unique_ptr<ShellDialogs> ownDialogs;

@@ -28,11 +28,16 @@ void AppShell::launch(const QStringList& paths)
         navRecoveryDialog = false;
         if (!m_recovery)
             return;
-        if (answer == ShellDialogs::RecoveryAnswer::Restore) {
-            restoreRecoveredWorld(offer);
+        if (answer == ShellDialogs::RecoveryAnswer::Restore && restoreRecoveredWorld(offer)) {
             // Paths of the launch come after, through the ask-save-changes dialog.
             if (!paths.isEmpty())
                 doOpenDocsEvent(paths);
+            return;
+        }
+        if (answer == ShellDialogs::RecoveryAnswer::Restore) {
+            // Told; the launch goes on as without a copy, which the next copy replaces.
+            m_recovery->watch();
+            openAtLaunch(paths);
             return;
         }
         m_recovery->discard();
@@ -49,18 +54,18 @@ void AppShell::openAtLaunch(const QStringList& paths)
         doOpenDocsEvent(paths);
 }
 
-void AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)
+bool AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)
 {
     const Status err = m_recovery->restore(offer);
-    m_recovery->watch();
     if (err != status::kOK) {
         showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err,
                        tr("The kept changes could not be restored."));
-        gWorldEditorWindow->startEditing();
-        return;
+        return false;
     }
+    m_recovery->watch();
     // The user was editing: the editor shows the changes, and the world plays as it did.
     emit worldOpened();
     gWorldEditorWindow->startEditing();
     m_menus->updateEnabling();
+    return true;
 }

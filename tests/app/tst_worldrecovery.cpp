@@ -65,6 +65,7 @@ private slots:
     void neverSavedWorldRestoresAndAsksWhereToSave();
     void leftoversOfACutShortWriteAreSweptAway();
     void aFolderThatCannotHoldCopiesIsToldOnce();
+    void aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn();
 
 private:
     void startShell(const QString& folder = QString());
@@ -401,6 +402,28 @@ void TestWorldRecovery::aFolderThatCannotHoldCopiesIsToldOnce()
     QVERIFY2(dialogs->notices.first().contains(recoveryFolder()), qPrintable(dialogs->notices.first()));
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(recoveryFolder()), QByteArray("not a folder"));
+}
+
+void TestWorldRecovery::aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn()
+{
+    startShell();
+    editAndWaitForCopy();
+    const QString copy = shell->recovery()->currentCopyPath();
+    endShellUncleanly();
+    QVERIFY(apptest::writeFile(copy + QStringLiteral("/data.plist"), "<plist><dict><key>Na"));
+
+    apptest::AlertRecorder alerts;
+    startShell();
+    shell->launch({});
+    QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
+    QCOMPARE(alerts.alerts.size(), 1);
+    QVERIFY2(alerts.alerts.first().secondaryText.endsWith(QStringLiteral("The kept changes could not be restored.")),
+             qPrintable(alerts.alerts.first().secondaryText));
+    // The last world, as saved; the copy is not the world's package.
+    QCOMPARE(recoverytest::describe(*gCurrentWorld), saved);
+    FileRef package;
+    QCOMPARE(gCurrentWorld->getPackageAlias().resolve(&package), status::kOK);
+    QCOMPARE(package.path(), world);
 }
 
 QTEST_MAIN(TestWorldRecovery)
