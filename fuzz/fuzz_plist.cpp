@@ -1,6 +1,6 @@
 // Feeds bytes to the property-list reader. The first byte picks the form: odd puts "bplist00" in
 // front of the rest, even leaves the rest as it is (XML, or binary when it says so itself).
-// Whatever reads must write as XML and read back as the same value.
+// Whatever reads must write as XML and read back as the same value (text XML cannot carry aside).
 
 #include "platform/PropertyList.h"
 
@@ -36,21 +36,7 @@ PlistValue wholeSeconds(const PlistValue& v)
     }
 }
 
-bool xmlCanCarry(const QString& s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
-            return false;
-    }
-    return true;
-}
-
-// Text that XML 1.0 cannot carry: the binary form can hold it, the writer must refuse it.
+// Text that XML 1.0 cannot carry: the binary form can hold it, the writer replaces it.
 bool hasUnwritableText(const PlistValue& v)
 {
     if (v.isString())
@@ -93,15 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (value.isNone() || !error.isEmpty())
         std::abort();
 
+    // Whatever was read can be written: no character, date or depth the readers take is refused.
     const QByteArray xml = writeXmlPropertyList(value);
-    if (xml.isEmpty()) {
-        if (!binary || !hasUnwritableText(value))
-            std::abort();
-        return 0;
-    }
+    if (xml.isEmpty())
+        std::abort();
     PlistValue back;
     if (readPropertyList(xml, &back, &error) != status::kOK)
         std::abort();
+    // Replaced text can make two keys one: then only the second writing is the first's.
+    if (hasUnwritableText(value)) {
+        const QByteArray again = writeXmlPropertyList(back);
+        PlistValue third;
+        if (readPropertyList(again, &third, &error) != status::kOK || writeXmlPropertyList(third) != again)
+            std::abort();
+        return 0;
+    }
     if (!(back == (binary ? wholeSeconds(value) : value)))
         std::abort();
     if (writeXmlPropertyList(back) != xml)

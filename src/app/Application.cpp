@@ -5,6 +5,7 @@
 #include "app/PlaybackControl.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "ui/AppInfo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,7 +19,7 @@ void setApplicationIdentity()
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("vellisca"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellisca"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELLISCA_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(appinfo::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("vellisca"));
 }
 

@@ -4,9 +4,13 @@
 #include "ui/ErrorAlert.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -135,6 +139,16 @@ public:
                 choose(QFileInfo(QDir::cleanPath(entered)));
         });
         connect(this, &QDialog::finished, this, [this](int) { finish(QString(), QString()); });
+        // The dialog labels its button Open whenever a folder is named; a package is saved to.
+        // These run after the dialog's own updates of the label, which are connected first.
+        if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(nameEdit, &QLineEdit::textChanged, this, &WorldSaveDialog::keepSaveLabel);
+        connect(this, &QFileDialog::currentChanged, this, &WorldSaveDialog::keepSaveLabel);
+        connect(this, &QFileDialog::directoryEntered, this, &WorldSaveDialog::keepSaveLabel);
+        if (auto* list = findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel())
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    &WorldSaveDialog::keepSaveLabel);
+        keepSaveLabel();
     }
 
     void accept() override
@@ -153,6 +167,17 @@ public:
     }
 
 private:
+    void keepSaveLabel()
+    {
+        // As accept() decides: only a plain folder is entered.
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || (QFileInfo(files.first()).isDir() && !isWorldPackagePath(files.first())))
+            return;
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr)
+            save->setText(QApplication::translate("ShellDialogs", "&Save"));
+    }
+
     void choose(const QFileInfo& package)
     {
         if (!package.exists()) {

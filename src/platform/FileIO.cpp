@@ -395,6 +395,11 @@ Status readHead(const File& file, qsizetype maxBytes, QByteArray* out)
     return status::kOK;
 }
 
+Status readPiece(const File& file, qsizetype maxBytes, QByteArray* out)
+{
+    return readHead(file, maxBytes, out);
+}
+
 Status read(const File& file, void* buffer, qint64 count, qint64* got)
 {
     *got = 0;

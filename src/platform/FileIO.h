@@ -102,6 +102,9 @@ Status openChild(const FileRef& folder, const QString& name, File* out);
 Status readAll(const File& file, qsizetype maxBytes, QByteArray* out);
 // The first maxBytes bytes of an open file, or all of a shorter one, without asking the hook.
 Status readHead(const File& file, qsizetype maxBytes, QByteArray* out);
+// Up to maxBytes bytes at the file's position, fewer only at the end (none there), without
+// asking the hook: readAll a piece at a time.
+Status readPiece(const File& file, qsizetype maxBytes, QByteArray* out);
 // Up to `count` bytes at the file's position; *got is 0 at the end.
 Status read(const File& file, void* buffer, qint64 count, qint64* got);
 // All `count` bytes at the file's position.

@@ -302,6 +302,49 @@ qint64 maxDateMSecs()
 
 }  // namespace plist_detail
 
+bool plist_detail::Pieces::next(qsizetype maxBytes, QByteArray* piece, QString* error)
+{
+    piece->clear();
+    if (m_total > m_maxBytes)
+        return false;
+    // One byte beyond the cap tells a list at the cap from a larger one.
+    if (const Status err = m_read(qMin(maxBytes, m_maxBytes + 1 - m_total), piece); err != status::kOK) {
+        m_fault = err;
+        *error = QStringLiteral("the list cannot be read (status %1)").arg(err);
+        return false;
+    }
+    m_total += piece->size();
+    if (m_total > m_maxBytes) {
+        *error = QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+Status finishRead(bool ok, PlistValue result, const QString& reason, PlistValue* out, QString* error)
+{
+    if (!ok)
+        result = PlistValue();
+    if (out)
+        *out = std::move(result);
+    if (error)
+        *error = ok ? QString() : reason;
+    return ok ? status::kOK : status::kNotPropertyList;
+}
+
+bool readBinaryBytes(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* reason)
+{
+    if (!bytes.startsWith("bplist00")) {
+        *reason = QStringLiteral("binary property list of an unknown version");
+        return false;
+    }
+    return plist_detail::readBinary(bytes, limits, out, reason);
+}
+
+}  // namespace
+
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error,
                         const PlistLimits& limits)
 {
@@ -311,18 +354,41 @@ Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error
     if (bytes.size() > limits.maxBytes) {
         reason = QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes);
     } else if (bytes.startsWith("bplist")) {
-        if (bytes.startsWith("bplist00"))
-            ok = plist_detail::readBinary(bytes, limits, &result, &reason);
-        else
-            reason = QStringLiteral("binary property list of an unknown version");
+        ok = readBinaryBytes(bytes, limits, &result, &reason);
     } else {
-        ok = plist_detail::readXml(bytes, limits, &result, &reason);
+        qsizetype at = 0;
+        const PlistPieces read = [&bytes, &at](qsizetype maxBytes, QByteArray* piece) {
+            *piece = bytes.mid(at, maxBytes);
+            at += piece->size();
+            return status::kOK;
+        };
+        plist_detail::Pieces pieces(read, limits.maxBytes);
+        QByteArray head;
+        ok = pieces.next(plist_detail::kPieceBytes, &head, &reason)
+             && plist_detail::readXml(std::move(head), pieces, limits, &result, &reason);
     }
-    if (!ok)
-        result = PlistValue();
-    if (out)
-        *out = result;
-    if (error)
-        *error = ok ? QString() : reason;
-    return ok ? status::kOK : status::kNotPropertyList;
+    return finishRead(ok, std::move(result), reason, out, error);
+}
+
+Status readPropertyList(const PlistPieces& read, PlistValue* out, QString* error, const PlistLimits& limits)
+{
+    PlistValue result;
+    QString reason;
+    plist_detail::Pieces pieces(read, limits.maxBytes);
+    QByteArray head;
+    bool ok = pieces.next(plist_detail::kPieceBytes, &head, &reason);
+    if (ok && head.startsWith("bplist")) {
+        // The binary form is read from all of its bytes at once.
+        QByteArray piece;
+        while ((ok = pieces.next(plist_detail::kPieceBytes, &piece, &reason)) && !piece.isEmpty())
+            head += piece;
+        ok = ok && readBinaryBytes(head, limits, &result, &reason);
+    } else if (ok) {
+        ok = plist_detail::readXml(std::move(head), pieces, limits, &result, &reason);
+    }
+    if (pieces.fault() != status::kOK) {
+        finishRead(false, PlistValue(), reason, out, error);
+        return pieces.fault();
+    }
+    return finishRead(ok, std::move(result), reason, out, error);
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Property lists: dictionaries, arrays, strings, integers, reals, booleans, data and dates.
@@ -105,6 +106,15 @@ struct PlistLimits final {
 // Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out,
 // or status::kNotPropertyList with *out None and, when error is given, a reason in *error.
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
+                        const PlistLimits& limits = PlistLimits());
+
+// The bytes of a property list a piece at a time: up to maxBytes more, fewer only at the end
+// (none there). A status other than status::kOK stops the read and is what it returns.
+using PlistPieces = std::function<Status(qsizetype maxBytes, QByteArray* piece)>;
+
+// The same from pieces, so that an XML list is never in memory whole. Returns status::kOK,
+// status::kNotPropertyList (also for more than limits.maxBytes), or the status of a failed read.
+Status readPropertyList(const PlistPieces& pieces, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
 // XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. A character XML 1.0

@@ -6,8 +6,28 @@
 
 namespace plist_detail {
 
-// Both set *error on failure; limits.maxBytes is checked by the caller.
-bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error);
+// How much of a list is read at a time: the XML reader never holds much more of its text.
+inline constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// The pieces of a list, counted against limits.maxBytes.
+class Pieces final {
+public:
+    Pieces(const PlistPieces& read, qsizetype maxBytes) : m_read(read), m_maxBytes(maxBytes) {}
+    // Up to maxBytes more, fewer only at the end (none there); false, with *error set, when the
+    // read fails or the list is larger than the cap.
+    bool next(qsizetype maxBytes, QByteArray* piece, QString* error);
+    Status fault() const { return m_fault; }  // of the read that failed, or status::kOK
+
+private:
+    const PlistPieces& m_read;
+    qsizetype m_maxBytes;
+    qsizetype m_total = 0;
+    Status m_fault = status::kOK;
+};
+
+// Both set *error on failure. readXml takes the first piece, then the rest from `pieces`;
+// readBinary's caller checks limits.maxBytes.
+bool readXml(QByteArray head, Pieces& pieces, const PlistLimits& limits, PlistValue* out, QString* error);
 bool readBinary(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error);
 
 // Milliseconds since 1970-01-01 UTC of the first and last instants a date may hold:

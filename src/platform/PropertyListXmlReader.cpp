@@ -4,10 +4,12 @@
 #include "platform/PropertyList.h"
 #include "platform/PropertyListFormats.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -280,121 +282,226 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
 }
 
-// The text of the document. UTF-8 (the usual form, with or without a byte-order mark) and UTF-16
-// (marked, or recognised by its first "<") are read by their bytes; unmarked bytes whose
-// declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are read in
-// it. The reader gets the decoded text, so a declaration cannot make it read the bytes otherwise;
-// *decodedAs is the declared name that was used, or empty.
-bool decode(const QByteArray& bytes, QString* text, bool* isUtf16, QString* decodedAs, QString* error)
-{
+// How the bytes of the document become its text: the encoding, and how many bytes of a
+// byte-order mark come before the text.
+struct TextEncoding {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    QByteArray name;  // an encoding named by the declaration, used instead of `encoding`
     qsizetype skip = 0;
+    bool isUtf16 = false;
+    QString decodedAs;  // the declared name that was used, or empty
+
+    QStringDecoder decoder(QStringConverter::Flags flags) const
+    {
+        return name.isEmpty() ? QStringDecoder(encoding, flags) : QStringDecoder(name.constData(), flags);
+    }
+};
+
+// How the text of the document is read. UTF-8 (the usual form, with or without a byte-order mark)
+// and UTF-16 (marked, or recognised by its first "<") are read by their bytes; unmarked bytes
+// whose declaration names another ASCII-compatible encoding (ISO-8859-1, windows-1252, ...) are
+// read in it. The reader gets the decoded text, so a declaration cannot make it read the bytes
+// otherwise.
+bool chooseEncoding(const QByteArray& bytes, TextEncoding* how, QString* error)
+{
     bool marked = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
+        how->skip = 3;
         marked = true;
     } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
+        how->encoding = QStringConverter::Utf16LE;
+        how->skip = 2;
     } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
+        how->encoding = QStringConverter::Utf16BE;
+        how->skip = 2;
     } else if (bytes.startsWith(QByteArrayView("<\0", 2))) {
-        encoding = QStringConverter::Utf16LE;
+        how->encoding = QStringConverter::Utf16LE;
     } else if (bytes.startsWith(QByteArrayView("\0<", 2))) {
-        encoding = QStringConverter::Utf16BE;
+        how->encoding = QStringConverter::Utf16BE;
     }
-    *isUtf16 = encoding != QStringConverter::Utf8;
-    decodedAs->clear();
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    if (!*isUtf16 && !marked) {
+    how->isUtf16 = how->encoding != QStringConverter::Utf8;
+    if (!how->isUtf16 && !marked) {
         const QByteArray declared = declaredEncoding(bytes);
         const QByteArray name = declared.toLower();
         if (!declared.isEmpty() && name != "utf-8" && name != "us-ascii") {
             // UTF-16 and UTF-32 would have shown in the first bytes; these bytes are not them.
-            QStringDecoder named(declared.constData(), QStringConverter::Flag::Stateless);
             if (name.startsWith("utf-16") || name.startsWith("utf-32") || name.startsWith("ucs") ||
-                !named.isValid()) {
+                !QStringDecoder(declared.constData()).isValid()) {
                 *error = QStringLiteral("the declared encoding %1 cannot be read").arg(QString::fromLatin1(declared));
                 return false;
             }
-            decoder = std::move(named);
-            *decodedAs = QString::fromLatin1(declared);
+            how->name = declared;
+            how->decodedAs = QString::fromLatin1(declared);
         }
     }
-    *text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-    if (decoder.hasError() || (*isUtf16 && (bytes.size() - skip) % 2 != 0)) {
+    return true;
+}
+
+// The XML reader hands over a run of text as one token, held whole in a buffer of its own, which
+// the value then copies: a long string would be in memory twice. An empty comment every
+// kCutEvery characters of a run makes it hand the run over in pieces; the places chosen change
+// nothing the document means: not inside a reference, not between the characters of a pair or
+// of a line end, not after a "]" (where it would hide a "]]>"), not before the first markup
+// (where an XML declaration may have to come first).
+constexpr qsizetype kCutEvery = 8192;
+constexpr QStringView kCut = u"<!---->";
+
+// One linear pass over the text, a piece at a time, before the XML reader sees it: every
+// surrogate is paired, no tag has more than kMaxAttributes attributes, and no document type has
+// an internal subset. Comments, processing instructions and CDATA sections are skipped as the XML
+// reader skips them. It also finds the places for the cuts (see kCutEvery).
+class MarkupCheck final {
+public:
+    // The next piece of the text; false with *error set when the text is refused. *cuts gets the
+    // offsets in the piece where an empty comment goes, in order.
+    bool take(QStringView piece, std::vector<qsizetype>* cuts, QString* error);
+    // After the last piece.
+    bool finish(QString* error);
+
+private:
+    enum class State { Text, Open, Comment, CData, Instruction, Tag };
+
+    bool markup(char16_t c, QString* error);
+    void enterText();
+
+    State m_state = State::Text;
+    bool m_highSurrogate = false;  // the last character was the first of a pair
+    char16_t m_open[9] = {};       // markup begun, while it is not yet known which kind
+    qsizetype m_openLength = 0;
+    int m_closing = 0;             // characters of a comment's, section's or instruction's end seen
+    bool m_declaration = false;    // a tag that is a declaration ("<!")
+    char16_t m_quote = 0;
+    int m_attributes = 0;
+    bool m_seenMarkup = false;
+    qsizetype m_sinceCut = 0;  // characters of the current run of text since it began or was cut
+    bool m_inReference = false;
+    char16_t m_previous = 0;
+};
+
+bool MarkupCheck::take(QStringView piece, std::vector<qsizetype>* cuts, QString* error)
+{
+    const char16_t* const text = piece.utf16();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char16_t c = text[i];
+        if (m_highSurrogate != QChar::isLowSurrogate(c)) {
+            *error = QStringLiteral("the text is not correctly encoded");
+            return false;
+        }
+        m_highSurrogate = QChar::isHighSurrogate(c);
+        if (m_state != State::Text) {
+            if (!markup(c, error))
+                return false;
+            continue;
+        }
+        if (c == u'<') {
+            m_state = State::Open;
+            m_open[0] = c;
+            m_openLength = 1;
+            m_seenMarkup = true;
+            continue;
+        }
+        if (m_seenMarkup && m_sinceCut >= kCutEvery && !m_inReference && m_previous != u'\r'
+            && m_previous != u']' && !QChar::isLowSurrogate(c)) {
+            cuts->push_back(i);
+            m_sinceCut = 0;
+        }
+        ++m_sinceCut;
+        m_previous = c;
+        if (c == u'&')
+            m_inReference = true;
+        else if (c == u';')
+            m_inReference = false;
+    }
+    return true;
+}
+
+bool MarkupCheck::finish(QString* error)
+{
+    if (m_highSurrogate) {
         *error = QStringLiteral("the text is not correctly encoded");
         return false;
     }
     return true;
 }
 
-// One linear pass over the text before the XML reader sees it: every surrogate is paired, no
-// tag has more than kMaxAttributes attributes, and no document type has an internal subset.
-// Comments, processing instructions and CDATA sections are skipped as the XML reader skips them.
-bool checkMarkup(QStringView text, QString* error)
+void MarkupCheck::enterText()
 {
-    const char16_t* const begin = text.utf16();
-    const char16_t* const end = begin + text.size();
-    const auto startsWith = [&](const char16_t* p, std::u16string_view s) {
-        return qsizetype(end - p) >= qsizetype(s.size()) && std::u16string_view(p, s.size()) == s;
-    };
-    // Just past the first occurrence of s at or after p, or the end.
-    const auto skipPast = [&](const char16_t* p, std::u16string_view s) {
-        const std::u16string_view rest(p, size_t(end - p));
-        const size_t at = rest.find(s);
-        return at == std::u16string_view::npos ? end : p + at + s.size();
-    };
+    m_state = State::Text;
+    m_sinceCut = 0;
+    m_inReference = false;
+}
 
-    for (const char16_t* p = begin; p < end; ++p) {
-        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            ++p;
-        } else if (QChar::isSurrogate(*p)) {
-            *error = QStringLiteral("the text is not correctly encoded");
-            return false;
-        }
-    }
-
-    const char16_t* p = begin;
-    while (p < end) {
-        p = std::find(p, end, u'<');
-        if (p == end)
-            break;
-        if (startsWith(p, u"<!--")) {
-            p = skipPast(p + 4, u"-->");
-        } else if (startsWith(p, u"<![CDATA[")) {
-            p = skipPast(p + 9, u"]]>");
-        } else if (startsWith(p, u"<?")) {
-            p = skipPast(p + 2, u"?>");
-        } else {
+// One character inside markup.
+bool MarkupCheck::markup(char16_t c, QString* error)
+{
+    switch (m_state) {
+    case State::Open: {
+        // Never longer than kCData: a text that is no longer the start of either is a tag.
+        m_open[m_openLength++] = c;
+        const QStringView open(m_open, m_openLength);
+        static constexpr QStringView kComment = u"<!--";
+        static constexpr QStringView kCData = u"<![CDATA[";
+        m_closing = 0;
+        if (open == kComment) {
+            m_state = State::Comment;
+        } else if (open == kCData) {
+            m_state = State::CData;
+        } else if (open == u"<?") {
+            m_state = State::Instruction;
+        } else if (!kComment.startsWith(open) && !kCData.startsWith(open)) {
             // A tag or a declaration, up to the first '>' outside quotes.
-            const bool declaration = startsWith(p, u"<!");
-            char16_t quote = 0;
-            int attributes = 0;
-            for (++p; p < end; ++p) {
-                const char16_t u = *p;
-                if (quote) {
-                    if (u == quote)
-                        quote = 0;
-                } else if (u == u'"' || u == u'\'') {
-                    quote = u;
-                } else if (u == u'>') {
-                    break;
-                } else if (u == u'[' && declaration) {
-                    *error = QStringLiteral("a document type with declarations of its own is not accepted");
+            m_state = State::Tag;
+            m_declaration = open.startsWith(u"<!");
+            m_quote = 0;
+            m_attributes = 0;
+            for (const QChar b : open.sliced(1)) {
+                if (m_state == State::Tag && !markup(b.unicode(), error))
                     return false;
-                } else if (u == u'=' && ++attributes > kMaxAttributes) {
-                    *error = QStringLiteral("a tag with more than %1 attributes").arg(kMaxAttributes);
-                    return false;
-                }
             }
         }
+        return true;
+    }
+    case State::Comment:
+    case State::CData:
+        // Ends at "-->" or "]]>".
+        if (c == u'>' && m_closing >= 2)
+            enterText();
+        else
+            m_closing = c == (m_state == State::Comment ? u'-' : u']') ? m_closing + 1 : 0;
+        return true;
+    case State::Instruction:
+        if (c == u'>' && m_closing == 1)
+            enterText();
+        else
+            m_closing = c == u'?' ? 1 : 0;
+        return true;
+    case State::Tag:
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            m_quote = c;
+        } else if (c == u'>') {
+            enterText();
+        } else if (c == u'[' && m_declaration) {
+            *error = QStringLiteral("a document type with declarations of its own is not accepted");
+            return false;
+        } else if (c == u'=' && ++m_attributes > kMaxAttributes) {
+            *error = QStringLiteral("a tag with more than %1 attributes").arg(kMaxAttributes);
+            return false;
+        }
+        return true;
+    case State::Text:
+        break;
     }
     return true;
 }
 
 // ---- Reader --------------------------------------------------------------------------------
+
+// Keys that repeat (every entry of a table has the same ones) share one string; a file of
+// distinct keys stops adding to the set here.
+constexpr qsizetype kMaxSharedKeys = 4096;
 
 struct Frame {
     bool isDictionary = false;
@@ -406,8 +513,16 @@ struct Frame {
 
 class XmlReader final {
 public:
-    XmlReader(const QString& text, bool isUtf16, const QString& decodedAs, const PlistLimits& limits)
-        : m_xml(text), m_limits(limits), m_isUtf16(isUtf16), m_decodedAs(decodedAs)
+    // The XML reader is given the text a piece at a time, so the whole text never exists at once
+    // in either form (the reader keeps its input as UTF-8).
+    XmlReader(QByteArray head, plist_detail::Pieces& pieces, const TextEncoding& how, const PlistLimits& limits)
+        : m_head(std::move(head)),
+          m_pieces(pieces),
+          m_skip(how.skip),
+          m_decoder(how.decoder(QStringConverter::Flag::Default)),
+          m_limits(limits),
+          m_isUtf16(how.isUtf16),
+          m_decodedAs(how.decodedAs)
     {
         // Namespace lookups walk every declaration in scope for every element; a property list
         // has no namespaces, and a prefixed name is simply an unknown element.
@@ -417,17 +532,32 @@ public:
     bool read(PlistValue* out, QString* error);
 
 private:
+    // What the text being collected belongs to.
+    enum class Collecting { Nothing, Key, Scalar };
+    enum class Fed { Piece, End, Refused };
+
     bool fail(const QString& reason)
     {
         if (m_error.isEmpty())
             m_error = QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(reason);
         return false;
     }
+    Fed feed();
     bool encodingMatches(QStringView declared);
     bool startElement();
     bool endElement();
-    bool deliver(const PlistValue& value);
-    bool scalar(QStringView name, PlistValue* value);
+    bool endText();
+    bool deliver(PlistValue value);
+    bool scalar(QStringView name, QStringView text, PlistValue* value);
+
+    QByteArray m_head;  // the first piece, not yet given
+    plist_detail::Pieces& m_pieces;
+    qsizetype m_skip;        // bytes of a byte-order mark at the start
+    qsizetype m_total = 0;   // bytes decoded
+    bool m_ended = false;    // the end of the text has been given
+    QStringDecoder m_decoder;
+    QString m_heldSurrogate;  // a pair's first half, at the end of a piece
+    MarkupCheck m_check;
 
     QXmlStreamReader m_xml;
     const PlistLimits& m_limits;
@@ -439,14 +569,114 @@ private:
     bool m_inPlist = false;
     bool m_plistDone = false;
     qsizetype m_elements = 0;
+    Collecting m_collecting = Collecting::Nothing;
+    QString m_scalarName;
+    QString m_text;
+    QSet<QString> m_keys;
     QString m_error;
 };
+
+// Decodes and checks the next piece of the text and gives it to the XML reader with its cuts.
+XmlReader::Fed XmlReader::feed()
+{
+    if (m_ended)
+        return Fed::End;
+    QByteArray bytes;
+    if (!m_head.isNull()) {
+        bytes = std::exchange(m_head, QByteArray()).mid(m_skip);
+    } else if (!m_pieces.next(plist_detail::kPieceBytes, &bytes, &m_error)) {
+        return Fed::Refused;
+    }
+    const bool last = bytes.isEmpty();
+    m_total += bytes.size();
+    QString piece = std::exchange(m_heldSurrogate, QString());
+    if (last) {
+        m_ended = true;
+        // The decoder keeps a sequence cut short at the end for the next bytes; one more
+        // character makes it an error.
+        if (!m_isUtf16) {
+            const QString end = m_decoder.decode(QByteArrayView("\n"));
+            Q_UNUSED(end)
+        }
+    } else {
+        piece += m_decoder.decode(bytes);
+        bytes = QByteArray();
+    }
+    if (!last && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+        // The XML reader converts each piece to UTF-8 on its own: a pair must not be split.
+        m_heldSurrogate = piece.back();
+        piece.chop(1);
+    }
+    if (m_decoder.hasError() || (last && m_isUtf16 && m_total % 2 != 0)) {
+        m_error = QStringLiteral("the text is not correctly encoded");
+        return Fed::Refused;
+    }
+    std::vector<qsizetype> cuts;
+    if (!m_check.take(piece, &cuts, &m_error) || (last && !m_check.finish(&m_error)))
+        return Fed::Refused;
+    if (cuts.empty()) {
+        m_xml.addData(piece);
+        return Fed::Piece;
+    }
+    qsizetype from = 0;
+    for (const qsizetype at : cuts) {
+        m_xml.addData(QStringView(piece).sliced(from, at - from).toString());
+        m_xml.addData(kCut.toString());
+        from = at;
+    }
+    m_xml.addData(QStringView(piece).sliced(from).toString());
+    return Fed::Piece;
+}
 
 bool XmlReader::read(PlistValue* out, QString* error)
 {
     bool ok = true;
-    while (ok && !m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
+    bool done = false;
+    while (ok && !done) {
+        // Given no more text once the root element has ended, the reader takes the document for
+        // complete: what follows must reach it before it looks.
+        if (m_plistDone) {
+            Fed fed = Fed::Piece;
+            while (fed == Fed::Piece)
+                fed = feed();
+            if (fed == Fed::Refused) {
+                ok = false;
+                continue;
+            }
+        }
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            const Fed fed = feed();
+            if (fed == Fed::Refused)
+                ok = false;
+            if (fed != Fed::End)
+                continue;
+        }
+        if (m_collecting != Collecting::Nothing) {
+            // The text of a key or a scalar, which holds no elements.
+            switch (token) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (m_text.isEmpty())
+                    m_text = m_xml.text().toString();
+                else
+                    m_text.append(m_xml.text());
+                continue;
+            case QXmlStreamReader::StartElement:
+                m_xml.raiseError(QStringLiteral("Expected character data."));
+                ok = false;
+                continue;
+            case QXmlStreamReader::EndElement:
+                ok = endText();
+                continue;
+            case QXmlStreamReader::Invalid:
+                ok = false;
+                continue;
+            default:  // comments, processing instructions
+                continue;
+            }
+        }
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             ok = encodingMatches(m_xml.documentEncoding());
             break;
@@ -471,7 +701,10 @@ bool XmlReader::read(PlistValue* out, QString* error)
         case QXmlStreamReader::Invalid:
             ok = false;
             break;
-        default:  // document start and end, comments, processing instructions
+        case QXmlStreamReader::EndDocument:
+            done = true;
+            break;
+        default:  // comments, processing instructions
             break;
         }
     }
@@ -485,7 +718,7 @@ bool XmlReader::read(PlistValue* out, QString* error)
         *error = m_error;
         return false;
     }
-    *out = m_root;
+    *out = std::move(m_root);
     return true;
 }
 
@@ -509,6 +742,10 @@ bool XmlReader::encodingMatches(QStringView declared)
 
 bool XmlReader::startElement()
 {
+    static const QStringList kScalars = {QStringLiteral("string"), QStringLiteral("integer"),
+                                         QStringLiteral("real"), QStringLiteral("true"),
+                                         QStringLiteral("false"), QStringLiteral("data"),
+                                         QStringLiteral("date")};
     const QStringView name = m_xml.qualifiedName();
     if (!m_inPlist) {
         if (m_plistDone || name != u"plist")
@@ -521,10 +758,7 @@ bool XmlReader::startElement()
     if (name == u"key") {
         if (!top || !top->isDictionary || top->haveKey)
             return fail(QStringLiteral("a key where a value belongs"));
-        top->key = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_xml.hasError())
-            return false;
-        top->haveKey = true;
+        m_collecting = Collecting::Key;
         return true;
     }
     if (top && top->isDictionary && !top->haveKey)
@@ -543,27 +777,45 @@ bool XmlReader::startElement()
         return true;
     }
 
-    PlistValue value;
-    if (!scalar(name, &value))
-        return false;
-    return deliver(value);
+    const auto known = std::find(kScalars.cbegin(), kScalars.cend(), name);
+    if (known == kScalars.cend())
+        return fail(QStringLiteral("unknown element '%1'").arg(name));
+    m_scalarName = *known;
+    m_collecting = Collecting::Scalar;
+    return true;
 }
 
-bool XmlReader::scalar(QStringView elementName, PlistValue* value)
+// The end of a key's or a scalar's text.
+bool XmlReader::endText()
 {
-    static const QStringList kScalars = {QStringLiteral("string"), QStringLiteral("integer"),
-                                         QStringLiteral("real"), QStringLiteral("true"),
-                                         QStringLiteral("false"), QStringLiteral("data"),
-                                         QStringLiteral("date")};
-    const QString name = elementName.toString();  // the reader moves on below
-    if (!kScalars.contains(name))
-        return fail(QStringLiteral("unknown element '%1'").arg(name));
-    const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (m_xml.hasError())
+    const Collecting collecting = m_collecting;
+    m_collecting = Collecting::Nothing;
+    QString text = std::move(m_text);
+    m_text = QString();
+    if (collecting == Collecting::Key) {
+        Frame& top = m_stack.back();
+        if (const auto shared = m_keys.constFind(text); shared != m_keys.cend()) {
+            top.key = *shared;
+        } else {
+            if (m_keys.size() < kMaxSharedKeys)
+                m_keys.insert(text);
+            top.key = std::move(text);
+        }
+        top.haveKey = true;
+        return true;
+    }
+    if (m_scalarName == u"string")
+        return deliver(PlistValue::fromString(text));  // shares the text
+    PlistValue value;
+    if (!scalar(m_scalarName, text, &value))
         return false;
-    if (name == u"string") {
-        *value = PlistValue::fromString(text);
-    } else if (name == u"integer") {
+    return deliver(std::move(value));
+}
+
+// The value of a scalar other than a string, from its element's name and text.
+bool XmlReader::scalar(QStringView name, QStringView text, PlistValue* value)
+{
+    if (name == u"integer") {
         if (!parseInteger(text, value))
             return fail(QStringLiteral("bad integer"));
     } else if (name == u"real") {
@@ -592,8 +844,7 @@ bool XmlReader::scalar(QStringView elementName, PlistValue* value)
 bool XmlReader::endElement()
 {
     if (m_stack.empty()) {
-        // Only plist can end here: the stream reader matches tags, and scalars end inside
-        // readElementText.
+        // Only plist can end here: the stream reader matches tags, and scalars end in endText.
         if (!m_haveRoot)
             return fail(QStringLiteral("plist holds no value"));
         m_inPlist = false;
@@ -610,20 +861,20 @@ bool XmlReader::endElement()
     return deliver(PlistValue::fromArray(std::move(frame.array)));
 }
 
-bool XmlReader::deliver(const PlistValue& value)
+bool XmlReader::deliver(PlistValue value)
 {
     if (m_stack.empty()) {
-        m_root = value;
+        m_root = std::move(value);
         m_haveRoot = true;
         return true;
     }
     Frame& top = m_stack.back();
     if (top.isDictionary) {
-        top.dictionary.insert(top.key, value);  // a repeated key: the last one wins
-        top.key.clear();
+        top.dictionary.insert(std::move(top.key), std::move(value));  // a repeated key: the last one wins
+        top.key = QString();
         top.haveKey = false;
     } else {
-        top.array.append(value);
+        top.array.append(std::move(value));
     }
     return true;
 }
@@ -632,16 +883,14 @@ bool XmlReader::deliver(const PlistValue& value)
 
 namespace plist_detail {
 
-bool readXml(const QByteArray& bytes, const PlistLimits& limits, PlistValue* out, QString* error)
+bool readXml(QByteArray head, Pieces& pieces, const PlistLimits& limits, PlistValue* out, QString* error)
 {
-    QString text;
-    QString decodedAs;
-    bool isUtf16 = false;
-    if (!decode(bytes, &text, &isUtf16, &decodedAs, error) || !checkMarkup(text, error))
+    // The byte-order mark and the declaration are at the start.
+    TextEncoding how;
+    if (!chooseEncoding(head, &how, error))
         return false;
-    XmlReader reader(text, isUtf16, decodedAs, limits);
+    XmlReader reader(std::move(head), pieces, how, limits);
     return reader.read(out, error);
 }
 
 }  // namespace plist_detail
-

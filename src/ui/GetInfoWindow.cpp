@@ -173,9 +173,10 @@ void GetInfoWindow::resizeContent(const QSize& content)
 {
     window->resize(content + chromeSize());
     holdAspect();
-    if (!window->isVisible())
+    // A window grown to a new picture's size stays on its screen, also when it is hidden now
+    // and comes back where it was. One never shown yet is placed by the window manager.
+    if (!window->windowHandle())
         return;
-    // A window grown to a new picture's size stays on its screen.
     const QScreen* screen = window->screen();
     if (!screen)
         return;

@@ -18,16 +18,21 @@ QString key(const char* k)
     return QString::fromLatin1(k);
 }
 
-// The whole of data.plist, read without trusting it: no links followed, no blocking on a FIFO,
-// and nothing larger than the property-list reader would accept.
-Status readDataFile(const FileRef& package, QByteArray* bytes)
+// The property list in data.plist, read without trusting it: no links followed, no blocking on a
+// FIFO, nothing larger than MAX_DATA_FILE_BYTES; and a piece at a time, so that the file is not
+// in memory whole beside what it holds.
+Status readDataFile(const FileRef& package, PlistValue* root)
 {
     fileio::File file;
-    Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
-    if (err == status::kOK)
-        err = fileio::readAll(file, World::MAX_DATA_FILE_BYTES, bytes);
-    // The reader refuses it anyway; it is not read.
-    return err == status::kFileTooLarge ? status::kNotPropertyList : err;
+    if (const Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
+        err != status::kOK)
+        return err;
+    PlistLimits limits;
+    limits.maxBytes = World::MAX_DATA_FILE_BYTES;
+    const PlistPieces pieces = [&file](qsizetype maxBytes, QByteArray* piece) {
+        return fileio::readPiece(file, maxBytes, piece);
+    };
+    return readPropertyList(pieces, root, nullptr, limits);
 }
 
 // The two sound tables as data.plist stores them: the array of entries, the folder that holds
@@ -112,15 +117,9 @@ Status World::loadPackage(const FileRef& package, bool known)
     resetToInitialState();
     refusedSoundNames.clear();
 
-    QByteArray bytes;
-    if (const Status err = readDataFile(package, &bytes); err != status::kOK)
-        return err;
     PlistValue root;
-    PlistLimits limits;
-    limits.maxBytes = MAX_DATA_FILE_BYTES;
-    if (readPropertyList(bytes, &root, nullptr, limits) != status::kOK)
-        return status::kNotPropertyList;
-    bytes = QByteArray();
+    if (const Status err = readDataFile(package, &root); err != status::kOK)
+        return err;
     if (!root.isDictionary())
         return status::kOK;
 

@@ -6,6 +6,7 @@
 
 #include "platform/FileRef.h"
 #include "prefs/Preferences.h"
+#include "ui/AppInfo.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -107,7 +108,8 @@ void TestLaunch::helpAndVersionNeedNoDisplay()
     process->start(QStringLiteral(VELLISCA_BINARY), {"--version"});
     QVERIFY(process->waitForFinished(kStartTimeoutMs));
     QCOMPARE(process->exitCode(), 0);
-    QVERIFY(process->readAllStandardOutput().startsWith("vellisca "));
+    // The same version as the about window shows.
+    QCOMPARE(process->readAllStandardOutput().trimmed(), QByteArray("vellisca ") + appinfo::version);
     process->start(QStringLiteral(VELLISCA_BINARY), {"--help"});
     QVERIFY(process->waitForFinished(kStartTimeoutMs));
     QCOMPARE(process->exitCode(), 0);

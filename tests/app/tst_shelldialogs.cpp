@@ -26,19 +26,32 @@ T* shownTopLevel()
     return nullptr;
 }
 
-// The dialog's Open or Save button, pressed as a user would.
-void pressAccept(QFileDialog* dialog)
+// The dialog's Open or Save button.
+QPushButton* acceptButton(QFileDialog* dialog)
 {
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    QVERIFY(buttons);
-    QPushButton* accept = nullptr;
+    if (!buttons)
+        return nullptr;
     for (QAbstractButton* button : buttons->buttons()) {
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            accept = qobject_cast<QPushButton*>(button);
+            return qobject_cast<QPushButton*>(button);
     }
+    return nullptr;
+}
+
+// Pressed as a user would.
+void pressAccept(QFileDialog* dialog)
+{
+    QPushButton* accept = acceptButton(dialog);
     QVERIFY(accept);
     QVERIFY(accept->isEnabled());
     accept->click();
+}
+
+QString acceptText(QFileDialog* dialog)
+{
+    const QPushButton* accept = acceptButton(dialog);
+    return accept ? accept->text().remove(QLatin1Char('&')) : QString();
 }
 
 void clickButton(QMessageBox* box, const QString& text)
@@ -124,7 +137,10 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->directory().absolutePath(), dir.path());
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Rain.vellisca"));
+        // A package is a folder, yet naming one is saving, not entering it.
+        QCOMPARE(acceptText(dialog), QStringLiteral("Save"));
         dialog->selectFile(named);
+        QCOMPARE(acceptText(dialog), QStringLiteral("Save"));
         pressAccept(dialog);
         QMessageBox* question = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

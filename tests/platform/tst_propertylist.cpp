@@ -247,6 +247,11 @@ private slots:
     void truncatedBinary();
     void corruptedBinary();
     void otherToolsFiles();
+    void longTextsReadInPieces_data();
+    void longTextsReadInPieces();
+    void piecesMeetAnywhere_data();
+    void piecesMeetAnywhere();
+    void readsFromPieces();
 };
 
 // ---- Writing and reading back --------------------------------------------------------------
@@ -1500,6 +1505,153 @@ void TestPropertyList::otherToolsFiles()
         QCOMPARE(file.write(xml), xml.size());
     }
     QVERIFY2(runPython(python, script, QStringLiteral("check"), dir.path(), &output), qPrintable(output));
+}
+
+// ---- Reading a piece at a time -----------------------------------------------------------
+
+// Texts far longer than the reader's pieces and cuts, in every encoding it reads, with what a cut
+// must not split (references, line ends, pairs, "]") at every offset from the cut places.
+void TestPropertyList::longTextsReadInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    // 23 characters of text from 29 of markup, so the cut places fall on each in turn.
+    const QString unit = QStringLiteral("a]b\r\nc&amp;d&#xE9;e") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("f ]");
+    const QString read = QStringLiteral("a]b\nc&d\u00E9e") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("f ]");
+    const QString text = unit.repeated(20000);
+    const QString expected = read.repeated(20000);
+    const QString body = QStringLiteral("<dict><key>Description</key><string>") + text
+                         + QStringLiteral("</string><key>k</key><string>v</string></dict>");
+    const auto document = [&](const QString& declared) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<plist version=\"1.0\">").arg(declared) + body
+               + QStringLiteral("</plist>\n");
+    };
+    QTest::newRow("UTF-8") << document(QStringLiteral("UTF-8")).toUtf8() << expected;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + document(QStringLiteral("UTF-8")).toUtf8()
+                                       << expected;
+    QStringEncoder le(QStringConverter::Utf16LE);
+    QStringEncoder be(QStringConverter::Utf16BE);
+    QTest::newRow("UTF-16LE with a mark") << QByteArray("\xFF\xFE") + QByteArray(le.encode(document(QStringLiteral("UTF-16"))))
+                                          << expected;
+    QTest::newRow("UTF-16BE unmarked") << QByteArray(be.encode(document(QStringLiteral("UTF-16")))) << expected;
+
+    // A pair across the boundary of the reader's 64 KiB pieces, mark included.
+    const QString open = QStringLiteral("<plist><dict><key>Description</key><string>");
+    const QString close = QStringLiteral("</string><key>k</key><string>v</string></dict></plist>");
+    for (int shift = -1; shift <= 1; ++shift) {
+        const QString pairText = QString(32766 - open.size() + shift, QLatin1Char('x')) + QChar(0xD83D) + QChar(0xDE00);
+        QTest::newRow(qPrintable(QStringLiteral("UTF-16LE, a pair across pieces, %1").arg(shift)))
+            << QByteArray("\xFF\xFE") + QByteArray(le.encode(open + pairText + close)) << pairText;
+    }
+
+    // Latin-1 has no pair to carry.
+    const QString latinUnit = QStringLiteral("a]b\r\nc&amp;d&#xE9;e\u00E9f ]");
+    const QString latinText = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist version=\"1.0\">"
+                                             "<dict><key>Description</key><string>")
+                              + latinUnit.repeated(20000)
+                              + QStringLiteral("</string><key>k</key><string>v</string></dict></plist>\n");
+    QTest::newRow("ISO-8859-1") << latinText.toLatin1() << QStringLiteral("a]b\nc&d\u00E9e\u00E9f ]").repeated(20000);
+}
+
+void TestPropertyList::longTextsReadInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    PlistValue value;
+    QString error;
+    QVERIFY2(readPropertyList(bytes, &value, &error) == status::kOK, qPrintable(error));
+    const QString description = value.value(QStringLiteral("Description")).toString();
+    QCOMPARE(description.size(), expected.size());
+    QVERIFY(description == expected);
+    QCOMPARE(value.value(QStringLiteral("k")).toString(), QStringLiteral("v"));
+}
+
+// What comes at the end of one piece of the file and the start of the next is read as if the
+// file were whole, wherever the boundary falls. The reader's pieces are 64 KiB.
+void TestPropertyList::piecesMeetAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    constexpr qsizetype kPiece = 64 * 1024;
+    const QByteArray head = "<plist><string>";
+    const QByteArray tail = "</string></plist>";
+    for (int shift = -3; shift <= 3; ++shift) {
+        // Text up to the boundary, then what follows the root: after the end of the first piece
+        // the reader must still see it.
+        const QByteArray filler(kPiece - head.size() - tail.size() + shift, 'x');
+        const QByteArray document = head + filler + tail;
+        QTest::newRow(qPrintable(QStringLiteral("text after the root, %1").arg(shift))) << document + "junk" << false;
+        QTest::newRow(qPrintable(QStringLiteral("comment after the root, %1").arg(shift)))
+            << document + "<!-- fine -->\n" << true;
+        QTest::newRow(qPrintable(QStringLiteral("second root, %1").arg(shift))) << document + "<plist/>" << false;
+        // A character of three bytes across the boundary.
+        const QByteArray three = head + QByteArray(kPiece - head.size() - 1 + shift, 'x') + "\xE2\x82\xAC" + tail;
+        QTest::newRow(qPrintable(QStringLiteral("three-byte character, %1").arg(shift))) << three << true;
+        // "]]>" is refused in text however the cuts fall.
+        const QByteArray marker = head + QByteArray(8192 - 2 + shift, 'x') + "]]>" + tail;
+        QTest::newRow(qPrintable(QStringLiteral("]]> in text, %1").arg(shift))) << marker << false;
+    }
+    QTest::newRow("sequence cut short at the end") << head + "x" + tail + "\xE2\x82" << false;
+    QTest::newRow("odd UTF-16 byte at the end") << QByteArray("\xFF\xFE") + QByteArray("<\0p\0l\0i\0s\0t\0/\0>\0", 16) + "\n"
+                                                << false;
+    QTest::newRow("high surrogate at the end") << QByteArray("\xFF\xFE") + QByteArray("<\0p\0l\0i\0s\0t\0/\0>\0\x3D\xD8", 18)
+                                               << false;
+}
+
+void TestPropertyList::piecesMeetAnywhere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    PlistValue value;
+    QString error;
+    QCOMPARE(readPropertyList(bytes, &value, &error) == status::kOK, valid);
+    QCOMPARE(value.isNone(), !valid);
+}
+
+// Read from pieces, the size cap and a failing read stop it; the read's status is given back.
+void TestPropertyList::readsFromPieces()
+{
+    const QByteArray document = xmlDocument("<dict><key>a</key><string>" + QByteArray(300000, 'y') + "</string></dict>");
+    const auto piecesOf = [&document](int failAt, int* calls) {
+        return PlistPieces([&document, failAt, calls](qsizetype maxBytes, QByteArray* piece) {
+            piece->clear();
+            if (++*calls == failAt)
+                return status::kIOError;
+            *piece = document.mid((*calls - 1) * 1000, qMin<qsizetype>(maxBytes, 1000));
+            return status::kOK;
+        });
+    };
+    int calls = 0;
+    PlistValue value;
+    QString error;
+    // Pieces shorter than asked are fine before the end.
+    QVERIFY2(readPropertyList(piecesOf(0, &calls), &value, &error) == status::kOK, qPrintable(error));
+    QCOMPARE(value.value(QStringLiteral("a")).toString().size(), 300000);
+    calls = 0;
+    const auto exact = PlistPieces([&document, &calls](qsizetype maxBytes, QByteArray* piece) {
+        *piece = document.mid(calls, maxBytes);
+        calls += piece->size();
+        return status::kOK;
+    });
+    QVERIFY2(readPropertyList(exact, &value, &error) == status::kOK, qPrintable(error));
+    QCOMPARE(value.value(QStringLiteral("a")).toString().size(), 300000);
+
+    for (const int failAt : {1, 2, 5}) {
+        int count = 0;
+        QCOMPARE(readPropertyList(piecesOf(failAt, &count), &value, &error), status::kIOError);
+        QVERIFY(value.isNone());
+        QVERIFY(!error.isEmpty());
+    }
+
+    PlistLimits limits;
+    limits.maxBytes = document.size() - 1;
+    calls = 0;
+    QCOMPARE(readPropertyList(exact, &value, &error, limits), status::kNotPropertyList);
+    limits.maxBytes = document.size();
+    calls = 0;
+    QCOMPARE(readPropertyList(exact, &value, &error, limits), status::kOK);
 }
 
 QTEST_GUILESS_MAIN(TestPropertyList)

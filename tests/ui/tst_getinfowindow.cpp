@@ -50,6 +50,8 @@ private slots:
     void theTitleFollowsTheName();
     void aNewPictureZoomsToItsSize();
     void aHugePictureFitsTheScreen();
+    void aGrownWindowStaysOnItsScreen_data();
+    void aGrownWindowStaysOnItsScreen();
     void resizingKeepsThePictureProportions_data();
     void resizingKeepsThePictureProportions();
     void changedTextsLeaveTheSizeAlone();
@@ -141,6 +143,44 @@ void TestGetInfoWindow::aHugePictureFitsTheScreen()
     QVERIFY(content.width() == available.width() || content.height() == available.height());
     QVERIFY(qAbs(content.width() * 3 - content.height() * 4) < 4);
     QCOMPARE(info->widget()->maximumSize(), content);
+}
+
+void TestGetInfoWindow::aGrownWindowStaysOnItsScreen_data()
+{
+    QTest::addColumn<bool>("hiddenMeanwhile");
+    QTest::newRow("visible when the picture arrives") << false;
+    QTest::newRow("hidden when the picture arrives, shown again") << true;
+}
+
+void TestGetInfoWindow::aGrownWindowStaysOnItsScreen()
+{
+    QFETCH(bool, hiddenMeanwhile);
+    QWidget* window = info->widget();
+    gCurrentWorld->setPictureFileAlias(FileAlias::ofPath(writePicture(dir, QSize(200, 150))));
+    info->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Put away in the bottom right corner of the screen, small.
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.bottomRight() - QPoint(window->frameGeometry().width(), window->frameGeometry().height()));
+    QTRY_VERIFY(available.contains(window->frameGeometry()));
+    if (hiddenMeanwhile)
+        info->hide();
+
+    // A picture three quarters of the screen in each direction grows the window past the corner.
+    const QSize large = available.size() * 3 / 4;
+    gCurrentWorld->setPictureFileAlias(FileAlias::ofPath(writePicture(dir, large, QStringLiteral("large.png"))));
+    if (hiddenMeanwhile)
+        info->show();
+    else
+        info->updateDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(info->contentSize(), large);
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1, %2 %3 x %4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
 }
 
 void TestGetInfoWindow::resizingKeepsThePictureProportions_data()
