@@ -202,6 +202,10 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
                                                               Qt::QueuedConnection);
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::DontSave:
+                                    // Given up for good at a quit; another world's load
+                                    // drops the copy as it replaces the changes.
+                                    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
+                                        m_recovery->forgetChanges();
                                     doPostAskSaveChangesAction();
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::Cancel:

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/PropertyList.h"
 #include "platform/Status.h"
+#include "world/ChangeFlag.h"
 
 #include <QImage>
 #include <QString>
@@ -93,6 +94,9 @@ public:
     bool getModified() const { return modified; }
     // The editor's undo history says when the world is back at its saved state.
     void setModified(bool changed) { modified = changed; }
+    // Told after each edit that sets the modified flag and each save, load or reset that clears
+    // it (also while a load fills the world); empty: nobody is told.
+    void setModifiedListener(std::function<void(bool modified)> listener) { modified.setListener(std::move(listener)); }
     double getVolume() const { return volume; }
     void setVolume(double newVolume);
 
@@ -169,6 +173,10 @@ public:
     // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world
     // itself, its package and its modified state stay as they are.
     Status saveTemporaryCopy(const FileRef& parent, FileRef* package);
+    // The world as such a copy holds it, taken back as unsaved changes to `original` (none: a
+    // world never saved): modified, its package `original`, and the copy not among the known
+    // worlds. The copy's files are the world's sounds and picture while it is in use.
+    Status loadRecoveredCopy(const FileRef& copy, const FileAlias& original);
 
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
@@ -205,6 +213,8 @@ private:
     void removeEnvironmentSoundRow(qint32 row);
     void closePictureFork();
 
+    // loadFromPackage; `known`: the package becomes a known world.
+    Status loadPackage(const FileRef& package, bool known);
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
@@ -236,7 +246,7 @@ private:
     qint64 startFrameOf(qint32 entry) const;
 
     double volume = 1.0;
-    bool modified = false;
+    ChangeFlag modified;
     FileAlias packageAlias;
     QString name;
     QString author;
