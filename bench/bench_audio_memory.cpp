@@ -9,12 +9,37 @@
 #include "audio/SoundMovie.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// What the resident memory is made of: file-backed pages (program and libraries) and anonymous
+// ones (heap, stacks), from /proc/self/smaps_rollup, for the diagnostics.
+void describeResident(const char* when)
+{
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    double anonymous = 0.0;
+    double rss = 0.0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const double mb = line.simplified().split(' ').value(1).toDouble() / 1024.0;
+        if (line.startsWith("Rss:"))
+            rss = mb;
+        else if (line.startsWith("Anonymous:"))
+            anonymous = mb;
+    }
+    std::fprintf(stderr, "bench_audio_memory: %s: %.1f MB resident, %.1f MB anonymous, %.1f MB of files\n", when, rss,
+                 anonymous, rss - anonymous);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +49,7 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     AudioEngine::useRealtimeOutput();
     const double baseline = bench::residentMegabytes();
+    describeResident("before the movies");
 
     std::vector<std::unique_ptr<SoundMovie>> movies;
     for (const QString& file : files) {
@@ -50,6 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_audio_memory: %d movies playing instead of 10\n", playing);
         return 1;
     }
+    describeResident("with the movies");
     bench::figure("rss_100_movies_mb", bench::residentMegabytes(), "MB");
     bench::figure("rss_100_movies_peak_mb", bench::peakResidentMegabytes(), "MB");
     bench::figure("rss_before_movies_mb", baseline, "MB");

@@ -2,14 +2,20 @@
 // files mixed for 60 s into a 16-bit WAV file (opening them included), divided by that of
 // `ffmpeg -filter_complex amix` on one thread and of `sox -m`, on the same inputs, in the same
 // run, alternating, median of three each. Also the three times themselves, and the processor
-// time of our render (its streams are decoded side by side on helper threads).
+// time of our render (its streams are decoded side by side on helper threads); target for
+// offline_mix_vs_ffmpeg_amix < 0.15.
+// offline_mix_cpu_vs_decode: the processor time of our render divided by that of only decoding
+// the same 20 files for 60 s with the same decoder (the same FFmpeg calls, one thread, nothing
+// mixed), least of three each: what mixing and streaming add to decoding; target <= 1.3.
 
 #include "BenchSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/SoundDecoder.h"
 #include "audio/SoundMovie.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -60,6 +66,28 @@ double ours(const QStringList& files, const QString& target)
     return bench::wallSeconds() - start;
 }
 
+// Processor time of decoding kSeconds of every file, one after the other, into a block buffer.
+double decodeOnlyCpu(const QStringList& files)
+{
+    const double cpuStart = processCpuSeconds();
+    std::vector<float> block(4096 * 2);
+    for (const QString& file : files) {
+        std::unique_ptr<SoundDecoder> decoder;
+        if (SoundDecoder::open(QFile::encodeName(file), kRate, &decoder) != status::kOK) {
+            std::fprintf(stderr, "bench_audio_offline: cannot decode %s\n", qPrintable(file));
+            std::exit(1);
+        }
+        decoder->setOutputLength(qint64(kSeconds) * kRate);
+        while (decoder->read(block.data(), 4096) > 0) {
+        }
+        if (decoder->framesRead() != qint64(kSeconds) * kRate) {
+            std::fprintf(stderr, "bench_audio_offline: %s decoded short\n", qPrintable(file));
+            std::exit(1);
+        }
+    }
+    return processCpuSeconds() - cpuStart;
+}
+
 double timed(const QString& program, const QStringList& arguments)
 {
     const double start = bench::wallSeconds();
@@ -102,8 +130,12 @@ int main(int argc, char** argv)
             << QStringLiteral("trim") << QStringLiteral("0") << QString::number(kSeconds);
 
     std::vector<double> our, theirs, soxs;
+    double ourCpu = 1e9;
+    double decodeCpu = 1e9;
     for (int run = 0; run < 3; ++run) {
         our.push_back(ours(files, dir.filePath(QStringLiteral("ours.wav"))));
+        ourCpu = std::min(ourCpu, gOurCpu);
+        decodeCpu = std::min(decodeCpu, decodeOnlyCpu(files));
         theirs.push_back(timed(ffmpeg, ffmpegArgs));
         soxs.push_back(timed(sox, soxArgs));
     }
@@ -114,7 +146,9 @@ int main(int argc, char** argv)
     bench::figure("offline_mix_vs_sox", a / c, "x");
     bench::figure("offline_mix_20x60s_s", a, "s");
     // Offline, streams decode side by side on helper threads; this is the work in all of them.
-    bench::figure("offline_mix_20x60s_cpu_s", gOurCpu, "s");
+    bench::figure("offline_mix_20x60s_cpu_s", ourCpu, "s");
+    bench::figure("decode_20x60s_cpu_s", decodeCpu, "s");
+    bench::figure("offline_mix_cpu_vs_decode", ourCpu / decodeCpu, "x");
     bench::figure("ffmpeg_amix_20x60s_s", b, "s");
     bench::figure("sox_mix_20x60s_s", c, "s");
     AudioEngine::shutdown();

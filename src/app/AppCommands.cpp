@@ -16,6 +16,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -133,6 +134,7 @@ void AppShell::openKnownWorld(qint32 index)
     Status err = alias.resolve(&package);
     if (err == status::kOK)
         err = gCurrentWorld->loadFromPackage(package);
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         gPrefs->removeFromKnownWorlds(index);
         showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
@@ -152,6 +154,7 @@ void AppShell::doSaveCommand()
 {
     const Status err = gCurrentWorld->doSave();
     if (err == status::kOK) {
+        gWorldEditorWindow->undoHistory()->worldSaved();
         if (gWorldEditorWindow->isVisible())
             gWorldEditorWindow->startEditing();
         doPostAskSaveChangesAction();

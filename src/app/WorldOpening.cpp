@@ -14,6 +14,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -34,6 +35,7 @@ Status AppShell::openSequence(const FileRef& file)
 {
     const bool known = gPrefs->isAKnownWorld(file);
     const Status err = gCurrentWorld->loadFromPackage(file);
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
         return err;
@@ -76,8 +78,10 @@ void AppShell::doOpenAppEvent()
         return;
     }
     FileRef package;
-    if (last.resolve(&package) == status::kOK)
+    if (last.resolve(&package) == status::kOK) {
         gCurrentWorld->loadFromPackage(package);
+        gWorldEditorWindow->undoHistory()->worldLoaded();
+    }
     if (!gCurrentWorld->getPackageAlias().isNull()) {
         alertRefusedSounds();
         startPlayback();
@@ -174,6 +178,7 @@ void AppShell::doWorldSaveAsPrompt()
             if (err == status::kOK)
                 err = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (err == status::kOK) {
+                gWorldEditorWindow->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
                     gWorldEditorWindow->startEditing();
@@ -213,6 +218,10 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
                                                               Qt::QueuedConnection);
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::DontSave:
+                                    // Given up for good at a quit; another world's load
+                                    // drops the copy as it replaces the changes.
+                                    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
+                                        m_recovery->forgetChanges();
                                     doPostAskSaveChangesAction();
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::Cancel:
@@ -266,6 +275,7 @@ void AppShell::newWorld()
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->hide();
     gCurrentWorld->resetToInitialState();
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     gWorldEditorWindow->startEditing();
     m_menus->updateEnabling();
 }

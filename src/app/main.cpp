@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/LaunchTrace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    installLaunchTrace(&app);
     setApplicationIdentity();
     QCommandLineParser parser;
     describeCommandLine(parser);

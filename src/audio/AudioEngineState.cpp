@@ -382,6 +382,8 @@ void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
         return;
     if (m_filler != nullptr)
         m_filler->remove(stream.get());
+    if (m_offlineFiller != nullptr)
+        m_offlineFiller->forget(stream.get());
     const auto it = std::find(m_streams.begin(), m_streams.end(), stream);
     if (it != m_streams.end())
         m_streams.erase(it);
@@ -528,18 +530,23 @@ void AudioEngineState::setNoOutputHandler(std::function<void()> handler)
 
 void AudioEngineState::fillOfflineStreams(qint64 frames)
 {
-    std::vector<StreamSource*> due;
+    if (m_streams.empty())
+        return;
+    if (m_offlineFiller == nullptr)
+        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 15));
+    // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
+    // refilled ahead of need. The mixer waits only for a stream that would run short in this
+    // block.
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (!stream->ended() && !stream->abandoned() && stream->buffered() < frames)
-            due.push_back(stream.get());
+        if (!stream->ended() && !stream->abandoned() && stream->room() >= m_ringFrames / 2)
+            m_offlineFiller->fillAhead(stream.get());
     }
-    if (due.size() == 1) {
-        due.front()->fill(due.front()->room());
-    } else if (due.size() > 1) {
-        // Several streams decode side by side; the mixer waits for all of them.
-        if (m_offlineFiller == nullptr)
-            m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 7));
-        m_offlineFiller->fillAll(due);
+    for (const std::shared_ptr<StreamSource>& stream : m_streams) {
+        if (stream->ended() || stream->abandoned() || stream->buffered() >= frames)
+            continue;
+        m_offlineFiller->settle(stream.get());
+        if (!stream->ended() && stream->buffered() < frames)
+            stream->fill(stream->room());
     }
 }
 

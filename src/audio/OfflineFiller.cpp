@@ -2,6 +2,8 @@
 
 #include "audio/StreamSource.h"
 
+#include <algorithm>
+
 OfflineFiller::OfflineFiller(int helpers)
 {
     for (int i = 0; i < helpers; ++i)
@@ -13,49 +15,89 @@ OfflineFiller::~OfflineFiller()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
+        m_queue.clear();
     }
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
 
-void OfflineFiller::takeShare(std::unique_lock<std::mutex>& lock)
+bool OfflineFiller::inFlight(const StreamSource* stream) const
 {
-    // The batch stays valid while any of its streams is being filled: fillAll waits for them.
-    while (m_batch != nullptr && m_next < m_batch->size()) {
-        StreamSource* stream = (*m_batch)[m_next++];
-        lock.unlock();
-        stream->fill(stream->room());
-        lock.lock();
-        if (++m_done == m_batch->size())
-            m_finished.notify_all();
-    }
+    return std::find(m_inFlight.begin(), m_inFlight.end(), stream) != m_inFlight.end();
+}
+
+bool OfflineFiller::takeQueued(const StreamSource* stream)
+{
+    const auto it = std::find(m_queue.begin(), m_queue.end(), stream);
+    if (it == m_queue.end())
+        return false;
+    m_queue.erase(it);
+    return true;
+}
+
+void OfflineFiller::waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream)
+{
+    m_settled.wait(lock, [&] { return !inFlight(stream); });
 }
 
 void OfflineFiller::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    unsigned seen = m_generation;
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+        m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_stopping)
             return;
-        seen = m_generation;
-        takeShare(lock);
+        StreamSource* stream = m_queue.front();
+        m_queue.pop_front();
+        fillOutsideLock(lock, stream);
     }
 }
 
-void OfflineFiller::fillAll(const std::vector<StreamSource*>& streams)
+void OfflineFiller::fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream)
 {
-    if (streams.empty())
-        return;
+    m_inFlight.push_back(stream);
+    lock.unlock();
+    stream->fill(stream->room());
+    lock.lock();
+    m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), stream));
+    m_settled.notify_all();
+}
+
+void OfflineFiller::fillAhead(StreamSource* stream)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (inFlight(stream) || std::find(m_queue.begin(), m_queue.end(), stream) != m_queue.end())
+            return;
+        m_queue.push_back(stream);
+    }
+    m_wake.notify_one();
+}
+
+void OfflineFiller::settle(StreamSource* stream)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_batch = &streams;
-    m_next = 0;
-    m_done = 0;
-    ++m_generation;
-    m_wake.notify_all();
-    takeShare(lock);
-    m_finished.wait(lock, [&] { return m_done == streams.size(); });
-    m_batch = nullptr;
+    for (;;) {
+        // While a helper fills this one, this thread takes the next waiting fill rather than idle.
+        StreamSource* next = takeQueued(stream) ? stream : nullptr;
+        if (next == nullptr && inFlight(stream) && !m_queue.empty()) {
+            next = m_queue.front();
+            m_queue.pop_front();
+        }
+        if (next == nullptr) {
+            waitWhileInFlight(lock, stream);
+            return;
+        }
+        fillOutsideLock(lock, next);
+        if (next == stream)
+            return;
+    }
+}
+
+void OfflineFiller::forget(StreamSource* stream)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    takeQueued(stream);
+    waitWhileInFlight(lock, stream);
 }

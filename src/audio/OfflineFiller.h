@@ -1,38 +1,46 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 class StreamSource;
 
-// Offline rendering's decoders: fills the rings of several streams at once on helper threads
-// and returns only when all are full, so that the mixer, which runs after, finds the same
-// frames however the work was shared out. (Each stream is one decoder's sequence of frames;
-// which thread runs it does not change them.)
+// Offline rendering's decoders: helper threads refill the rings of the streams while the
+// rendering thread mixes. The rendering thread asks for a refill ahead of need, and settles a
+// stream before a block that needs more than its ring holds, so that the mixer always finds
+// every frame it reads and the result never depends on timing. (Each stream is one decoder's
+// sequence of frames; which thread runs it, and in what pieces, does not change them.)
 class OfflineFiller final {
 public:
     explicit OfflineFiller(int helpers);
-    ~OfflineFiller();  // stops and joins the helpers
+    ~OfflineFiller();  // stops and joins the helpers, after the fills under way
     OfflineFiller(const OfflineFiller&) = delete;
     OfflineFiller& operator=(const OfflineFiller&) = delete;
 
-    // Fills every stream in `streams` (each once) to its ring's capacity; the calling thread
-    // takes its share. Returns when all are done.
-    void fillAll(const std::vector<StreamSource*>& streams);
+    // Has a helper fill `stream` to its ring's capacity, unless it is waiting or being filled.
+    void fillAhead(StreamSource* stream);
+    // Returns once no helper fills `stream`; a fill still waiting runs on this thread first.
+    void settle(StreamSource* stream);
+    // Returns once no helper fills `stream` nor will: a waiting fill is dropped. Before the
+    // stream is freed.
+    void forget(StreamSource* stream);
 
 private:
     void run();
-    void takeShare(std::unique_lock<std::mutex>& lock);
+    bool inFlight(const StreamSource* stream) const;
+    bool takeQueued(const StreamSource* stream);
+    void waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream);
+    // Fills `stream` with the lock let go meanwhile, marked in flight.
+    void fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream);
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_finished;
-    const std::vector<StreamSource*>* m_batch = nullptr;
-    std::size_t m_next = 0;
-    std::size_t m_done = 0;
-    unsigned m_generation = 0;
+    std::condition_variable m_wake;     // helpers: work or stop
+    std::condition_variable m_settled;  // a fill has ended
+    std::deque<StreamSource*> m_queue;
+    std::vector<StreamSource*> m_inFlight;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -78,6 +78,7 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QS
         return nullptr;
     }
     output->m_device = device;
+    output->m_trace.reset(FirstSoundTrace::createIfAsked());
     output->m_rate = have.freq;
     output->m_description = QStringLiteral("%1, %2 Hz, %3 frames")
                                 .arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()))
@@ -116,4 +117,6 @@ void SdlOutput::callback(void* self, unsigned char* stream, int bytes)
         return;
     }
     output->m_mixer->render(samples, frames);
+    if (output->m_trace)
+        output->m_trace->see(samples, frames * 2);
 }

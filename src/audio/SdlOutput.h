@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioOutput.h"
+#include "audio/FirstSoundTrace.h"
 #include "audio/Nonblocking.h"
 
 #include <memory>
@@ -32,4 +33,5 @@ private:
     int m_rate = 0;
     QString m_description;
     Mixer* m_mixer = nullptr;  // set before the device is unpaused, never changed after
+    std::unique_ptr<FirstSoundTrace> m_trace;  // only when the launch is traced
 };

@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr qsizetype kPieceBytes = 1 << 20;  // what the writing thread writes at a time
+constexpr std::size_t kMaxPieces = 4;       // waiting for it, at most
+
 void put16(QByteArray* out, quint16 v)
 {
     char b[2];
@@ -53,6 +56,11 @@ WavWriter::WavWriter(const QString& path, int sampleRate, Format format, int cha
     , m_format(format)
     , m_channels(channels)
 {
+}
+
+WavWriter::~WavWriter()
+{
+    stopWriting();
 }
 
 Status WavWriter::open()
@@ -138,17 +146,71 @@ Status WavWriter::write(const qint16* samples, qint64 frames)
     return err;
 }
 
-// Writes the converted block in m_buffer.
+// Gathers the converted block in m_buffer for the writing thread.
 Status WavWriter::append()
 {
-    if (m_file.write(m_buffer) != m_buffer.size())
-        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+    m_pending.append(m_buffer);
+    if (m_pending.size() < kPieceBytes)
+        return status::kOK;
+    return handOver();
+}
+
+Status WavWriter::handOver()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_writeError != status::kOK)
+        return m_writeError;
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { runWriter(); });
+    m_changed.wait(lock, [&] { return m_pieces.size() < kMaxPieces; });
+    m_pieces.push_back(std::move(m_pending));
+    m_pending = QByteArray();
+    m_pending.reserve(kPieceBytes + m_buffer.size());
+    m_changed.notify_all();
     return status::kOK;
+}
+
+void WavWriter::runWriter()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stopping || !m_pieces.empty(); });
+        if (m_pieces.empty())
+            return;
+        const QByteArray piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        m_changed.notify_all();
+        if (m_writeError != status::kOK)
+            continue;
+        lock.unlock();
+        const bool written = m_file.write(piece) == piece.size();
+        const Status err = written ? status::kOK : statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        lock.lock();
+        m_writeError = err;
+    }
+}
+
+// Returns once every piece handed over is written (or failed) and the writing thread is gone.
+void WavWriter::stopWriting()
+{
+    if (!m_writer.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
 }
 
 Status WavWriter::commit()
 {
-    const Status err = writeHeader(m_frames);
+    Status err = m_pending.isEmpty() ? status::kOK : handOver();
+    stopWriting();
+    if (err == status::kOK)
+        err = m_writeError;
+    if (err == status::kOK)
+        err = writeHeader(m_frames);
     if (err != status::kOK) {
         m_file.cancelWriting();
         return err;

@@ -5,9 +5,17 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 // Writes a WAV file block by block: 32-bit float or 16-bit integer samples, stereo unless told
 // otherwise. The file is written through QSaveFile, so it appears complete on commit() or not at
-// all. The one writer of WAV files: the tests and benchmarks make theirs with writeFile.
+// all. The one writer of WAV files: the tests and benchmarks make theirs with writeFile. Samples
+// are converted on the caller's thread and written in large pieces on a thread of the writer's
+// own, so that a long render mixes while the file is written; a failed write is reported by a
+// later write() or by commit().
 class WavWriter final {
 public:
     enum class Format { Float32, Int16 };
@@ -17,6 +25,7 @@ public:
     static constexpr quint32 kFloatHeaderBytes = 12 + 26 + 12 + 8;
 
     WavWriter(const QString& path, int sampleRate, Format format, int channels = 2);
+    ~WavWriter();  // without commit(): nothing appears
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
@@ -34,6 +43,9 @@ public:
 private:
     Status writeHeader(qint64 frames);
     Status append();
+    Status handOver();
+    void stopWriting();
+    void runWriter();
     template <typename Sample>
     static Status writeWhole(const QString& path, int sampleRate, int channels, Format format, const Sample* samples,
                              qint64 frames);
@@ -43,5 +55,13 @@ private:
     const Format m_format;
     const int m_channels;
     qint64 m_frames = 0;
-    QByteArray m_buffer;
+    QByteArray m_buffer;   // one block, converted
+    QByteArray m_pending;  // blocks gathered for the writing thread
+
+    std::thread m_writer;  // started with the first piece
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pieces;  // for the writing thread, a few at most
+    bool m_stopping = false;
+    Status m_writeError = status::kOK;  // the writing thread's first failure
 };

@@ -13,6 +13,7 @@
 #include "ui/CommandDispatch.h"
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
+#include "ui/SliderValues.h"
 #include "ui/WorldEditorWindow.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
@@ -108,6 +109,7 @@ private slots:
     void trayMenuAndClick();
     void knownWorldsMenuListsTheCurrentWorld();
     void editCommandsFollowTheFocusedField();
+    void undoAndRedoOfTheEditorsEdits();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
     void noSoundOutputIsToldOnce();
@@ -890,6 +892,45 @@ void TestAppShell::editCommandsFollowTheFocusedField()
     menus->updateEnabling();
     QVERIFY(!menus->action(command::kPaste)->isEnabled());
     delete field;
+}
+
+void TestAppShell::undoAndRedoOfTheEditorsEdits()
+{
+    startShell();
+    AppMenus* menus = shell->menus();
+    gWorldEditorWindow->startEditing();
+    QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+    QAction* undo = menus->action(command::kUndo);
+    QAction* redo = menus->action(command::kRedo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    auto* crossFade = gWorldEditorWindow->widget()->findChild<ExactValueSlider*>(QStringLiteral("crossFadeSlider"));
+    QVERIFY(crossFade);
+    crossFade->setValue(9);
+    QVERIFY(undo->isEnabled());  // at once, no menu opened
+
+    QTest::keyClick(gWorldEditorWindow->widget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(gCurrentWorld->getLoopSoundsCrossFadeDuration(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QCOMPARE(crossFade->value(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::keyClick(gWorldEditorWindow->widget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(gCurrentWorld->getLoopSoundsCrossFadeDuration(), 9);
+
+    // Saved, then changed and undone: unmodified again, and the shell asks nothing at New.
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Undo.vellisca")));
+    QVERIFY(!gCurrentWorld->getModified());
+    crossFade->setValue(12);
+    QVERIFY(gCurrentWorld->getModified());
+    undo->trigger();
+    QVERIFY(!gCurrentWorld->getModified());
+    QVERIFY(undo->isEnabled());  // the step before the save is still there
+
+    shell->handleCommand(command::kNew);
+    QVERIFY(gCurrentWorld->getPackageAlias().isNull());
+    QVERIFY(!undo->isEnabled());  // a new world has no history
+    QVERIFY(!redo->isEnabled());
 }
 
 void TestAppShell::shortcutsWorkInEveryWindow_data()

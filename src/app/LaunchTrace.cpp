@@ -1,0 +1,48 @@
+#include "app/LaunchTrace.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+class FirstPaintTrace final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        const QString name = static_cast<QWidget*>(watched)->window()->objectName();
+        if (m_painted.contains(name))
+            return false;
+        m_painted.insert(name);
+        // Painting and the flush to the screen end before the event loop turns again.
+        QTimer::singleShot(0, this, [name] {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "vellisca-trace: first-paint %lld %s\n",
+                         static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec, qPrintable(name));
+            std::fflush(stderr);
+        });
+        return false;
+    }
+
+private:
+    QSet<QString> m_painted;
+};
+
+}  // namespace
+
+void installLaunchTrace(QCoreApplication* app)
+{
+    if (qEnvironmentVariableIsEmpty("VELLISCA_TRACE_LAUNCH"))
+        return;
+    app->installEventFilter(new FirstPaintTrace(app));
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class QCoreApplication;
+
+// When VELLISCA_TRACE_LAUNCH is set, tells on standard error when each top-level window was
+// first painted: "vellisca-trace: first-paint <ns> <window name>", nanoseconds of
+// CLOCK_MONOTONIC, for the launch benchmark. Does nothing otherwise.
+void installLaunchTrace(QCoreApplication* app);
