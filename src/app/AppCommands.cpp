@@ -16,6 +16,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -36,6 +37,8 @@ bool AppShell::handleCommand(CommandID id)
     const bool handled = applicationCommand(id) || standardCommand(id);
     if (m_menus)
         m_menus->updateEnabling();
+    if (handled)
+        emit worldChanged();
     return handled;
 }
 
@@ -131,11 +134,13 @@ void AppShell::openKnownWorld(qint32 index)
     Status err = alias.resolve(&package);
     if (err == status::kOK)
         err = gCurrentWorld->loadFromPackage(package);
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         gPrefs->removeFromKnownWorlds(index);
         showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
         return;
     }
+    alertRefusedSounds();
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
     emit worldOpened();
@@ -149,6 +154,7 @@ void AppShell::doSaveCommand()
 {
     const Status err = gCurrentWorld->doSave();
     if (err == status::kOK) {
+        gWorldEditorWindow->undoHistory()->worldSaved();
         if (gWorldEditorWindow->isVisible())
             gWorldEditorWindow->startEditing();
         doPostAskSaveChangesAction();

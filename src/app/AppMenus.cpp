@@ -87,7 +87,8 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
 
     // Menu 129.
     m_editMenu = newMenu(tr("&Edit"));
-    m_editMenu->addAction(makeAction(tr("&Undo"), command::kUndo, QKeySequence::Undo));
+    m_editMenu->addAction(makeAction(tr("&Undo"), command::kUndo, QKeySequence(tr("Ctrl+Z"))));
+    m_editMenu->addAction(makeAction(tr("&Redo"), command::kRedo, QKeySequence(tr("Ctrl+Shift+Z"))));
     m_editMenu->addSeparator();
     m_editMenu->addAction(makeAction(tr("Cu&t"), command::kCut, QKeySequence::Cut));
     m_editMenu->addAction(makeAction(tr("&Copy"), command::kCopy, QKeySequence::Copy));
@@ -278,6 +279,10 @@ void AppMenus::updateEnabling()
     action(command::kClose)->setEnabled(anyVisible);
 
     QWidget* focus = QApplication::focusWidget();
-    for (CommandID id : {command::kUndo, command::kCut, command::kCopy, command::kPaste, command::kClear, command::kSelectAll})
+    // The active window's own history first (the editor's edits of the world), else the field's.
+    MyCarbonWindow* active = MyCarbonWindow::fromWidget(QApplication::activeWindow());
+    action(command::kUndo)->setEnabled((active && active->undoAllowed()) || textEditCommandEnabled(focus, command::kUndo));
+    action(command::kRedo)->setEnabled((active && active->redoAllowed()) || textEditCommandEnabled(focus, command::kRedo));
+    for (CommandID id : {command::kCut, command::kCopy, command::kPaste, command::kClear, command::kSelectAll})
         action(id)->setEnabled(textEditCommandEnabled(focus, id));
 }

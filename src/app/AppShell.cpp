@@ -14,6 +14,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/SoundPreviewControl.h"
 #include "world/World.h"
 
@@ -21,6 +22,8 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <utility>
 
 AppShell::AppShell(const AppShellOptions& options) : m_options(options)
 {
@@ -61,6 +64,7 @@ void AppShell::startUp()
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
     gWorldEditorWindow = new WorldEditorWindow;
+    connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
     gSoundPreviewControl = gWorldEditorWindow;
@@ -70,6 +74,7 @@ void AppShell::startUp()
 
     m_menus = std::make_unique<AppMenus>();
     m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, gAboutWindow);
+    connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
     setApplicationCommandHandler(this);
     for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow})
         connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
@@ -85,6 +90,17 @@ void AppShell::startUp()
         });
     }
     setUpSleepTimer();
+    if (!m_options.recoveryFolder.isEmpty()) {
+        m_recovery = std::make_unique<WorldRecovery>(*gCurrentWorld, m_options.recoveryFolder, m_options.recoveryDelayMs);
+        // Told once a run: the next edits are tried again in silence.
+        connect(m_recovery.get(), &WorldRecovery::copyFailed, this, [this, told = false](Status) mutable {
+            if (std::exchange(told, true))
+                return;
+            dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
+                                   "it ended unexpectedly. Save the world to keep them.")
+                                    .arg(m_recovery->folder()));
+        });
+    }
     m_menus->updateEnabling();
 }
 
@@ -160,6 +176,10 @@ void AppShell::shutDown()
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();
     m_fader.reset();
+    if (m_recovery) {
+        m_recovery->finish();
+        m_recovery.reset();
+    }
     gPrefs->setLastWorldAlias(gCurrentWorld->getPackageAlias());
     gPrefs->setMasterVolume(gCurrentWorld->getVolume());
     gPrefs->savePreferences();
@@ -206,7 +226,7 @@ void AppShell::showAWindowWithoutTray()
 
 void AppShell::openRequestedFromOutside(const QStringList& paths)
 {
-    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog) {
+    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog || navRecoveryDialog) {
         systemBeep();
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             dialog->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WorldRecovery.h"
 #include "platform/FileAlias.h"
 #include "platform/Status.h"
 #include "ui/CommandDispatch.h"
@@ -35,6 +36,8 @@ struct AppShellOptions {
     ShellDialogs* dialogs = nullptr;     // not owned; null: the dialogs on screen
     std::optional<bool> trayAvailable;   // unset: ask the desktop
     bool realtimeOutput = true;          // false: whatever output the caller chose
+    QString recoveryFolder;              // where unsaved changes are kept; empty: nowhere
+    int recoveryDelayMs = WorldRecovery::DEFAULT_DELAY_MS;
 };
 
 // The application shell: it makes the global objects and destroys them, opens worlds at launch,
@@ -58,6 +61,9 @@ public:
     // globals destroyed in reverse order. Also run by the destructor when not yet done.
     void shutDown();
 
+    // The first world of a launch: the changes an earlier run kept and never saved are offered
+    // first; then the paths, or without paths the last played world.
+    void launch(const QStringList& paths);
     // A launch without paths.
     void doOpenAppEvent();
     // A launch with paths, or paths handed over by a second launch: the first world package
@@ -87,6 +93,7 @@ public:
     SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
+    WorldRecovery* recovery() const { return m_recovery.get(); }
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,
@@ -104,6 +111,9 @@ signals:
     void pendingActionDropped();
     // A world was opened by the user and is about to play.
     void worldOpened();
+    // What the desktop is told of the world may have changed: a command ran (a volume level,
+    // Save As, a new world) or the editor changed the world.
+    void worldChanged();
 
 private:
     // The application's own commands; false for any other.
@@ -112,6 +122,8 @@ private:
     void openKnownWorld(qint32 index);
     void doSaveCommand();
     Status openSequence(const FileRef& file);
+    // After a world has opened: one alert naming the sounds its load refused, if any.
+    void alertRefusedSounds();
     void dropPendingAction();
     void newWorld();
     void windowClosedByUser();
@@ -124,6 +136,9 @@ private:
     // The pause's own fade ends this long before the world fade is restored.
     static constexpr int kAfterPauseMs = 200;
     void showExportAudioDialog();
+    void openAtLaunch(const QStringList& paths);
+    // False: it could not be restored, and the user has been told.
+    bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
 
     ShellDialogs* dialogs = nullptr;
     std::unique_ptr<ShellDialogs> ownDialogs;
@@ -131,6 +146,7 @@ private:
     std::unique_ptr<SleepTimer> m_sleepTimer;
     std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
     std::unique_ptr<WorldFader> m_fader;
+    std::unique_ptr<WorldRecovery> m_recovery;
     ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
@@ -142,5 +158,6 @@ private:
     bool navOpenDialog = false;
     bool navPutDialog = false;
     bool navAskSaveChangesDialog = false;
+    bool navRecoveryDialog = false;
     bool openPromptOfLaunch = false;  // the open dialog stands in for a last played world
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,10 +51,18 @@ int runVellisca(const QStringList& paths)
         break;
     }
 
+    // Qt's painting splits large fills across the global thread pool, which would grow to one
+    // thread per core and keep them for half a minute; drawing a picture now and then needs
+    // neither.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
+
     // The windows are only hidden when closed; quitting is a command of its own.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppShell shell;
+    AppShellOptions options;
+    options.recoveryFolder = WorldRecovery::defaultFolder();
+    AppShell shell(options);
     // The shell has dealt with unsaved changes: the loop ends at once, without the toolkit's
     // closing of every window, which our windows answer by hiding.
     QObject::connect(&shell, &AppShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -74,12 +83,7 @@ int runVellisca(const QStringList& paths)
     PlaybackControl playback(shell);
     shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
-    QTimer::singleShot(0, &shell, [&shell, paths] {
-        if (paths.isEmpty())
-            shell.doOpenAppEvent();
-        else
-            shell.doOpenDocsEvent(paths);
-    });
+    QTimer::singleShot(0, &shell, [&shell, paths] { shell.launch(paths); });
     const int result = QApplication::exec();
     shell.shutDown();
     return result;

@@ -9,7 +9,13 @@
 
 bool AppShell::commitDataForSessionEnd(bool interactionAllowed)
 {
-    if (!m_started || !gCurrentWorld->getModified() || !interactionAllowed)
+    if (!m_started || !gCurrentWorld->getModified())
+        return true;
+    // Whatever the user answers, or if the session ends us without asking, the changes are
+    // on disk first.
+    if (m_recovery)
+        m_recovery->writeNow();
+    if (!interactionAllowed)
         return true;
     bool quitting = false;
     QEventLoop wait;

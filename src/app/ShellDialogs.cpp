@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -234,6 +235,30 @@ void QtShellDialogs::askSaveChanges(const QString& worldName, bool quitting, std
         done(clicked == QMessageBox::Save      ? SaveChangesAnswer::Save
              : clicked == QMessageBox::Discard ? SaveChangesAnswer::DontSave
                                                : SaveChangesAnswer::Cancel);
+    });
+    openModal(box);
+}
+
+void QtShellDialogs::offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                                   std::function<void(RecoveryAnswer)> done)
+{
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, copyApplicationNameCFString(),
+        QApplication::translate("ShellDialogs", "Vellisca ended without saving the changes you made in “%1”.").arg(worldName),
+        QMessageBox::NoButton, QApplication::activeWindow());
+    box->setInformativeText(
+        QApplication::translate("ShellDialogs",
+                                "The changes were kept on %1. Restore them to go on with them as unsaved changes, "
+                                "or discard them.")
+            .arg(QLocale().toString(keptAt, QLocale::ShortFormat)));
+    QPushButton* restore = box->addButton(QApplication::translate("ShellDialogs", "Restore"), QMessageBox::AcceptRole);
+    box->addButton(QApplication::translate("ShellDialogs", "Discard"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(restore);
+    // Closing the box loses nothing: the changes come back, unsaved, and can still be let go.
+    box->setEscapeButton(restore);
+    QObject::connect(box, &QMessageBox::finished, box, [box, restore, done = std::move(done)](int) {
+        done(box->clickedButton() == restore || box->clickedButton() == nullptr ? RecoveryAnswer::Restore
+                                                                                : RecoveryAnswer::Discard);
     });
     openModal(box);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@ class QFileDialog;
 class ShellDialogs {
 public:
     enum class SaveChangesAnswer { Save, DontSave, Cancel };
+    enum class RecoveryAnswer { Restore, Discard };
 
     virtual ~ShellDialogs() = default;
 
@@ -29,6 +31,11 @@ public:
     virtual void askSaveChanges(const QString& worldName, bool quitting,
                                 std::function<void(SaveChangesAnswer)> done) = 0;
 
+    // Restore or Discard the changes to the world called `worldName` that an earlier run kept
+    // at `keptAt` and never saved.
+    virtual void offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                               std::function<void(RecoveryAnswer)> done) = 0;
+
     // A notice that needs no answer and does not hold up anything.
     virtual void showNotice(const QString& text) = 0;
 };
@@ -42,5 +49,7 @@ public:
                            std::function<void(const QString& folder, const QString& name)> done) override;
     void askSaveChanges(const QString& worldName, bool quitting,
                         std::function<void(SaveChangesAnswer)> done) override;
+    void offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                       std::function<void(RecoveryAnswer)> done) override;
     void showNotice(const QString& text) override;
 };

@@ -36,6 +36,10 @@ struct TextField {
     {
         return line ? line->isUndoAvailable() : text ? text->document()->isUndoAvailable() : plain->document()->isUndoAvailable();
     }
+    bool redoAvailable() const
+    {
+        return line ? line->isRedoAvailable() : text ? text->document()->isRedoAvailable() : plain->document()->isRedoAvailable();
+    }
     bool empty() const
     {
         return line ? line->text().isEmpty() : text ? text->document()->isEmpty() : plain->document()->isEmpty();
@@ -57,6 +61,7 @@ bool textEditCommandEnabled(const QWidget* focus, CommandID id)
         return false;
     switch (id) {
     case command::kUndo: return field.undoAvailable() && !field.readOnly();
+    case command::kRedo: return field.redoAvailable() && !field.readOnly();
     case command::kCut: return field.copyable() && !field.readOnly();
     case command::kCopy: return field.copyable();
     case command::kPaste: return !field.readOnly() && clipboardHasText();
@@ -74,6 +79,7 @@ bool performTextEditCommand(QWidget* focus, CommandID id)
     if (field.line) {
         switch (id) {
         case command::kUndo: field.line->undo(); break;
+        case command::kRedo: field.line->redo(); break;
         case command::kCut: field.line->cut(); break;
         case command::kCopy: field.line->copy(); break;
         case command::kPaste: field.line->paste(); break;
@@ -86,6 +92,7 @@ bool performTextEditCommand(QWidget* focus, CommandID id)
     auto act = [id](auto* edit) {
         switch (id) {
         case command::kUndo: edit->undo(); break;
+        case command::kRedo: edit->redo(); break;
         case command::kCut: edit->cut(); break;
         case command::kCopy: edit->copy(); break;
         case command::kPaste: edit->paste(); break;

@@ -14,6 +14,7 @@
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -34,10 +35,12 @@ Status AppShell::openSequence(const FileRef& file)
 {
     const bool known = gPrefs->isAKnownWorld(file);
     const Status err = gCurrentWorld->loadFromPackage(file);
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
         return err;
     }
+    alertRefusedSounds();
     // A world met for the first time is introduced by its info window.
     if (!known)
         gGetInfoWindow->show();
@@ -53,6 +56,19 @@ Status AppShell::openSequence(const FileRef& file)
     return status::kOK;
 }
 
+void AppShell::alertRefusedSounds()
+{
+    const QStringList& refused = gCurrentWorld->getRefusedSoundNames();
+    if (refused.isEmpty())
+        return;
+    const QString message = refused.size() == 1 ? tr("A sound of the world could not be loaded.")
+                                                : tr("%1 sounds of the world could not be loaded.").arg(refused.size());
+    showErrorAlert(message, status::kOK,
+                   tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in "
+                      "time): %1. The rest of the world plays.")
+                       .arg(refused.join(QStringLiteral(", "))));
+}
+
 void AppShell::doOpenAppEvent()
 {
     const FileAlias last = gPrefs->getLastWorldAlias();
@@ -62,9 +78,12 @@ void AppShell::doOpenAppEvent()
         return;
     }
     FileRef package;
-    if (last.resolve(&package) == status::kOK)
+    if (last.resolve(&package) == status::kOK) {
         gCurrentWorld->loadFromPackage(package);
+        gWorldEditorWindow->undoHistory()->worldLoaded();
+    }
     if (!gCurrentWorld->getPackageAlias().isNull()) {
+        alertRefusedSounds();
         startPlayback();
         showAWindowWithoutTray();
     } else {
@@ -159,9 +178,11 @@ void AppShell::doWorldSaveAsPrompt()
             if (err == status::kOK)
                 err = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (err == status::kOK) {
+                gWorldEditorWindow->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
                     gWorldEditorWindow->startEditing();
+                emit worldChanged();  // the world's package is another one
             } else {
                 dropPendingAction();
                 const QString recovery = lastSaveRecoveryPath();
@@ -197,6 +218,10 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
                                                               Qt::QueuedConnection);
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::DontSave:
+                                    // Given up for good at a quit; another world's load
+                                    // drops the copy as it replaces the changes.
+                                    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
+                                        m_recovery->forgetChanges();
                                     doPostAskSaveChangesAction();
                                     break;
                                 case ShellDialogs::SaveChangesAnswer::Cancel:
@@ -250,6 +275,7 @@ void AppShell::newWorld()
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->hide();
     gCurrentWorld->resetToInitialState();
+    gWorldEditorWindow->undoHistory()->worldLoaded();
     gWorldEditorWindow->startEditing();
     m_menus->updateEnabling();
 }

@@ -30,6 +30,7 @@ inline constexpr CommandID kVolumeDown = fourCharCode("VOL-");
 inline constexpr CommandID kVolume0 = fourCharCode("VOL0");  // the eight levels follow in order
 inline constexpr CommandID kClose = fourCharCode("clos");
 inline constexpr CommandID kUndo = fourCharCode("undo");
+inline constexpr CommandID kRedo = fourCharCode("redo");
 inline constexpr CommandID kCut = fourCharCode("cut ");
 inline constexpr CommandID kCopy = fourCharCode("copy");
 inline constexpr CommandID kPaste = fourCharCode("past");

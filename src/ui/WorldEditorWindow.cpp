@@ -17,6 +17,7 @@
 #include "ui/SoundListView.h"
 #include "ui/SoundPreview.h"
 #include "ui/TextChangeNotifier.h"
+#include "ui/WorldUndoStack.h"
 #include "ui_WorldEditorWindow.h"
 #include "world/World.h"
 
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -41,6 +44,8 @@ WorldEditorWindow::WorldEditorWindow()
     ui->environmentLayout->setStretch(0, 3);
     ui->environmentLayout->setStretch(1, 2);
 
+    history = new WorldUndoStack(world, this);
+    connect(history, &WorldUndoStack::worldRestored, this, &WorldEditorWindow::showRestoredWorld);
     loopSounds = new SoundListModel(world, SoundListModel::Kind::LoopSounds, this);
     environmentItems = new SoundListModel(world, SoundListModel::Kind::EnvironmentSounds, this);
     new LoopSeamMarks(loopSounds, this);
@@ -57,6 +62,12 @@ WorldEditorWindow::WorldEditorWindow()
         ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
     });
     connect(ui->environmentList, &SoundListView::editingEnded, environmentItems, &SoundListModel::sortAll);
+    // A group renamed in the list.
+    connect(environmentItems, &SoundListModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::EditRole))
+                    recordEdit(tr("Rename Group"));
+            });
 
     connect(ui->pictureWell, &PictureWell::filesDropped, this, &WorldEditorWindow::setPictureFromFiles);
 
@@ -143,7 +154,15 @@ void WorldEditorWindow::setUpList(SoundListView* view, SoundListModel* model)
 void WorldEditorWindow::connectSlider(ExactValueSlider* slider)
 {
     slider->setExactValue(slider->value());
-    connect(slider, &QSlider::valueChanged, this, [this, slider] { liveSliderChanged(slider); });
+    connect(slider, &QSlider::valueChanged, this, [this, slider] { sliderChanged(slider); });
+    connect(slider, &QSlider::sliderPressed, this, [this] { dragRun = history->newRun(); });
+}
+
+void WorldEditorWindow::sliderChanged(ExactValueSlider* slider)
+{
+    liveSliderChanged(slider);
+    // A drag is one step; a step of the keyboard or the wheel is one of its own.
+    recordEdit(tr("Slider Change"), slider->isSliderDown() ? dragRun : 0);
 }
 
 // Filling and showing
@@ -257,9 +276,19 @@ WorldEditorWindow::WorldEditorTabs WorldEditorWindow::currentTab() const
 bool WorldEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window && event->type() == TextChangedEvent::eventType()) {
-        handleEditTextChanged(static_cast<TextChangedEvent*>(event)->field());
+        QWidget* field = static_cast<TextChangedEvent*>(event)->field();
+        handleEditTextChanged(field);
+        if (field)
+            recordEdit(tr("Typing"), typingRun(field));
         return true;
     }
+    if (event->type() == QEvent::FocusIn) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target->window() == window)
+            typingRuns.clear();
+    }
+    if (undoKeyInTextField(watched, event))
+        return true;
     // A click anywhere outside the environment list ends a group-name edit and keeps the name;
     // the click itself goes on to its target.
     if (event->type() == QEvent::MouseButtonPress && ui->environmentList->isEditingItem()) {
@@ -295,6 +324,16 @@ bool WorldEditorWindow::handleCommand(CommandID id)
     case kHelp:
         myGotoHelpPage(localizedString(MISC_STRINGS_FILE, HELP_PAGE_CREATING_A_WORLD_KEY));
         return true;
+    case command::kUndo:
+        if (!undoAllowed())
+            return false;
+        doUndo();
+        return true;
+    case command::kRedo:
+        if (!redoAllowed())
+            return false;
+        doRedo();
+        return true;
     default:
         return false;
     }
@@ -309,6 +348,7 @@ void WorldEditorWindow::newGroup()
         return;
     }
     environmentItems->addItems({id});
+    recordEdit(tr("New Group"));
     ui->environmentList->selectOnly(id);
     ui->environmentList->editItemName(id);
 }
@@ -321,6 +361,7 @@ void WorldEditorWindow::removeSelectedLoopSounds()
     if (ids.contains(previewSoundID()))
         killSound();
     ui->loopSoundList->removeSelectedItems();
+    recordEdit(tr("Remove Loop Sounds"));
 }
 
 void WorldEditorWindow::removeSelectedEnvironmentItems()
@@ -340,6 +381,7 @@ void WorldEditorWindow::removeSelectedEnvironmentItems()
     if (previewed != 0 && (ids.contains(previewed) || (previewedGroup != 0 && ids.contains(previewedGroup))))
         killSound();
     ui->environmentList->removeSelectedItems();
+    recordEdit(tr("Remove Sounds"));
 }
 
 // Lists
@@ -391,6 +433,7 @@ void WorldEditorWindow::addSoundFilesToList(SoundListView* list, const QStringLi
         model->addItems(added.ids, asLoopSounds ? 0 : container);
         list->selectOnly(added.ids.first());
     }
+    recordEdit(tr("Add Sounds"));
     reportRefusedFiles(added.refused);
 }
 
@@ -610,9 +653,10 @@ void WorldEditorWindow::setPictureFromFiles(const QStringList& paths)
         gCurrentWorld->setPictureFileAlias(alias);
         accepted = true;
     }
-    if (accepted)
+    if (accepted) {
         updatePicture();
-    else
+        recordEdit(tr("Choose Picture"));
+    } else
         reportRefusedFiles(refused);
 }
 
@@ -730,4 +774,161 @@ void WorldEditorWindow::killSound()
 quint32 WorldEditorWindow::previewSoundID() const
 {
     return preview ? preview->previewSoundID() : 0;
+}
+
+// Undo and redo
+
+void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
+{
+    history->recordEdit(text, run);
+    emit worldEdited();
+}
+
+quint32 WorldEditorWindow::typingRun(QWidget* field)
+{
+    quint32& run = typingRuns[field];
+    if (run == 0)
+        run = history->newRun();
+    return run;
+}
+
+bool WorldEditorWindow::undoAllowed()
+{
+    return history->canUndo();
+}
+
+bool WorldEditorWindow::redoAllowed()
+{
+    return history->canRedo();
+}
+
+void WorldEditorWindow::doUndo()
+{
+    ui->environmentList->endEditing();
+    history->undo();
+}
+
+void WorldEditorWindow::doRedo()
+{
+    ui->environmentList->endEditing();
+    history->redo();
+}
+
+// A text field takes Ctrl+Z for its own undo before the menu sees it. In the editor the
+// world's history goes first, since the field's typing is a step of it.
+bool WorldEditorWindow::undoKeyInTextField(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != window ||
+        !(qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination combination = key->keyCombination();
+    const bool redoKey = key->matches(QKeySequence::Redo) ||
+                         combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    const bool undoKey = !redoKey && key->matches(QKeySequence::Undo);
+    if (undoKey && undoAllowed()) {
+        doUndo();
+        return true;
+    }
+    if (redoKey && redoAllowed()) {
+        doRedo();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+QList<quint32> listedItems(const SoundListModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QList<quint32> ids;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        ids.append(model->itemID(index));
+        ids.append(listedItems(model, index));
+    }
+    return ids;
+}
+
+}  // namespace
+
+void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
+{
+    typingRuns.clear();
+    emit worldEdited();
+    World& world = *gCurrentWorld;
+    const quint32 previewed = previewSoundID();
+    if (previewed != 0 && world.getLoopSoundIndex(previewed) < 0 && world.getEnvironmentSoundIndex(previewed) < 0)
+        killSound();
+    if (isVisible()) {
+        showRestoredLoopSounds(changed);
+        showRestoredEnvironmentItems(changed);
+        ui->crossFadeSlider->showExactValue(world.getLoopSoundsCrossFadeDuration());
+        syncEditTextWithSlider(ui->crossFadeSlider, ui->crossFadeField);
+        const QSignalBlocker name(ui->nameField), author(ui->authorField), description(ui->descriptionField);
+        if (ui->nameField->text() != world.getName())
+            ui->nameField->setText(world.getName());
+        if (ui->authorField->text() != world.getAuthor())
+            ui->authorField->setText(world.getAuthor());
+        if (ui->descriptionField->toPlainText() != world.getDescription())
+            ui->descriptionField->setPlainText(world.getDescription());
+        updatePicture();
+    } else {
+        refreshInfoWindow();
+    }
+}
+
+void WorldEditorWindow::showRestoredLoopSounds(const QList<quint32>& changed)
+{
+    World& world = *gCurrentWorld;
+    QList<quint32> gone;
+    for (quint32 id : listedItems(loopSounds)) {
+        if (world.getLoopSoundIndex(id) < 0)
+            gone.append(id);
+    }
+    loopSounds->removeItems(gone);
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
+        loopSounds->addItems({world.getIndLoopSoundID(i)});
+    for (quint32 id : changed) {
+        if (world.getLoopSoundIndex(id) >= 0) {
+            ui->loopSoundList->selectOnly(id);
+            break;
+        }
+    }
+    // A removal redone takes the selection with it; the list's first item takes its place.
+    if (getSelectedLoopingSoundID() == 0 && loopSounds->rowCount() > 0)
+        ui->loopSoundList->selectOnly(loopSounds->itemID(loopSounds->index(0, 0)));
+    ui->removeLoopSoundsButton->setEnabled(getSelectedLoopingSoundID() != 0);
+    updateDisplayedInfoForSelectedLoopingSound();
+}
+
+void WorldEditorWindow::showRestoredEnvironmentItems(const QList<quint32>& changed)
+{
+    World& world = *gCurrentWorld;
+    QList<quint32> gone;
+    for (quint32 id : listedItems(environmentItems)) {
+        if (world.getGroupIndex(id) < 0 && world.getEnvironmentSoundIndex(id) < 0)
+            gone.append(id);
+    }
+    environmentItems->removeItems(gone);
+    for (qint32 i = 0; i < world.getNumGroups(); ++i)
+        environmentItems->addItems({world.getIndGroupID(i)});
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 sound = world.getIndEnvironmentSoundID(i);
+        environmentItems->addItems({sound}, world.getEnvironmentSoundGroupID(sound));
+    }
+    environmentItems->sortAll();
+    for (quint32 id : changed) {
+        if (world.getGroupIndex(id) >= 0 || world.getEnvironmentSoundIndex(id) >= 0) {
+            ui->environmentList->selectOnly(id);
+            break;
+        }
+    }
+    if (getSelectedEnvironmentItemID() == 0 && environmentItems->rowCount() > 0)
+        ui->environmentList->selectOnly(environmentItems->itemID(environmentItems->index(0, 0)));
+    ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
+    updateDisplayedInfoForSelectedEnvironmentSound();
 }

@@ -5,6 +5,7 @@
 #include "world/SoundPreviewControl.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -15,6 +16,7 @@ class QTimer;
 class SoundListModel;
 class SoundListView;
 class SoundPreview;
+class WorldUndoStack;
 struct RefusedFile;
 
 namespace Ui {
@@ -59,8 +61,16 @@ public:
 
     void show() override;
     void hide() override;
-    // True for the commands above, whatever their outcome.
+    // True for the commands above, whatever their outcome; for Undo and Redo when the world's
+    // history carries them out (else a text field's own may).
     bool handleCommand(CommandID id) override;
+
+    // The history of the world's edits; the shell tells it of loads and saves.
+    WorldUndoStack* undoHistory() const { return history; }
+    bool undoAllowed() override;
+    bool redoAllowed() override;
+    void doUndo() override;
+    void doRedo() override;
 
     // Stops the sound preview; a save calls it before it lets go of the package's files.
     void killSound() override;
@@ -92,6 +102,10 @@ public:
     void addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container);
     void setPictureFromFiles(const QStringList& paths);
 
+signals:
+    // The world was changed here: an edit, or an undo or redo of one.
+    void worldEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,11 +128,21 @@ private:
     void reportRefusedFiles(const QList<RefusedFile>& refused);
     void showMessage(const QString& text);
     void refreshInfoWindow();
+    void recordEdit(const QString& text, quint32 run = 0);
+    void sliderChanged(ExactValueSlider* slider);
+    quint32 typingRun(QWidget* field);
+    bool undoKeyInTextField(QObject* watched, QEvent* event);
+    void showRestoredWorld(const QList<quint32>& changed);
+    void showRestoredLoopSounds(const QList<quint32>& changed);
+    void showRestoredEnvironmentItems(const QList<quint32>& changed);
 
     Ui::WorldEditorWindow* ui;
     SoundListModel* loopSounds = nullptr;
     SoundListModel* environmentItems = nullptr;
     SoundPreview* preview = nullptr;
+    WorldUndoStack* history = nullptr;
+    QHash<const QWidget*, quint32> typingRuns;  // a field's run of typing, until the focus moves
+    quint32 dragRun = 0;                        // the slider drag under way
     QTimer* minIntervalTypingTimer = nullptr;
     QTimer* maxIntervalTypingTimer = nullptr;
     QPointer<QFileDialog> navDialog;

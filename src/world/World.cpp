@@ -31,6 +31,16 @@ QString catalogName(const FileAlias& alias)
     return info.name;
 }
 
+// Moves row `from` of parallel columns to `to`; the rows between shift by one.
+template <typename... Columns>
+void moveRow(qint32 from, qint32 to, Columns&... columns)
+{
+    if (from < to)
+        (std::rotate(columns.begin() + from, columns.begin() + from + 1, columns.begin() + to + 1), ...);
+    else
+        (std::rotate(columns.begin() + to, columns.begin() + from, columns.begin() + from + 1), ...);
+}
+
 }  // namespace
 
 MovieSlot::MovieSlot() = default;
@@ -214,6 +224,15 @@ void World::removeGroup(quint32 groupID)
     modified = true;
 }
 
+void World::setGroupIndex(quint32 groupID, qint32 index)
+{
+    const qint32 row = getGroupIndex(groupID);
+    if (row < 0 || index < 0 || index >= numGroups || index == row)
+        return;
+    moveRow(row, index, groupNames, groupMinIntervals, groupMaxIntervals, groupIDs);
+    modified = true;
+}
+
 void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
 {
     qint32 kept = 0;
@@ -368,6 +387,15 @@ quint32 World::addLoopSound(const FileAlias& alias)
     if (isPlaying() && numLoopSounds == 1)
         startLoopChain(currentEventTime());
     return soundID;
+}
+
+void World::setLoopSoundIndex(quint32 soundID, qint32 index)
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    if (row < 0 || index < 0 || index >= numLoopSounds || index == row)
+        return;
+    moveRow(row, index, loopSoundAliases, loopSoundFilenames, loopSoundVolumes, loopSoundIDs);
+    modified = true;
 }
 
 void World::removeLoopSoundRow(qint32 row)
@@ -541,6 +569,16 @@ quint32 World::addEnvironmentSound(const FileAlias& alias)
         }
     }
     return soundID;
+}
+
+void World::setEnvironmentSoundIndex(quint32 soundID, qint32 index)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0 || index < 0 || index >= numEnvironmentSounds || index == row)
+        return;
+    moveRow(row, index, environmentSoundAliases, environmentSoundFilenames, environmentSoundSettings,
+            environmentSoundIDs);
+    modified = true;
 }
 
 void World::removeEnvironmentSoundRow(qint32 row)

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/PropertyList.h"
 #include "platform/Status.h"
+#include "world/ChangeFlag.h"
 
 #include <QImage>
 #include <QString>
@@ -91,6 +92,11 @@ public:
     void resetToInitialState();
 
     bool getModified() const { return modified; }
+    // The editor's undo history says when the world is back at its saved state.
+    void setModified(bool changed) { modified = changed; }
+    // Told after each edit that sets the modified flag and each save, load or reset that clears
+    // it (also while a load fills the world); empty: nobody is told.
+    void setModifiedListener(std::function<void(bool modified)> listener) { modified.setListener(std::move(listener)); }
     double getVolume() const { return volume; }
     void setVolume(double newVolume);
 
@@ -118,6 +124,9 @@ public:
     void setGroupMinInterval(quint32 groupID, qint32 seconds);
     void setGroupMaxInterval(quint32 groupID, qint32 seconds);
     void removeGroup(quint32 groupID);
+    // Moves a row to `index`, the others keeping their order: an undone removal puts an item
+    // back where it was. An index outside the table does nothing.
+    void setGroupIndex(quint32 groupID, qint32 index);
 
     // Loop sounds.
     qint32 getNumLoopSounds() const { return numLoopSounds; }
@@ -129,6 +138,7 @@ public:
     void setLoopSoundVolume(quint32 soundID, double newVolume);
     quint32 addLoopSound(const FileAlias& alias);
     void removeLoopSound(quint32 soundID);
+    void setLoopSoundIndex(quint32 soundID, qint32 index);
 
     // Environment sounds.
     qint32 getNumEnvironmentSounds() const { return numEnvironmentSounds; }
@@ -149,11 +159,13 @@ public:
     void setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID);
     quint32 addEnvironmentSound(const FileAlias& alias);
     void removeEnvironmentSound(quint32 soundID);
+    void setEnvironmentSoundIndex(quint32 soundID, qint32 index);
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
     // The stored names of the sounds the last load refused (files that are not playable sound,
-    // or not within the loading deadline), in the package's order; the caller tells the user.
+    // or not within the loading deadline), in the package's order; none after a load of the
+    // world already open, which reads nothing. The caller tells the user.
     const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);
@@ -162,6 +174,10 @@ public:
     // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world
     // itself, its package and its modified state stay as they are.
     Status saveTemporaryCopy(const FileRef& parent, FileRef* package);
+    // The world as such a copy holds it, taken back as unsaved changes to `original` (none: a
+    // world never saved): modified, its package `original`, and the copy not among the known
+    // worlds. The copy's files are the world's sounds and picture while it is in use.
+    Status loadRecoveredCopy(const FileRef& copy, const FileAlias& original);
 
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
@@ -198,6 +214,8 @@ private:
     void removeEnvironmentSoundRow(qint32 row);
     void closePictureFork();
 
+    // loadFromPackage; `known`: the package becomes a known world.
+    Status loadPackage(const FileRef& package, bool known);
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
@@ -229,7 +247,7 @@ private:
     qint64 startFrameOf(qint32 entry) const;
 
     double volume = 1.0;
-    bool modified = false;
+    ChangeFlag modified;
     FileAlias packageAlias;
     QString name;
     QString author;

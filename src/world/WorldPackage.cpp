@@ -104,13 +104,18 @@ Status copyIntoPackage(const FileRef& source, const FileRef& destination, const 
 
 Status World::loadFromPackage(const FileRef& package)
 {
+    return loadPackage(package, true);
+}
+
+Status World::loadPackage(const FileRef& package, bool known)
+{
+    refusedSoundNames.clear();
     if (!packageAlias.isNull()) {
         FileRef current;
         if (packageAlias.resolve(&current) == status::kOK && compareFileRefs(current, package) == 0)
             return status::kOK;
     }
     resetToInitialState();
-    refusedSoundNames.clear();
 
     PlistValue root;
     if (const Status err = readDataFile(package, &root); err != status::kOK)
@@ -188,7 +193,7 @@ Status World::loadFromPackage(const FileRef& package)
         }
     }
 
-    if (FileAlias::make(package, &packageAlias) == status::kOK && gPrefs)
+    if (FileAlias::make(package, &packageAlias) == status::kOK && gPrefs && known)
         gPrefs->updateKnownWorlds(packageAlias, name);
 
     modified = false;

@@ -30,6 +30,23 @@ void ScriptedDialogs::askSaveChanges(const QString& worldName, bool quitting, st
     m_ask = std::move(done);
 }
 
+void ScriptedDialogs::offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                                    std::function<void(RecoveryAnswer)> done)
+{
+    ++recoveryRequests;
+    recoveryWorldName = worldName;
+    recoveryKeptAt = keptAt;
+    m_recovery = std::move(done);
+}
+
+bool ScriptedDialogs::answerRecovery(RecoveryAnswer answer)
+{
+    if (!m_recovery)
+        return false;
+    std::exchange(m_recovery, nullptr)(answer);
+    return true;
+}
+
 bool ScriptedDialogs::answerOpen(const QString& chosen)
 {
     if (!m_open)

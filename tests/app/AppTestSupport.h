@@ -19,20 +19,27 @@ public:
     void chooseWhereToSave(const QString& folder, const QString& defaultName,
                            std::function<void(const QString& folder, const QString& name)> done) override;
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
+    void offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                       std::function<void(RecoveryAnswer)> done) override;
     void showNotice(const QString& text) override { notices.append(text); }
 
     bool openIsUp() const { return bool(m_open); }
     bool saveAsIsUp() const { return bool(m_save); }
     bool askIsUp() const { return bool(m_ask); }
+    bool recoveryIsUp() const { return bool(m_recovery); }
 
     // Each answers the dialog that is up; false when none is.
     bool answerOpen(const QString& chosen);  // null: Cancel
     bool answerSaveAs(const QString& folder, const QString& name);  // null folder: Cancel
     bool answerAsk(SaveChangesAnswer answer);
+    bool answerRecovery(RecoveryAnswer answer);
 
     int openRequests = 0;
     int saveAsRequests = 0;
     int askRequests = 0;
+    int recoveryRequests = 0;
+    QString recoveryWorldName;
+    QDateTime recoveryKeptAt;
     QString saveAsDefaultName;
     QString saveAsFolder;
     QString askWorldName;
@@ -43,6 +50,7 @@ private:
     std::function<void(const QString&)> m_open;
     std::function<void(const QString&, const QString&)> m_save;
     std::function<void(SaveChangesAnswer)> m_ask;
+    std::function<void(RecoveryAnswer)> m_recovery;
 };
 
 // The alerts shown while it lives, each dismissed at once.

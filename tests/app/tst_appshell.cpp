@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "../world/WorldTestSupport.h"
 
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
@@ -12,6 +13,7 @@
 #include "ui/CommandDispatch.h"
 #include "ui/GetInfoWindow.h"
 #include "ui/Globals.h"
+#include "ui/SliderValues.h"
 #include "ui/WorldEditorWindow.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
@@ -90,6 +92,7 @@ private slots:
     void secondDialogOfAKindBeeps();
     void anOpenFromOutsideWaitsForNoDialog();
     void knownWorldOnADeletedPackage();
+    void refusedSoundsAreNamedInOneAlert();
     void volumeStepsThroughTheLevels();
     void volumeDownStepsToTheBottom();
     void quitWithoutUnsavedChangesEndsTheLoop();
@@ -106,6 +109,7 @@ private slots:
     void trayMenuAndClick();
     void knownWorldsMenuListsTheCurrentWorld();
     void editCommandsFollowTheFocusedField();
+    void undoAndRedoOfTheEditorsEdits();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
     void noSoundOutputIsToldOnce();
@@ -527,6 +531,46 @@ void TestAppShell::knownWorldOnADeletedPackage()
     QCOMPARE(alerts->alerts.size(), 1);
 }
 
+void TestAppShell::refusedSoundsAreNamedInOneAlert()
+{
+    // World A: a loop sound that plays and an environment sound that is text; world B: a
+    // loop sound and an environment sound that are both not sound.
+    const QString tone = dir->filePath("tone.wav"), text = dir->filePath("Rain & Wind.wav");
+    const QString empty = dir->filePath("empty.wav");
+    QVERIFY(worldtest::writeToneWav(tone, 48000, 48000));
+    QVERIFY(apptest::writeFile(text, "just text, not a sound"));
+    QVERIFY(apptest::writeFile(empty, QByteArray()));
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(worldtest::writeSimplePackage(a, tone, text));
+    QVERIFY(worldtest::writeSimplePackage(b, empty, text));
+    startShell();
+
+    openWorld(a);
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("A sound of the world could not be loaded."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("Rain & Wind.wav"), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(!alerts->alerts[0].secondaryText.contains("tone.wav"));
+    QCOMPARE(gCurrentWorld->getNumLoopSounds(), 1);
+    QVERIFY(gCurrentWorld->isPlaying());
+
+    // The world already open is not read again, nor is its alert shown again.
+    openWorld(a);
+    QCOMPARE(alerts->alerts.size(), 1);
+
+    openWorld(b);
+    QCOMPARE(alerts->alerts.size(), 2);
+    QCOMPARE(alerts->alerts[1].message, QStringLiteral("2 sounds of the world could not be loaded."));
+    QVERIFY2(alerts->alerts[1].secondaryText.contains("empty.wav, Rain & Wind.wav"),
+             qPrintable(alerts->alerts[1].secondaryText));
+
+    // From the known-worlds menu as well.
+    shell->menus()->populateKnownWorldsMenu();
+    shell->menus()->knownWorldsMenu()->actions().at(0)->trigger();
+    QCOMPARE(gCurrentWorld->getNumLoopSounds(), 1);  // world A again
+    QCOMPARE(alerts->alerts.size(), 3);
+    QVERIFY(alerts->alerts[2].secondaryText.contains("Rain & Wind.wav"));
+}
+
 void TestAppShell::volumeStepsThroughTheLevels()
 {
     startShell();
@@ -848,6 +892,45 @@ void TestAppShell::editCommandsFollowTheFocusedField()
     menus->updateEnabling();
     QVERIFY(!menus->action(command::kPaste)->isEnabled());
     delete field;
+}
+
+void TestAppShell::undoAndRedoOfTheEditorsEdits()
+{
+    startShell();
+    AppMenus* menus = shell->menus();
+    gWorldEditorWindow->startEditing();
+    QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+    QAction* undo = menus->action(command::kUndo);
+    QAction* redo = menus->action(command::kRedo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    auto* crossFade = gWorldEditorWindow->widget()->findChild<ExactValueSlider*>(QStringLiteral("crossFadeSlider"));
+    QVERIFY(crossFade);
+    crossFade->setValue(9);
+    QVERIFY(undo->isEnabled());  // at once, no menu opened
+
+    QTest::keyClick(gWorldEditorWindow->widget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(gCurrentWorld->getLoopSoundsCrossFadeDuration(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QCOMPARE(crossFade->value(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::keyClick(gWorldEditorWindow->widget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(gCurrentWorld->getLoopSoundsCrossFadeDuration(), 9);
+
+    // Saved, then changed and undone: unmodified again, and the shell asks nothing at New.
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Undo.vellisca")));
+    QVERIFY(!gCurrentWorld->getModified());
+    crossFade->setValue(12);
+    QVERIFY(gCurrentWorld->getModified());
+    undo->trigger();
+    QVERIFY(!gCurrentWorld->getModified());
+    QVERIFY(undo->isEnabled());  // the step before the save is still there
+
+    shell->handleCommand(command::kNew);
+    QVERIFY(gCurrentWorld->getPackageAlias().isNull());
+    QVERIFY(!undo->isEnabled());  // a new world has no history
+    QVERIFY(!redo->isEnabled());
 }
 
 void TestAppShell::shortcutsWorkInEveryWindow_data()

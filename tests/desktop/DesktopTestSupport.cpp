@@ -35,6 +35,11 @@ void SilentDialogs::askSaveChanges(const QString&, bool, std::function<void(Save
     done(SaveChangesAnswer::Cancel);
 }
 
+void SilentDialogs::offerRecovery(const QString&, const QDateTime&, std::function<void(RecoveryAnswer)> done)
+{
+    done(RecoveryAnswer::Discard);
+}
+
 void SilentDialogs::showNotice(const QString&)
 {
 }

@@ -24,13 +24,15 @@ struct Run {
 Run run(const QString& program, const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
 
-// Nothing is chosen, nothing is saved, notices are dropped.
+// Nothing is chosen, nothing is saved, kept changes are discarded, notices are dropped.
 class SilentDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString&)> done) override;
     void chooseWhereToSave(const QString& folder, const QString& defaultName,
                            std::function<void(const QString&, const QString&)> done) override;
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
+    void offerRecovery(const QString& worldName, const QDateTime& keptAt,
+                       std::function<void(RecoveryAnswer)> done) override;
     void showNotice(const QString& text) override;
 };
 

@@ -1,0 +1,74 @@
+// The launch's first world, after the changes an earlier run kept and never saved have been
+// offered back.
+
+#include "app/AppShell.h"
+
+#include "app/AppMenus.h"
+#include "app/ShellDialogs.h"
+#include "platform/LocalizedStrings.h"
+#include "ui/ErrorAlert.h"
+#include "ui/Globals.h"
+#include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
+#include "world/World.h"
+
+void AppShell::launch(const QStringList& paths)
+{
+    if (!m_recovery) {
+        openAtLaunch(paths);
+        return;
+    }
+    const std::optional<WorldRecovery::Offer> offer = m_recovery->findOffer();
+    if (!offer) {
+        m_recovery->watch();
+        openAtLaunch(paths);
+        return;
+    }
+    navRecoveryDialog = true;
+    dialogs->offerRecovery(offer->worldName, offer->writtenAt, [this, paths, offer = *offer](ShellDialogs::RecoveryAnswer answer) {
+        navRecoveryDialog = false;
+        if (!m_recovery)
+            return;
+        if (answer == ShellDialogs::RecoveryAnswer::Restore && restoreRecoveredWorld(offer)) {
+            // Paths of the launch come after, through the ask-save-changes dialog.
+            if (!paths.isEmpty())
+                doOpenDocsEvent(paths);
+            return;
+        }
+        if (answer == ShellDialogs::RecoveryAnswer::Restore) {
+            // Told; the launch goes on as without a copy, which the next copy replaces.
+            m_recovery->watch();
+            openAtLaunch(paths);
+            return;
+        }
+        m_recovery->discard();
+        m_recovery->watch();
+        openAtLaunch(paths);
+    });
+}
+
+void AppShell::openAtLaunch(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        doOpenAppEvent();
+    else
+        doOpenDocsEvent(paths);
+}
+
+bool AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)
+{
+    const Status err = m_recovery->restore(offer);
+    if (err != status::kOK) {
+        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err,
+                       tr("The kept changes could not be restored."));
+        return false;
+    }
+    // A fresh history whose clean state is the package on disk: the restored changes stay unsaved.
+    gWorldEditorWindow->undoHistory()->worldLoaded();
+    m_recovery->watch();
+    // The user was editing: the editor shows the changes, and the world plays as it did.
+    emit worldOpened();
+    gWorldEditorWindow->startEditing();
+    m_menus->updateEnabling();
+    return true;
+}

@@ -1,0 +1,524 @@
+#include "../world/WorldTestSupport.h"
+
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+#include "ui/CommandID.h"
+#include "ui/Globals.h"
+#include "ui/SliderValues.h"
+#include "ui/SoundListModel.h"
+#include "ui/SoundListView.h"
+#include "ui/WorldEditorWindow.h"
+#include "ui/WorldUndoStack.h"
+#include "world/World.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+
+using worldtest::aliasOf;
+
+namespace {
+
+QString pathOf(const FileAlias& alias)
+{
+    FileRef ref;
+    return alias.isNull() || alias.resolve(&ref) != 0 ? QStringLiteral("(none)") : QFileInfo(ref.path()).fileName();
+}
+
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("(null)") : QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// Everything of a world that is saved, its tables in row order, with items named by their
+// files and groups (item IDs change when an item comes back, so they are left out).
+QStringList describe(World& world)
+{
+    QStringList lines;
+    lines << "name " + text(world.getName()) << "author " + text(world.getAuthor())
+          << "description " + text(world.getDescription())
+          << QStringLiteral("cross-fade %1").arg(world.getLoopSoundsCrossFadeDuration())
+          << "picture " + pathOf(world.getPictureFileAlias());
+    for (qint32 i = 0; i < world.getNumGroups(); ++i) {
+        const quint32 id = world.getIndGroupID(i);
+        lines << QStringLiteral("group %1 %2-%3 s")
+                     .arg(text(world.getGroupName(id)))
+                     .arg(world.getGroupMinInterval(id))
+                     .arg(world.getGroupMaxInterval(id));
+    }
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        lines << QStringLiteral("loop %1 volume %2").arg(pathOf(world.getLoopSound(id))).arg(world.getLoopSoundVolume(id));
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        const quint32 group = world.getEnvironmentSoundGroupID(id);
+        lines << QStringLiteral("sound %1 in %2 volume %3-%4 every %5-%6 s")
+                     .arg(pathOf(world.getEnvironmentSound(id)))
+                     .arg(group != 0 ? text(world.getGroupName(group)) : QStringLiteral("no group"))
+                     .arg(world.getEnvironmentSoundMinVolume(id))
+                     .arg(world.getEnvironmentSoundMaxVolume(id))
+                     .arg(world.getEnvironmentSoundMinInterval(id))
+                     .arg(world.getEnvironmentSoundMaxInterval(id));
+    }
+    return lines;
+}
+
+QStringList listedNames(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString prefix = parent.isValid() ? parent.data().toString() + QLatin1Char('/') : QString();
+        names << prefix + index.data().toString();
+        names << listedNames(model, index);
+    }
+    names.sort();
+    return names;
+}
+
+// What the editor's lists should show for the world: every item, a grouped sound under its group.
+QStringList expectedLoopNames(World& world)
+{
+    QStringList names;
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
+        names << world.getLoopSoundFilename(world.getIndLoopSoundID(i));
+    names.sort();
+    return names;
+}
+
+QStringList expectedEnvironmentNames(World& world)
+{
+    QStringList names;
+    for (qint32 i = 0; i < world.getNumGroups(); ++i)
+        names << world.getGroupName(world.getIndGroupID(i));
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        const quint32 group = world.getEnvironmentSoundGroupID(id);
+        names << (group != 0 ? world.getGroupName(group) + QLatin1Char('/') : QString()) +
+                     world.getEnvironmentSoundFilename(id);
+    }
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+class TestWorldUndo;
+using Edit = std::function<void(TestWorldUndo*)>;
+Q_DECLARE_METATYPE(Edit)
+
+class TestWorldUndo final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir cacheHome;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<worldtest::VirtualPlayback> playback;
+    std::unique_ptr<WorldEditorWindow> editor;
+    quint32 birds = 0;
+    QList<quint32> birdSounds;
+    quint32 bell = 0;
+    QList<quint32> loops;
+
+    World& world() { return *gCurrentWorld; }
+    WorldUndoStack& history() { return *editor->undoHistory(); }
+
+    QString sound(const QString& name)
+    {
+        const QString path = dir->filePath(name);
+        if (!QFile::exists(path))
+            worldtest::writeToneWav(path, 12000, 12000, 440.0, 0.5);
+        return path;
+    }
+    QString picture(const QString& name)
+    {
+        QImage image(QSize(64, 48), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = dir->filePath(name);
+        image.save(path, "PNG");
+        return path;
+    }
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* widget = editor->widget()->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    SoundListView* loopList() { return child<SoundListView>("loopSoundList"); }
+    SoundListView* environmentList() { return child<SoundListView>("environmentList"); }
+    ExactValueSlider* slider(const char* name) { return child<ExactValueSlider>(name); }
+
+    void type(QWidget* target, const QString& text)
+    {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_End);  // after the text, not over it
+        for (QChar c : text) {
+            QTest::keyClicks(target, QString(c));
+            QCoreApplication::processEvents();
+        }
+    }
+    void replaceText(QLineEdit* target, const QString& text)
+    {
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        for (QChar c : text) {
+            QTest::keyClicks(target, QString(c));
+            QCoreApplication::processEvents();
+        }
+    }
+    void dragSlider(ExactValueSlider* target, const QList<int>& positions)
+    {
+        target->setSliderDown(true);
+        for (int position : positions)
+            target->setValue(position);
+        target->setSliderDown(false);
+    }
+    void select(SoundListView* list, quint32 id) { list->selectOnly(id); }
+
+    // A saved world: two loop sounds, a group of two sounds, a lone sound, texts and a picture.
+    void makeWorld()
+    {
+        World& w = world();
+        w.setName(QStringLiteral("Rain"));
+        w.setAuthor(QStringLiteral("Ann"));
+        w.setDescription(QStringLiteral("Soft rain"));
+        w.setLoopSoundsCrossFadeDuration(4);
+        w.setPictureFileAlias(aliasOf(picture("Meadow.png")));
+        loops = {w.addLoopSound(aliasOf(sound("Rain.wav"))), w.addLoopSound(aliasOf(sound("Wind.wav")))};
+        w.setLoopSoundVolume(loops[1], 0.5);
+        birds = w.addGroup(QStringLiteral("Birds"));
+        w.setGroupMinInterval(birds, 10);
+        w.setGroupMaxInterval(birds, 30);
+        bell = w.addEnvironmentSound(aliasOf(sound("Bell.wav")));
+        w.setEnvironmentSoundMinVolume(bell, 0.3);
+        w.setEnvironmentSoundMaxInterval(bell, 50);
+        birdSounds.clear();
+        for (const char* name : {"Lark.wav", "Owl.wav"}) {
+            const quint32 id = w.addEnvironmentSound(aliasOf(sound(QLatin1String(name))));
+            w.setEnvironmentSoundGroupID(id, birds);
+            w.setEnvironmentSoundMaxVolume(id, 0.7);
+            birdSounds.append(id);
+        }
+        w.setModified(false);
+        history().worldLoaded();
+    }
+    void open()
+    {
+        editor->startEditing();
+        editor->widget()->resize(1100, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
+        QApplication::setActiveWindow(editor->widget());
+    }
+    void verifyListsShowTheWorld()
+    {
+        QCOMPARE(listedNames(loopList()->model()), expectedLoopNames(world()));
+        QCOMPARE(listedNames(environmentList()->model()), expectedEnvironmentNames(world()));
+        QCOMPARE(child<QLineEdit>("nameField")->text(), world().getName());
+        QCOMPARE(child<QLineEdit>("authorField")->text(), world().getAuthor());
+        QCOMPARE(child<QPlainTextEdit>("descriptionField")->toPlainText(), world().getDescription());
+        QCOMPARE(slider("crossFadeSlider")->exactValue(), world().getLoopSoundsCrossFadeDuration());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        playback = std::make_unique<worldtest::VirtualPlayback>();
+        gCurrentWorld = new World;
+        editor = std::make_unique<WorldEditorWindow>();
+        makeWorld();
+    }
+    void cleanup()
+    {
+        editor.reset();
+        delete gCurrentWorld;
+        gCurrentWorld = nullptr;
+        playback.reset();
+        dir.reset();
+    }
+
+    void eachEditUndoneAndRedone_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("add loop sounds") << Edit([](TestWorldUndo* t) {
+            t->editor->addSoundFilesToList(t->loopList(), {t->sound("Sea.wav"), t->sound("Brook.wav")}, 0);
+        });
+        QTest::newRow("add a sound into a group") << Edit([](TestWorldUndo* t) {
+            t->editor->addSoundFilesToList(t->environmentList(), {t->sound("Cricket.wav")}, t->birds);
+        });
+        QTest::newRow("remove the first loop sound") << Edit([](TestWorldUndo* t) {
+            t->select(t->loopList(), t->loops[0]);
+            t->editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds);
+        });
+        QTest::newRow("remove a lone sound") << Edit([](TestWorldUndo* t) {
+            t->select(t->environmentList(), t->bell);
+            t->editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+        });
+        QTest::newRow("remove a group with its sounds") << Edit([](TestWorldUndo* t) {
+            t->select(t->environmentList(), t->birds);
+            t->editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+        });
+        QTest::newRow("remove a grouped sound") << Edit([](TestWorldUndo* t) {
+            t->select(t->environmentList(), t->birdSounds[0]);
+            t->editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+        });
+        QTest::newRow("move a lone sound into a group") << Edit([](TestWorldUndo* t) {
+            t->editor->addSoundFilesToList(t->environmentList(), {t->sound("Bell.wav")}, t->birds);
+        });
+        QTest::newRow("move a sound out of its group") << Edit([](TestWorldUndo* t) {
+            t->editor->addSoundFilesToList(t->environmentList(), {t->sound("Owl.wav")}, 0);
+        });
+        QTest::newRow("new group") << Edit([](TestWorldUndo* t) {
+            t->editor->handleCommand(WorldEditorWindow::kNewGroup);
+            t->environmentList()->endEditing();
+        });
+        QTest::newRow("rename a group") << Edit([](TestWorldUndo* t) {
+            SoundListModel* model = t->environmentList()->soundModel();
+            model->setData(model->indexOfItem(t->birds), QStringLiteral("Songbirds"), Qt::EditRole);
+        });
+        QTest::newRow("loop sound volume") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+            t->select(t->loopList(), t->loops[1]);
+            t->slider("loopVolumeSlider")->setValue(20);
+        });
+        QTest::newRow("cross-fade slider") << Edit([](TestWorldUndo* t) {
+            t->slider("crossFadeSlider")->setValue(9);
+        });
+        QTest::newRow("cross-fade typed") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+            t->replaceText(t->child<QLineEdit>("crossFadeField"), QStringLiteral("12"));
+        });
+        QTest::newRow("minimum volume pushes the maximum") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+            t->select(t->environmentList(), t->bell);
+            t->slider("minVolumeSlider")->setValue(90);
+        });
+        QTest::newRow("group interval slider") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+            t->select(t->environmentList(), t->birds);
+            t->slider("maxIntervalSlider")->setValue(5);
+        });
+        QTest::newRow("interval typed") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+            t->select(t->environmentList(), t->bell);
+            t->replaceText(t->child<QLineEdit>("minIntervalField"), QStringLiteral("75"));
+        });
+        QTest::newRow("picture") << Edit([](TestWorldUndo* t) {
+            t->editor->setPictureFromFiles({t->picture("Forest.png")});
+        });
+        QTest::newRow("name typed") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+            t->type(t->child<QLineEdit>("nameField"), QStringLiteral(" at night"));
+        });
+        QTest::newRow("author emptied") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+            t->replaceText(t->child<QLineEdit>("authorField"), QString());
+        });
+        QTest::newRow("description typed") << Edit([](TestWorldUndo* t) {
+            t->editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+            t->type(t->child<QPlainTextEdit>("descriptionField"), QStringLiteral(", thunder"));
+        });
+    }
+    void eachEditUndoneAndRedone()
+    {
+        QFETCH(Edit, edit);
+        open();
+        const QStringList saved = describe(world());
+        edit(this);
+        const QStringList edited = describe(world());
+        QVERIFY2(edited != saved, qPrintable(edited.join('\n')));
+        QVERIFY(world().getModified());
+        QCOMPARE(history().stack()->count(), 1);
+        // Twice round, so that a redo after an undo finds items that came back with new IDs.
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(editor->handleCommand(command::kUndo));
+            QCOMPARE(describe(world()), saved);
+            QVERIFY(!world().getModified());
+            verifyListsShowTheWorld();
+            QVERIFY(editor->handleCommand(command::kRedo));
+            QCOMPARE(describe(world()), edited);
+            QVERIFY(world().getModified());
+            verifyListsShowTheWorld();
+            // Something stays selected where there is something to select.
+            QCOMPARE(loopList()->selectedItemIDs().isEmpty(), world().getNumLoopSounds() == 0);
+            QCOMPARE(environmentList()->selectedItemIDs().isEmpty(),
+                     world().getNumGroups() + world().getNumEnvironmentSounds() == 0);
+        }
+        QVERIFY(!editor->handleCommand(command::kRedo));  // nothing more to redo
+    }
+
+    void aSliderDragIsOneStep()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        select(environmentList(), bell);
+        ExactValueSlider* maximum = slider("maxVolumeSlider");
+        dragSlider(maximum, {80, 60, 40});
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.4);
+        QCOMPARE(history().stack()->count(), 1);
+        dragSlider(maximum, {50, 55});
+        QCOMPARE(history().stack()->count(), 2);
+        history().undo();
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.4);
+        QCOMPARE(maximum->value(), 40);
+        history().undo();
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 1.0);
+        QCOMPARE(maximum->value(), 100);
+        QVERIFY(!world().getModified());
+        // A drag that ends where it began leaves no step.
+        dragSlider(maximum, {70, 100});
+        QVERIFY(!history().canUndo());
+    }
+
+    void aRunOfTypingIsOneStep()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        auto* name = child<QLineEdit>("nameField");
+        auto* author = child<QLineEdit>("authorField");
+        type(name, QStringLiteral(" forest"));
+        QCOMPARE(world().getName(), QStringLiteral("Rain forest"));
+        QCOMPARE(history().stack()->count(), 1);
+        type(author, QStringLiteral(" B"));
+        type(name, QStringLiteral("!"));  // back in the name field: a run of its own
+        QCOMPARE(history().stack()->count(), 3);
+        // Ctrl+Z in the field undoes the world's step, not only the field's text.
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(world().getName(), QStringLiteral("Rain forest"));
+        QCOMPARE(name->text(), QStringLiteral("Rain forest"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(world().getAuthor(), QStringLiteral("Ann"));
+        QCOMPARE(author->text(), QStringLiteral("Ann"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(world().getName(), QStringLiteral("Rain"));
+        QVERIFY(!world().getModified());
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(world().getName(), QStringLiteral("Rain forest"));
+        QCOMPARE(name->text(), QStringLiteral("Rain forest"));
+        QVERIFY(world().getModified());
+    }
+
+    void undoBackToTheSavedState()
+    {
+        open();
+        QVERIFY(!world().getModified());
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        select(loopList(), loops[0]);
+        slider("loopVolumeSlider")->setValue(30);
+        select(environmentList(), bell);
+        editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+        const QStringList atSave = describe(world());
+
+        // A save reads the world back from its package: every item gets a new ID and its file
+        // is the package's copy.
+        FileRef folder;
+        QCOMPARE(FileRef::fromPath(dir->path(), &folder), Status(0));
+        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")), Status(0));
+        history().worldSaved();
+        editor->startEditing();
+        QVERIFY(!world().getModified());
+        QVERIFY(history().canUndo());
+        const QStringList savedPackage = describe(world());
+
+        select(environmentList(), birds);
+        editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);  // its files stay in the package
+        QCOMPARE(world().getNumEnvironmentSounds(), 0);
+        QVERIFY(world().getModified());
+        history().undo();
+        QCOMPARE(describe(world()), savedPackage);
+        QVERIFY(!world().getModified());
+        verifyListsShowTheWorld();
+
+        // Before the save: modified again, with the user's own files.
+        history().undo();
+        QVERIFY(world().getModified());
+        QCOMPARE(world().getNumEnvironmentSounds(), 3);
+        QCOMPARE(world().getLoopSoundVolume(world().getIndLoopSoundID(0)), 0.3);
+        history().undo();
+        QCOMPARE(world().getLoopSoundVolume(world().getIndLoopSoundID(0)), 1.0);
+        QVERIFY(world().getModified());
+        history().redo();
+        history().redo();
+        QVERIFY(!world().getModified());
+        QCOMPARE(describe(world()).mid(5), atSave.mid(5));
+        verifyListsShowTheWorld();
+    }
+
+    void aGroupWithSoundsComesBackInThePlayback()
+    {
+        worldtest::StderrCapture errors;
+        open();
+        world().start();
+        playback->ticks(world(), 30);
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        select(environmentList(), birds);
+        editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+        QCOMPARE(world().getNumGroups(), 0);
+        playback->ticks(world(), 15);
+
+        history().undo();
+        QCOMPARE(world().getNumGroups(), 1);
+        const quint32 group = world().getIndGroupID(0);
+        QCOMPARE(world().getGroupName(group), QStringLiteral("Birds"));
+        QList<quint32> members;
+        for (qint32 i = 0; i < world().getNumEnvironmentSounds(); ++i) {
+            const quint32 id = world().getIndEnvironmentSoundID(i);
+            if (world().getEnvironmentSoundGroupID(id) == group) {
+                members.append(id);
+                QCOMPARE(world().getEnvironmentSoundMaxVolume(id), 0.7);
+                QCOMPARE(world().getEnvironmentSoundMinInterval(id), 10);
+                QCOMPARE(world().getEnvironmentSoundMaxInterval(id), 30);
+            }
+        }
+        QCOMPARE(members.size(), 2);
+        // The group has its one play pending, as a group of a running playback has.
+        int pending = 0;
+        for (qint32 i = 0; i < world().getNumMovies(); ++i) {
+            const MovieSlot& slot = world().getMovieSlot(i);
+            if (members.contains(slot.itemID) && slot.scheduledTime > 0.0)
+                ++pending;
+        }
+        QCOMPARE(pending, 1);
+        // The list shows the group with its sounds, and the group is selected.
+        QCOMPARE(environmentList()->selectedItemIDs(), QList<quint32>{group});
+        verifyListsShowTheWorld();
+        // Within its maximum interval, one of them plays.
+        playback->ticks(world(), 31 * 15);
+        QVERIFY2(errors.text().isEmpty(), qPrintable(errors.text()));
+        world().stop();
+    }
+
+    void loadingClearsTheHistory()
+    {
+        open();
+        slider("crossFadeSlider")->setValue(9);
+        QVERIFY(history().canUndo());
+        world().resetToInitialState();
+        history().worldLoaded();
+        QVERIFY(!history().canUndo());
+        QVERIFY(!world().getModified());
+        QVERIFY(!editor->handleCommand(command::kUndo));
+    }
+};
+
+QTEST_MAIN(TestWorldUndo)
+#include "tst_worldundo.moc"
