@@ -206,12 +206,15 @@ void TestShellFades::failedOpenLeavesFullGain()
     QVector<float> out = run(1.0);
     out += run(3.0);
     QCOMPARE(m_alerts->alerts.size(), 1);
+    // The broken package replaced the old world; what plays next (here a preview) is heard at
+    // full level.
+    QVERIFY(!gCurrentWorld->isPlaying());
     QTRY_VERIFY((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f));
-    if (gCurrentWorld->isPlaying()) {
-        // The old world plays on, back at full level without a step.
-        QVERIFY(std::fabs(levelAt(out, out.size() / 2 - 16) - full) < full * 0.01);
-        QVERIFY(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05);
-    }
+    std::unique_ptr<SoundMovie> preview;
+    QCOMPARE(SoundMovie::createFromPath(m_dir->filePath(QStringLiteral("constant.wav")), &preview), status::kOK);
+    preview->start();
+    const QVector<float> heard = run(0.5);
+    QCOMPARE(heard.back(), 0.5f);
 }
 
 void TestShellFades::pauseAndPlayFade()
