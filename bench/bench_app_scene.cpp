@@ -141,6 +141,15 @@ int main(int argc, char** argv)
     player.start(QStringLiteral(VELLISCA_BINARY), {world});
     if (!player.waitForStarted())
         return 1;
+    // The knock must come second: started together, it can take the lock first and become
+    // the running instance itself. The player listens once it holds the lock.
+    const QString socket = runtime.filePath(QStringLiteral("vellisca.socket"));
+    for (int waited = 0; !QFileInfo::exists(socket) && waited < 30000; waited += 10) {
+        if (player.waitForFinished(10)) {
+            std::fprintf(stderr, "bench_app_scene: the application ended at start\n");
+            return 1;
+        }
+    }
     // A second launch is answered only by a running event loop, which has opened the world
     // and started its playback before it reads the request: from here the scene sounds.
     QProcess knock;

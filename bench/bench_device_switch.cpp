@@ -1,6 +1,7 @@
 // device_switch_ms: under a PulseAudio server of its own, a tone plays on one null sink; a
-// second sink is loaded and the first unloaded; the figure is the time from the unloading to
-// the first sound recorded from the second sink's monitor. Prints nothing (and says why) when
+// second sink is loaded and, once it runs (its monitor delivers samples), the first unloaded;
+// the figure is the time from the unload request to the first sound recorded from the second
+// sink's monitor. Prints nothing (and says why) when
 // PulseAudio is not installed.
 
 #include "BenchSupport.h"
@@ -10,6 +11,7 @@
 #include "audio/SoundMovie.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -58,11 +60,15 @@ int main(int argc, char** argv)
     }
     const int second = server.loadNullSink(QStringLiteral("second"));
     PulseServer::Recording onSecond(server, QStringLiteral("second"));
-    if (second < 0 || !server.unloadModule(first))
-        return fail("cannot change the sinks");
-    const qint64 ms = onSecond.waitForSound(0.05f, 10000, [] { moviesTask(); });
-    if (ms < 0)
+    if (second < 0 || !onSecond.waitUntilRunning(5000, [] { moviesTask(); }))
+        return fail("the second sink does not run");
+    QElapsedTimer unloading;  // from the request, pactl's own time included
+    unloading.start();
+    if (!server.unloadModule(first))
+        return fail("cannot unload the first sink");
+    if (onSecond.waitForSound(0.05f, 10000, [] { moviesTask(); }) < 0)
         return fail("no sound on the second sink");
+    const qint64 ms = unloading.elapsed();
     bench::figure("device_switch_ms", double(ms), "ms");
     movie.reset();
     AudioEngine::shutdown();

@@ -37,6 +37,8 @@ bool AppShell::handleCommand(CommandID id)
     const bool handled = applicationCommand(id) || standardCommand(id);
     if (m_menus)
         m_menus->updateEnabling();
+    if (handled)
+        emit worldChanged();
     return handled;
 }
 
@@ -146,6 +148,7 @@ void AppShell::openKnownWorld(qint32 index)
             showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
             return false;
         }
+        alertRefusedSounds();
         if (gGetInfoWindow->isVisible())
             gGetInfoWindow->updateDisplay();
         emit worldOpened();

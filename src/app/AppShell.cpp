@@ -64,6 +64,7 @@ void AppShell::startUp()
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
     gWorldEditorWindow = new WorldEditorWindow;
+    connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
     gSoundPreviewControl = gWorldEditorWindow;

@@ -115,6 +115,9 @@ signals:
     void pendingActionDropped();
     // A world was opened by the user and is about to play.
     void worldOpened();
+    // What the desktop is told of the world may have changed: a command ran (a volume level,
+    // Save As, a new world) or the editor changed the world.
+    void worldChanged();
 
 private:
     // The application's own commands; false for any other.
@@ -129,6 +132,8 @@ private:
     // Fades the playing world out, then calls `open`; without sound to fade, at once. An open
     // that failed (false) with the old world still playing fades it back in.
     void fadeOutThenOpen(const std::function<bool()>& open);
+    // After a world has opened: one alert naming the sounds its load refused, if any.
+    void alertRefusedSounds();
     void dropPendingAction();
     void newWorld();
     void newWorldNow();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,6 +50,12 @@ int runVellisca(const QStringList& paths)
     case SingleInstance::Role::Primary:
         break;
     }
+
+    // Qt's painting splits large fills across the global thread pool, which would grow to one
+    // thread per core and keep them for half a minute; drawing a picture now and then needs
+    // neither.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
 
     // The windows are only hidden when closed; quitting is a command of its own.
     QApplication::setQuitOnLastWindowClosed(false);

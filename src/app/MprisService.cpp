@@ -12,15 +12,12 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
-// The world's properties change without telling anyone (the editor renames it, the volume menu
-// sets the volume): they are compared this often and the differences published.
-constexpr int kWatchIntervalMs = 200;
-
 QString fileUrlOf(const FileAlias& alias)
 {
     FileRef ref;
@@ -60,11 +57,9 @@ MprisService::MprisService(AppShell& shell, PlaybackControl& playback)
                    {QStringLiteral("Volume"), volume()},
                    {QStringLiteral("CanPlay"), canPlay()},
                    {QStringLiteral("CanPause"), canPause()}};
-    m_watch.setInterval(kWatchIntervalMs);
-    connect(&m_watch, &QTimer::timeout, this, &MprisService::publishChanges);
     connect(&m_playback, &PlaybackControl::stateChanged, this, &MprisService::publishChanges);
     connect(&m_shell, &AppShell::worldOpened, this, &MprisService::publishChanges, Qt::QueuedConnection);
-    m_watch.start();
+    connect(&m_shell, &AppShell::worldChanged, this, &MprisService::publishChanges);
 }
 
 MprisService::~MprisService()

@@ -4,7 +4,6 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 class AppShell;
@@ -51,7 +50,6 @@ private:
     AppShell& m_shell;
     PlaybackControl& m_playback;
     QString m_serviceName;
-    QTimer m_watch;
     QVariantMap m_published;
 };
 

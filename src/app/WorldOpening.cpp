@@ -67,6 +67,7 @@ Status AppShell::openNow(const FileRef& file)
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
         return err;
     }
+    alertRefusedSounds();
     // A world met for the first time is introduced by its info window.
     if (!known)
         gGetInfoWindow->show();
@@ -80,6 +81,19 @@ Status AppShell::openNow(const FileRef& file)
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
+}
+
+void AppShell::alertRefusedSounds()
+{
+    const QStringList& refused = gCurrentWorld->getRefusedSoundNames();
+    if (refused.isEmpty())
+        return;
+    const QString message = refused.size() == 1 ? tr("A sound of the world could not be loaded.")
+                                                : tr("%1 sounds of the world could not be loaded.").arg(refused.size());
+    showErrorAlert(message, status::kOK,
+                   tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in "
+                      "time): %1. The rest of the world plays.")
+                       .arg(refused.join(QStringLiteral(", "))));
 }
 
 void AppShell::doOpenAppEvent()
@@ -96,6 +110,7 @@ void AppShell::doOpenAppEvent()
         gWorldEditorWindow->undoHistory()->worldLoaded();
     }
     if (!gCurrentWorld->getPackageAlias().isNull()) {
+        alertRefusedSounds();
         startPlayback();
         showAWindowWithoutTray();
     } else {
@@ -194,6 +209,7 @@ void AppShell::doWorldSaveAsPrompt()
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
                     gWorldEditorWindow->startEditing();
+                emit worldChanged();  // the world's package is another one
             } else {
                 dropPendingAction();
                 const QString recovery = lastSaveRecoveryPath();

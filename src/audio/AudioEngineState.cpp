@@ -108,7 +108,9 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
         engine->m_noticeGiven = true;
     }
     engine->m_outputDescription = engine->m_output->description();
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    // One thread decodes a stream many times faster than it plays; a second keeps a slow file
+    // (a network disk) from holding up the rest. More would only sit idle, however many cores.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 2);
     engine->m_filler = std::make_unique<StreamFiller>(threads, std::max(2048, rate / 6), rate);
     engine->m_output->start(engine->m_mixer.get());
     holder().engine = std::move(engine);
@@ -242,7 +244,9 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
             jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
         }
     };
-    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)));
+    // Four decode a world's sounds well within its deadline; more would only add threads to a
+    // process that keeps few.
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < helpers; ++i)
         threads.emplace_back(work);

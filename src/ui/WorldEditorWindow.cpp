@@ -781,6 +781,7 @@ quint32 WorldEditorWindow::previewSoundID() const
 void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
 {
     history->recordEdit(text, run);
+    emit worldEdited();
 }
 
 quint32 WorldEditorWindow::typingRun(QWidget* field)
@@ -857,6 +858,7 @@ QList<quint32> listedItems(const SoundListModel* model, const QModelIndex& paren
 void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
 {
     typingRuns.clear();
+    emit worldEdited();
     World& world = *gCurrentWorld;
     const quint32 previewed = previewSoundID();
     if (previewed != 0 && world.getLoopSoundIndex(previewed) < 0 && world.getEnvironmentSoundIndex(previewed) < 0)

@@ -102,6 +102,10 @@ public:
     void addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container);
     void setPictureFromFiles(const QStringList& paths);
 
+signals:
+    // The world was changed here: an edit, or an undo or redo of one.
+    void worldEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

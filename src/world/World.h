@@ -164,7 +164,8 @@ public:
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
     // The stored names of the sounds the last load refused (files that are not playable sound,
-    // or not within the loading deadline), in the package's order; the caller tells the user.
+    // or not within the loading deadline), in the package's order; none after a load of the
+    // world already open, which reads nothing. The caller tells the user.
     const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
     Status doSave();
     Status doSaveAs(const FileRef& directory, const QString& packageName);

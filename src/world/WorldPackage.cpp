@@ -109,13 +109,13 @@ Status World::loadFromPackage(const FileRef& package)
 
 Status World::loadPackage(const FileRef& package, bool known)
 {
+    refusedSoundNames.clear();
     if (!packageAlias.isNull()) {
         FileRef current;
         if (packageAlias.resolve(&current) == status::kOK && compareFileRefs(current, package) == 0)
             return status::kOK;
     }
     resetToInitialState();
-    refusedSoundNames.clear();
 
     PlistValue root;
     if (const Status err = readDataFile(package, &root); err != status::kOK)

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "../world/WorldTestSupport.h"
 
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
@@ -91,6 +92,7 @@ private slots:
     void secondDialogOfAKindBeeps();
     void anOpenFromOutsideWaitsForNoDialog();
     void knownWorldOnADeletedPackage();
+    void refusedSoundsAreNamedInOneAlert();
     void volumeStepsThroughTheLevels();
     void volumeDownStepsToTheBottom();
     void quitWithoutUnsavedChangesEndsTheLoop();
@@ -527,6 +529,46 @@ void TestAppShell::knownWorldOnADeletedPackage()
     shell->menus()->knownWorldsMenu()->actions().at(0)->trigger();
     QVERIFY(gCurrentWorld->isPlaying());
     QCOMPARE(alerts->alerts.size(), 1);
+}
+
+void TestAppShell::refusedSoundsAreNamedInOneAlert()
+{
+    // World A: a loop sound that plays and an environment sound that is text; world B: a
+    // loop sound and an environment sound that are both not sound.
+    const QString tone = dir->filePath("tone.wav"), text = dir->filePath("Rain & Wind.wav");
+    const QString empty = dir->filePath("empty.wav");
+    QVERIFY(worldtest::writeToneWav(tone, 48000, 48000));
+    QVERIFY(apptest::writeFile(text, "just text, not a sound"));
+    QVERIFY(apptest::writeFile(empty, QByteArray()));
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(worldtest::writeSimplePackage(a, tone, text));
+    QVERIFY(worldtest::writeSimplePackage(b, empty, text));
+    startShell();
+
+    openWorld(a);
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("A sound of the world could not be loaded."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("Rain & Wind.wav"), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(!alerts->alerts[0].secondaryText.contains("tone.wav"));
+    QCOMPARE(gCurrentWorld->getNumLoopSounds(), 1);
+    QVERIFY(gCurrentWorld->isPlaying());
+
+    // The world already open is not read again, nor is its alert shown again.
+    openWorld(a);
+    QCOMPARE(alerts->alerts.size(), 1);
+
+    openWorld(b);
+    QCOMPARE(alerts->alerts.size(), 2);
+    QCOMPARE(alerts->alerts[1].message, QStringLiteral("2 sounds of the world could not be loaded."));
+    QVERIFY2(alerts->alerts[1].secondaryText.contains("empty.wav, Rain & Wind.wav"),
+             qPrintable(alerts->alerts[1].secondaryText));
+
+    // From the known-worlds menu as well.
+    shell->menus()->populateKnownWorldsMenu();
+    shell->menus()->knownWorldsMenu()->actions().at(0)->trigger();
+    QCOMPARE(gCurrentWorld->getNumLoopSounds(), 1);  // world A again
+    QCOMPARE(alerts->alerts.size(), 3);
+    QVERIFY(alerts->alerts[2].secondaryText.contains("Rain & Wind.wav"));
 }
 
 void TestAppShell::volumeStepsThroughTheLevels()

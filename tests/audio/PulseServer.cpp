@@ -67,8 +67,8 @@ bool PulseServer::start(QString* error)
     QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_server.setProcessEnvironment(environmentFor(m_dir.path()));
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    // No default script: only what is loaded here, and no module that rescues or moves
-    // streams, so that a sink that goes takes our stream with it as an unplugged device would.
+    // No default script: only what is loaded here. The server itself moves the streams of a
+    // sink that goes to the default sink, if one is left.
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
@@ -153,4 +153,20 @@ qint64 PulseServer::Recording::waitForSound(float level, int timeoutMs, const st
             meanwhile();
     }
     return -1;
+}
+
+bool PulseServer::Recording::waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        m_process.waitForReadyRead(20);
+        if (!m_process.readAllStandardOutput().isEmpty()) {
+            m_pending.clear();
+            return true;
+        }
+        if (meanwhile)
+            meanwhile();
+    }
+    return false;
 }

@@ -38,6 +38,11 @@ public:
         // Milliseconds until a sample louder than `level` arrives, calling `meanwhile` every
         // 20 ms or so; -1 after `timeoutMs`.
         qint64 waitForSound(float level, int timeoutMs, const std::function<void()>& meanwhile);
+        // True once the monitor delivers samples, silent or not: the sink is running. A null
+        // sink just loaded renders its first block only after its maximum latency (2 s), and
+        // a stream the server moves onto it meanwhile waits for that block; a real device
+        // plays at once. What arrived so far is dropped.
+        bool waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile);
 
     private:
         QProcess m_process;

@@ -91,11 +91,13 @@ void TestDeviceFollowing::followsTheSinks()
     const int second = m_server->loadNullSink(QStringLiteral("second"));
     QVERIFY(second >= 0);
     PulseServer::Recording onSecond(*m_server, QStringLiteral("second"));
-    tick();
+    QVERIFY(onSecond.waitUntilRunning(kWithinMs, tick));
     const qint64 before = movie->currentTime();
+    QElapsedTimer unloading;  // from the request, pactl's own time included
+    unloading.start();
     QVERIFY(m_server->unloadModule(first));
-    const qint64 switchMs = onSecond.waitForSound(kHeard, kWithinMs, tick);
-    QVERIFY2(switchMs >= 0, "no sound on the second sink");
+    QVERIFY2(onSecond.waitForSound(kHeard, kWithinMs, tick) >= 0, "no sound on the second sink");
+    const qint64 switchMs = unloading.elapsed();
     qInfo("device_switch_ms: %lld", switchMs);
     QCOMPARE(AudioEngine::output(), AudioEngine::Output::Device);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a few of the device's blocks
