@@ -174,7 +174,11 @@ void TestShellFades::anotherWorldOpens()
     QVERIFY(std::fabs(levelAt(out, 0) - full) < full * 0.01);
     QVERIFY(std::fabs(levelAt(out, kRate / 2 - 8) - full * 0.5) < full * 0.05);
     QVERIFY(levelAt(out, out.size() / 2 - 16) < full * 0.02);
-    const QVector<float> in = run(3.0);
+    // The load comes in the next tick; the fader's real-time restore of full gain, due 100 ms
+    // after a fade out, must not cut the new world's fade-in short.
+    QVector<float> in = run(2.0 / 15.0);
+    QTest::qWait(200);
+    in += run(3.0 - 2.0 / 15.0);
     out += in;
     QVERIFY2(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05,
              qPrintable(QString::number(audiotest::maxJump(out, 0))));
@@ -233,6 +237,8 @@ void TestShellFades::pauseAndPlayFade()
     QCOMPARE(audiotest::peak(out.mid(out.size() - 2 * kRate / 4)), 0.0);
     QVERIFY(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05);
 
+    // Full gain is back for whatever plays next (a preview); Play still starts from silence.
+    QTRY_VERIFY((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f));
     m_playback->play();
     QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
     const QVector<float> in = run(3.0);
