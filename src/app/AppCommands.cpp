@@ -106,11 +106,12 @@ bool AppShell::applicationCommand(CommandID id)
 bool AppShell::standardCommand(CommandID id)
 {
     if (id == command::kQuit) {
-        if (m_fader && m_fader->isFadingOut())
+        if (m_quitting)
             return true;  // already on its way out
         // Heard on the user's output, the world fades out first (1 s at most). Where the
         // caller chose the output (tests, tools), quitting is immediate.
-        if (m_options.realtimeOutput && m_fader && gCurrentWorld->isPlaying()) {
+        if (fadesBeforeLeaving() && gCurrentWorld->isPlaying()) {
+            m_quitting = true;
             m_sleepTimer->cancel();
             m_fader->fadeOutThen([this] { emit endEventLoop(); }, kQuitFadeSeconds);
         } else {
@@ -130,24 +131,33 @@ void AppShell::openKnownWorld(qint32 index)
         doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_DOCUMENT, alias);
         return;
     }
-    FileRef package;
-    Status err = alias.resolve(&package);
-    if (err == status::kOK)
-        err = gCurrentWorld->loadFromPackage(package);
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    if (err != status::kOK) {
-        gPrefs->removeFromKnownWorlds(index);
-        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
-        return;
-    }
-    alertRefusedSounds();
-    if (gGetInfoWindow->isVisible())
-        gGetInfoWindow->updateDisplay();
-    emit worldOpened();
-    startPlayback();
-    if (gWorldEditorWindow->isVisible())
-        gWorldEditorWindow->startEditing();
-    showAWindowWithoutTray();
+    fadeOutThenOpen([this, alias] {
+        FileRef package;
+        Status err = alias.resolve(&package);
+        if (err == status::kOK)
+            err = gCurrentWorld->loadFromPackage(package);
+        gWorldEditorWindow->undoHistory()->worldLoaded();
+        if (err != status::kOK) {
+            // Found again: the list may have changed during the fade.
+            for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
+                if (gPrefs->getIndKnownWorldAlias(i) == alias) {
+                    gPrefs->removeFromKnownWorlds(i);
+                    break;
+                }
+            }
+            showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
+            return false;
+        }
+        alertRefusedSounds();
+        if (gGetInfoWindow->isVisible())
+            gGetInfoWindow->updateDisplay();
+        emit worldOpened();
+        startPlayback();
+        if (gWorldEditorWindow->isVisible())
+            gWorldEditorWindow->startEditing();
+        showAWindowWithoutTray();
+        return true;
+    });
 }
 
 void AppShell::doSaveCommand()

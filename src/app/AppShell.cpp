@@ -175,6 +175,8 @@ void AppShell::shutDown()
     delete m_exportDialog;
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();
+    // A world asked for during the fade before it opens is still the one the run ends with.
+    m_fader->finishNow();
     m_fader.reset();
     if (m_recovery) {
         m_recovery->finish();

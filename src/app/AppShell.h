@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,7 @@ struct AppShellOptions {
     ShellDialogs* dialogs = nullptr;     // not owned; null: the dialogs on screen
     std::optional<bool> trayAvailable;   // unset: ask the desktop
     bool realtimeOutput = true;          // false: whatever output the caller chose
+    bool fadesWithChosenOutput = false;  // the fades before an open and a quit, also then
     QString recoveryFolder;              // where unsaved changes are kept; empty: nowhere
     int recoveryDelayMs = WorldRecovery::DEFAULT_DELAY_MS;
 };
@@ -94,6 +97,7 @@ public:
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
     WorldRecovery* recovery() const { return m_recovery.get(); }
+    WorldFader* fader() const { return m_fader.get(); }
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,
@@ -122,10 +126,17 @@ private:
     void openKnownWorld(qint32 index);
     void doSaveCommand();
     Status openSequence(const FileRef& file);
+    Status openNow(const FileRef& file);
+    // Whether the world fades out before another opens and before a quit.
+    bool fadesBeforeLeaving() const;
+    // Fades the playing world out, then calls `open`; without sound to fade, at once. An open
+    // that failed (false) with the old world still playing fades it back in.
+    void fadeOutThenOpen(const std::function<bool()>& open);
     // After a world has opened: one alert naming the sounds its load refused, if any.
     void alertRefusedSounds();
     void dropPendingAction();
     void newWorld();
+    void newWorldNow();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
@@ -152,6 +163,7 @@ private:
     AppShellOptions m_options;
     bool m_trayAvailable = false;
     bool m_started = false;
+    bool m_quitting = false;  // the quit's fade is under way
 
     AskSaveChangesActions gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
     FileAlias gNextOpenDocument;

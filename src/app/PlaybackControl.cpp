@@ -3,19 +3,22 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "ui/Globals.h"
-#include "world/Crossfade.h"
+#include "audio/AudioEngine.h"
+#include "platform/EventClock.h"
+#include "prefs/Preferences.h"
 #include "world/World.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-// The world takes a new volume at its next tick; stepping twice as often keeps every tick's
-// value fresh.
-constexpr int kFadeStepMs = 33;
+// After the pause's fade, the stops' own short ramps finish in silence before the gain goes
+// back to full for whatever plays next (a preview, a new world).
+constexpr int kRestoreDelayMs = 100;
 }  // namespace
 
 PlaybackControl::PlaybackControl(AppShell& shell)
@@ -24,11 +27,17 @@ PlaybackControl::PlaybackControl(AppShell& shell)
     connect(&shell, &AppShell::worldOpened, this, &PlaybackControl::leavePause);
     shell.menus()->setPlaybackAction(m_action);
     connect(shell.menus()->trayMenu(), &QMenu::aboutToShow, this, &PlaybackControl::updateAction);
-    m_fadeTimer.setInterval(kFadeStepMs);
-    connect(&m_fadeTimer, &QTimer::timeout, this, &PlaybackControl::fadeStep);
+    m_fadeTimer.setSingleShot(true);
+    m_fadeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &PlaybackControl::recheck);
+    m_restore.setSingleShot(true);
+    m_restore.setInterval(kRestoreDelayMs);
+    connect(&m_restore, &QTimer::timeout, this, [this] {
+        if (!m_fading && !gCurrentWorld->isPlaying())
+            AudioEngine::setWorldFadeGain(1.0f, 0.0);
+    });
     connect(m_action, &QAction::triggered, this, &PlaybackControl::playPause);
-    // A quit in the middle of the fade: the world stops at once and keeps the user's volume,
-    // which is what the preferences will store.
+    // A quit in the middle of the fade: the world stops at once.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_fading)
             finishFade();
@@ -61,11 +70,11 @@ void PlaybackControl::pause()
         return;
     gCurrentWorld->setPlaybackHeld(true);
     if (gCurrentWorld->isPlaying()) {
+        m_restore.stop();
         m_fading = true;
-        m_fadeMaster = gCurrentWorld->getVolume();
-        m_lastFadeVolume = m_fadeMaster;
-        m_fadeClock.start();
-        m_fadeTimer.start();
+        m_fadeEnd = currentEventTime() + FADE_SECONDS;
+        AudioEngine::setWorldFadeGain(0.0f, FADE_SECONDS);
+        recheck();
     }
     updateAction();
     emit stateChanged();
@@ -76,8 +85,15 @@ void PlaybackControl::play()
     if (!gCurrentWorld)
         return;
     const State before = state();
+    const bool wasPlaying = gCurrentWorld->isPlaying();
     endPause();
+    m_restore.stop();
+    // From silence; or, the pause's fade called off, back up from where the gain is.
+    if (!wasPlaying)
+        AudioEngine::setWorldFadeGain(0.0f, 0.0);
     gCurrentWorld->start();
+    if (before != State::Playing)
+        AudioEngine::setWorldFadeGain(1.0f, gPrefs->getFadeTimes().worldFadeIn);
     updateAction();
     if (state() != before)
         emit stateChanged();
@@ -107,15 +123,12 @@ void PlaybackControl::endPause()
     if (m_fading) {
         m_fadeTimer.stop();
         m_fading = false;
-        gCurrentWorld->setVolume(m_fadeMaster);
     }
     gCurrentWorld->setPlaybackHeld(false);
 }
 
 double PlaybackControl::masterVolume() const
 {
-    if (m_fading)
-        return m_fadeMaster;
     return gCurrentWorld ? gCurrentWorld->getVolume() : 1.0;
 }
 
@@ -123,28 +136,19 @@ void PlaybackControl::setMasterVolume(double volume)
 {
     if (!gCurrentWorld || std::isnan(volume))
         return;
-    volume = qBound(0.0, volume, 1.0);
-    if (m_fading) {
-        m_fadeMaster = volume;  // the fade goes on from the new level
-        fadeStep();
-    } else
-        gCurrentWorld->setVolume(volume);
+    gCurrentWorld->setVolume(qBound(0.0, volume, 1.0));
 }
 
-void PlaybackControl::fadeStep()
+void PlaybackControl::recheck()
 {
-    // Someone else set the volume meanwhile (the volume menu): that is the user's new level.
-    if (std::fabs(gCurrentWorld->getVolume() - m_lastFadeVolume) > 0.001)
-        m_fadeMaster = gCurrentWorld->getVolume();
-    const double t = double(m_fadeClock.elapsed()) / (FADE_SECONDS * 1000.0);
-    if (t >= 1.0 || !gCurrentWorld->isPlaying()) {
-        finishFade();
+    if (!m_fading)
+        return;
+    const double left = m_fadeEnd - currentEventTime();
+    if (left > 0.0005 && gCurrentWorld->isPlaying()) {
+        m_fadeTimer.start(std::max(1, int(std::ceil(left * 1000.0))));
         return;
     }
-    m_lastFadeVolume = m_fadeMaster * equalPowerCrossfade(t, false);
-    gCurrentWorld->setVolume(m_lastFadeVolume);
-    // setVolume ignores changes below its resolution; what it keeps is what counts.
-    m_lastFadeVolume = gCurrentWorld->getVolume();
+    finishFade();
 }
 
 void PlaybackControl::finishFade()
@@ -152,7 +156,7 @@ void PlaybackControl::finishFade()
     m_fadeTimer.stop();
     m_fading = false;
     gCurrentWorld->stop();
-    gCurrentWorld->setVolume(m_fadeMaster);
+    m_restore.start();
     updateAction();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -10,7 +9,8 @@ class QAction;
 // Pause and play for the whole application: the tray's Pause/Play item and the desktop's media
 // controls. Pausing fades the world out over FADE_SECONDS and stops it, and holds it stopped
 // until Play or the opening of a world; the editor's show and hide and a save do not restart it
-// meanwhile. The master volume stays what the user set, also while the fade lowers the sound.
+// meanwhile. Play fades the world in over the preferences' fade-in time. Both fades go through
+// the engine's world fade, so the master volume never moves. Times are on the event clock.
 // Works on gCurrentWorld; main thread only. Made after the shell has started up.
 class PlaybackControl final : public QObject {
     Q_OBJECT
@@ -49,16 +49,18 @@ signals:
     // The state changed.
     void stateChanged();
 
+public slots:
+    // Looks at the clock: stops the world once the pause's fade has ended.
+    void recheck();
+
 private:
     void endPause();
-    void fadeStep();
     void finishFade();
     void updateAction();
 
     QAction* m_action = nullptr;
     QTimer m_fadeTimer;
-    QElapsedTimer m_fadeClock;
+    QTimer m_restore;
     bool m_fading = false;
-    double m_fadeMaster = 1.0;   // the master volume while the fade lowers the world's
-    double m_lastFadeVolume = 1.0;
+    double m_fadeEnd = 0.0;
 };

@@ -68,6 +68,15 @@ void WorldFader::fadeOutThen(std::function<void()> then, double maxSeconds)
     recheck();
 }
 
+void WorldFader::finishNow()
+{
+    if (m_then.empty())
+        return;
+    AudioEngine::setWorldFadeGain(0.0f, 0.0);
+    m_deadline = currentEventTime();
+    recheck();
+}
+
 void WorldFader::recheck()
 {
     if (m_then.empty())
@@ -80,10 +89,11 @@ void WorldFader::recheck()
     m_timer.stop();
     const std::vector<std::function<void()>> then = std::move(m_then);
     m_then.clear();
+    // Before the steps: one that starts a world with its own fade-in, or fades out again,
+    // calls the restore off.
+    m_restore.start();
     for (const auto& step : then) {
         if (step)
             step();
     }
-    if (m_then.empty())
-        m_restore.start();
 }

@@ -31,6 +31,8 @@ public:
     // goes on from where it is, and both follow, in order, when it ends.
     void fadeOutThen(std::function<void()> then, double maxSeconds = 60.0);
     bool isFadingOut() const { return !m_then.empty(); }
+    // Cuts a fade out short: silent at once, and what was to follow it follows now.
+    void finishNow();
 
 public slots:
     // Looks at the clock: runs what follows a fade that has ended.

@@ -5,6 +5,7 @@
 
 #include "app/AppMenus.h"
 #include "app/ShellDialogs.h"
+#include "app/WorldFader.h"
 #include "app/WorldPaths.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
@@ -31,7 +32,33 @@ void alertOpeningFailed(Status error, const QString& detail = QString())
 
 }  // namespace
 
+bool AppShell::fadesBeforeLeaving() const
+{
+    return m_fader && (m_options.realtimeOutput || m_options.fadesWithChosenOutput);
+}
+
+void AppShell::fadeOutThenOpen(const std::function<bool()>& open)
+{
+    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying()) {
+        open();
+        return;
+    }
+    m_fader->fadeOutThen([this, open] {
+        if (!open() && gCurrentWorld->isPlaying())
+            m_fader->startWithFadeIn(nullptr);
+    });
+}
+
 Status AppShell::openSequence(const FileRef& file)
+{
+    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
+        return openNow(file);
+    // What the open will say is told when it happens.
+    fadeOutThenOpen([this, file] { return openNow(file) == status::kOK; });
+    return status::kOK;
+}
+
+Status AppShell::openNow(const FileRef& file)
 {
     const bool known = gPrefs->isAKnownWorld(file);
     const Status err = gCurrentWorld->loadFromPackage(file);
@@ -271,6 +298,14 @@ void AppShell::doPostAskSaveChangesAction()
 }
 
 void AppShell::newWorld()
+{
+    fadeOutThenOpen([this] {
+        newWorldNow();
+        return true;
+    });
+}
+
+void AppShell::newWorldNow()
 {
     if (gGetInfoWindow->isVisible())
         gGetInfoWindow->hide();
