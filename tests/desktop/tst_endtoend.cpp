@@ -43,10 +43,12 @@ std::vector<double> tickLevels(const QByteArray& pcm, qint64 firstFrame, qint64 
     return levels;
 }
 
-double median(std::vector<double> v)
+// The level below which a fraction `q` of the ticks lie. A low one follows the loops, which
+// always sound, and not a thunder that happens to fall into the window.
+double quantile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? -200.0 : v[v.size() / 2];
+    return v.empty() ? -200.0 : v[std::size_t(q * double(v.size() - 1))];
 }
 
 QProcessEnvironment environmentWith(const QHash<QString, QString>& values)
@@ -176,15 +178,15 @@ void TestEndToEnd::demoWorldThroughASoundServer()
         longestSilence = std::max(longestSilence, silentRun);
     }
     QVERIFY2(longestSilence <= 1, qPrintable(QString::number(longestSilence)));
-    const double before = median(std::vector<double>(sounding + 15, first.end()));
-    qInfo("median tick level %.1f dBFS", before);
+    const double before = quantile(std::vector<double>(sounding + 15, first.end()), 0.2);
+    qInfo("tick level (20th percentile) %.1f dBFS", before);
 
     // A quarter of the volume from the desktop's media controls: 12 dB down.
     QVERIFY(mpris({QStringLiteral("org.freedesktop.DBus.Properties.Set"), QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
                    QStringLiteral("string:Volume"), QStringLiteral("variant:double:0.25")}));
     const qint64 volumeSet = recordedFrames();
-    QVERIFY(recordUntil(double(volumeSet - launch) / kRate + 3.0));
-    const double after = median(tickLevels(m_recording, volumeSet + kRate / 2, volumeSet + 3 * kRate));
+    QVERIFY(recordUntil(double(volumeSet - launch) / kRate + 4.0));
+    const double after = quantile(tickLevels(m_recording, volumeSet + kRate / 2, volumeSet + 4 * kRate), 0.2);
     qInfo("after the volume change %.1f dBFS", after);
     QVERIFY2(before - after > 7.0 && before - after < 17.0, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
 
