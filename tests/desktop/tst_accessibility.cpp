@@ -118,8 +118,8 @@ void TestAccessibility::everyFocusableControlIsNamed()
             unnamed << describe(w);
             continue;
         }
-        // The editor's own controls also say what they do (Qt's tab bar speaks for itself).
-        if (window == 0 && !w->objectName().startsWith(QLatin1String("qt_")) && !w->objectName().startsWith(QLatin1String("Scroll"))
+        // Our own controls also say what they do (Qt's tab bar speaks for itself).
+        if (!w->objectName().startsWith(QLatin1String("qt_")) && !w->objectName().startsWith(QLatin1String("Scroll"))
             && a->text(QAccessible::Description).trimmed().isEmpty())
             undescribed << describe(w);
         // Two controls of one kind on one page must not sound the same.
