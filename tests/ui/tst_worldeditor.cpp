@@ -1,4 +1,5 @@
 #include "../world/WorldTestSupport.h"
+#include "TypingSupport.h"
 
 #include "platform/LocalizedStrings.h"
 #include "ui/ContentTypeFileFilter.h"
@@ -169,22 +170,8 @@ private:
     {
         return QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4);
     }
-    // Types into a field as the user does, one key at a time, each notice handled.
-    void type(QWidget* target, const QString& text)
-    {
-        for (QChar c : text) {
-            QTest::keyClicks(target, QString(c));
-            QCoreApplication::processEvents();
-        }
-    }
-    void replaceText(QLineEdit* target, const QString& text)
-    {
-        target->setFocus();
-        target->selectAll();
-        QTest::keyClick(target, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        type(target, text);
-    }
+    void type(QWidget* target, const QString& text) { typingtest::typeKeys(target, text); }
+    void replaceText(QLineEdit* target, const QString& text) { typingtest::replaceText(target, text); }
     void dismissMessage()
     {
         if (QMessageBox* box = editor->refusalMessage())

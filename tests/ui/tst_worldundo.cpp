@@ -1,4 +1,5 @@
 #include "../world/WorldTestSupport.h"
+#include "TypingSupport.h"
 
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
@@ -163,21 +164,11 @@ class TestWorldUndo final : public QObject {
     {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_End);  // after the text, not over it
-        for (QChar c : text) {
-            QTest::keyClicks(target, QString(c));
-            QCoreApplication::processEvents();
-        }
+        typingtest::typeKeys(target, text);
     }
     void replaceText(QLineEdit* target, const QString& text)
     {
-        target->setFocus();
-        target->selectAll();
-        QTest::keyClick(target, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        for (QChar c : text) {
-            QTest::keyClicks(target, QString(c));
-            QCoreApplication::processEvents();
-        }
+        typingtest::replaceText(target, text);
     }
     void dragSlider(ExactValueSlider* target, const QList<int>& positions)
     {
