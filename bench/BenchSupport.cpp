@@ -15,6 +15,13 @@
 
 namespace bench {
 
+FileRef refOf(const QString& path)
+{
+    FileRef ref;
+    FileRef::fromPath(path, &ref);
+    return ref;
+}
+
 QString inputsFolder()
 {
     const QString folder = qEnvironmentVariable("VELLISCA_BENCH_INPUTS");

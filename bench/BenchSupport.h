@@ -3,10 +3,15 @@
 // What the benchmark programs share: their inputs (made by bench/run), clocks, memory figures
 // and the one output format, "name: value unit".
 
+#include "platform/FileRef.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace bench {
+
+// The item at `path`, or an empty ref when there is none.
+FileRef refOf(const QString& path);
 
 // The folder bench/run fills with inputs ($VELLISCA_BENCH_INPUTS); exits when it is not set.
 QString inputsFolder();

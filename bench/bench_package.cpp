@@ -33,13 +33,6 @@ namespace {
 constexpr int kRuns = 5;
 
 
-FileRef refOf(const QString& path)
-{
-    FileRef ref;
-    FileRef::fromPath(path, &ref);
-    return ref;
-}
-
 // Lets the engine free what disposed movies held.
 void settle()
 {
@@ -88,7 +81,7 @@ int main(int argc, char** argv)
         if (world.getNumLoopSounds() != 50 || world.getNumEnvironmentSounds() != 50)
             return fail("not every sound could be added");
         world.setName(QStringLiteral("Full"));
-        if (world.doSaveAs(refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
+        if (world.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
             return fail("the first save failed");
     }
 
@@ -97,7 +90,7 @@ int main(int argc, char** argv)
         settle();
         World world;
         const double start = bench::wallSeconds();
-        const Status err = world.loadFromPackage(refOf(package));
+        const Status err = world.loadFromPackage(bench::refOf(package));
         loads.push_back(bench::wallSeconds() - start);
         if (err != status::kOK || world.getNumLoopSounds() != 50 || world.getNumEnvironmentSounds() != 50)
             return fail("the package did not load whole");
@@ -106,7 +99,7 @@ int main(int argc, char** argv)
     std::vector<double> saves, writes, copies;
     settle();
     World world;
-    if (world.loadFromPackage(refOf(package)) != status::kOK)
+    if (world.loadFromPackage(bench::refOf(package)) != status::kOK)
         return fail("the package did not load");
     const QString copy = dir.filePath(QStringLiteral("Copy.vellisca"));
     double start = 0.0, lastOperation = 0.0;

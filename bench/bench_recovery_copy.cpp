@@ -29,13 +29,6 @@ namespace {
 
 constexpr int kRuns = 5;
 
-FileRef refOf(const QString& path)
-{
-    FileRef ref;
-    FileRef::fromPath(path, &ref);
-    return ref;
-}
-
 int fail(const char* message)
 {
     std::fprintf(stderr, "bench_recovery_copy: %s\n", message);
@@ -51,7 +44,7 @@ double medianCopyMs(World& world, const QString& parent)
         world.setName(QStringLiteral("Full, edited %1").arg(run));
         FileRef copy;
         const double start = bench::wallSeconds();
-        if (world.saveTemporaryCopy(refOf(parent), &copy) != status::kOK)
+        if (world.saveTemporaryCopy(bench::refOf(parent), &copy) != status::kOK)
             return -1.0;
         times.push_back((bench::wallSeconds() - start) * 1000.0);
         FSDeleteContainer(copy);
@@ -87,11 +80,11 @@ int main(int argc, char** argv)
     if (unsaved.getNumLoopSounds() != 50 || unsaved.getNumEnvironmentSounds() != 50)
         return fail("not every sound could be added");
     const double unsavedMs = medianCopyMs(unsaved, cache);
-    if (unsaved.doSaveAs(refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
+    if (unsaved.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
         return fail("the save failed");
 
     World world;
-    if (world.loadFromPackage(refOf(dir.filePath(QStringLiteral("Full.vellisca")))) != status::kOK)
+    if (world.loadFromPackage(bench::refOf(dir.filePath(QStringLiteral("Full.vellisca")))) != status::kOK)
         return fail("the package did not load");
     const double linkedMs = medianCopyMs(world, cache);
     const double otherMs = medianCopyMs(world, otherVolume.path());
