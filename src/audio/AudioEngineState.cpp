@@ -20,6 +20,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sched.h>
 #endif
 
 namespace {
@@ -46,6 +47,19 @@ std::function<void()>& noOutputHandler()
     return handler;
 }
 
+// The processors this process may run on: fewer than the machine has under a CPU set or an
+// affinity mask, and then more threads would only take turns.
+int usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 // The smallest power of two of frames, at least 1024, that holds `seconds` of sound.
 qint64 ringFramesFor(int rate, double seconds)
 {
@@ -57,12 +71,16 @@ qint64 ringFramesFor(int rate, double seconds)
 
 // Offline a ring is refilled once half empty, by helpers that decode in long runs.
 constexpr double kOfflineRingSeconds = 1.25;
-// In real time the decoder threads top a ring up a quarter at a time, and they begin a fill
-// within milliseconds even on a loaded machine (at most 12 ms measured with twice as many busy
-// processes as cores): a third of a second leaves a quarter of a second in reserve when a
-// refill falls due.
+// In real time the decoder threads top a ring up once all but a quarter of a second of it is
+// free, and they begin a fill within milliseconds even on a loaded machine (at most 12 ms
+// measured with twice as many busy processes as cores). The shortest ring holds a third of a
+// second, so it is topped up a quarter at a time. A few streams get rings four times as long,
+// topped up a second at a time: their decoders wake a thirteenth as often and decode in long
+// runs (a processor just woken decodes a short run at half its speed). Many streams share the
+// memory of eight short rings.
 constexpr double kRealtimeRingSeconds = 0.3;
-constexpr int kRealtimeFillsPerRing = 4;
+constexpr int kRealtimeLongRingFactor = 4;
+constexpr int kRealtimeRingBudgetFactor = 8;
 
 }  // namespace
 
@@ -124,9 +142,9 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     engine->m_outputDescription = engine->m_output->description();
     // One thread decodes a stream many times faster than it plays; a second keeps a slow file
     // (a network disk) from holding up the rest. More would only sit idle, however many cores.
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 2);
+    const int threads = std::clamp(int(usableCores()) / 2, 1, 2);
     engine->m_ringFrames = ringFramesFor(rate, kRealtimeRingSeconds);
-    engine->m_filler = std::make_unique<StreamFiller>(threads, engine->m_ringFrames / kRealtimeFillsPerRing, rate);
+    engine->m_filler = std::make_unique<StreamFiller>(threads, rate, engine->m_ringFrames * 3 / 4);
     engine->m_output->start(engine->m_mixer.get());
     holder().engine = std::move(engine);
     return status::kOK;
@@ -262,7 +280,7 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
     };
     // Four decode a world's sounds well within its deadline; more would only add threads to a
     // process that keeps few.
-    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(usableCores()), 1, 4)));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < helpers; ++i)
         threads.emplace_back(work);
@@ -368,7 +386,13 @@ void AudioEngineState::flushOverflow()
 
 std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std::shared_ptr<SoundData>& data)
 {
-    auto stream = std::make_shared<StreamSource>(data, m_ringFrames);
+    qint64 ringFrames = m_ringFrames;
+    if (m_filler != nullptr) {
+        const qint64 share = m_ringFrames * kRealtimeRingBudgetFactor / qint64(m_streams.size() + 1);
+        while (ringFrames * 2 <= share && ringFrames < m_ringFrames * kRealtimeLongRingFactor)
+            ringFrames *= 2;
+    }
+    auto stream = std::make_shared<StreamSource>(data, ringFrames);
     m_streams.push_back(stream);
     if (m_filler != nullptr)
         m_filler->add(stream);
@@ -565,7 +589,7 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
     if (m_streams.empty())
         return;
     if (m_offlineFiller == nullptr)
-        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 15));
+        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(usableCores()) - 1, 1, 15));
     // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
     // refilled ahead of need. The mixer waits only for a stream that would run short in this
     // block.

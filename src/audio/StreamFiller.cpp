@@ -5,9 +5,19 @@
 #include <algorithm>
 #include <chrono>
 
-StreamFiller::StreamFiller(int threads, long long chunkFrames, int framesPerSecond)
-    : m_chunkFrames(chunkFrames)
-    , m_rate(std::max(1, framesPerSecond))
+namespace {
+
+bool isLive(const StreamSource& stream)
+{
+    return !stream.ended() && !stream.abandoned();
+}
+
+}  // namespace
+
+StreamFiller::StreamFiller(int threads, int framesPerSecond, long long reserveFrames)
+    : m_rate(std::max(1, framesPerSecond))
+    , m_threadCount(threads)
+    , m_reserveFrames(std::max(0LL, reserveFrames))
 {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
@@ -55,7 +65,7 @@ std::shared_ptr<StreamSource> StreamFiller::pickLocked()
     std::shared_ptr<StreamSource> best;
     long long bestBuffered = 0;
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (stream->ended() || stream->abandoned() || stream->room() < m_chunkFrames)
+        if (!isLive(*stream) || stream->room() < chunkOf(*stream))
             continue;
         const long long buffered = stream->buffered();
         if (best == nullptr || buffered < bestBuffered) {
@@ -70,31 +80,60 @@ std::shared_ptr<StreamSource> StreamFiller::pickLocked()
     return best;
 }
 
+long long StreamFiller::chunkOf(const StreamSource& stream) const
+{
+    // Never less than a quarter of the ring, so that a short one is not refilled a few frames
+    // at a time.
+    return std::max(stream.capacity() / 4, stream.capacity() - m_reserveFrames);
+}
+
+bool StreamFiller::otherLiveLocked(const StreamSource* stream) const
+{
+    return std::any_of(m_streams.begin(), m_streams.end(),
+                       [stream](const std::shared_ptr<StreamSource>& s) { return s.get() != stream && isLive(*s); });
+}
+
 void StreamFiller::run()
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         std::shared_ptr<StreamSource> stream = pickLocked();
         if (stream == nullptr) {
             // The audio thread cannot wake us (that would be a system call on its side), but
-            // it reads at a known pace: sleep until the first ring could have room for a chunk,
-            // and with no stream at all until one is added.
-            long long soonest = -1;
+            // it reads at a known pace: sleep until the first ring could have room for its
+            // chunk, and with no stream at all until one is added. The mixer takes frames a
+            // device block at a time, so aim a third of the reserve late rather than wake early
+            // and sleep again. A stream being filled is left to the thread filling it.
+            qint64 soonest = -1;
             for (const std::shared_ptr<StreamSource>& live : m_streams) {
-                if (live->ended() || live->abandoned())
+                if (!isLive(*live) || live->busy())
                     continue;
-                const long long missing = std::max(0LL, m_chunkFrames - live->room());
-                soonest = soonest < 0 ? missing : std::min(soonest, missing);
+                const qint64 chunk = chunkOf(*live);
+                const qint64 due = std::max<qint64>(0, chunk - live->room()) + m_reserveFrames / 3;
+                soonest = soonest < 0 ? due : std::min(soonest, due);
             }
-            if (soonest < 0)
+            const Clock::time_point deadline =
+                Clock::now() + std::chrono::microseconds(std::max<qint64>(1000, soonest * 1000000 / m_rate));
+            if (soonest < 0 || (m_timing && m_timingUntil <= deadline)) {
+                // Nothing to time, or another thread wakes first: wait to be woken.
                 m_wake.wait(lock);
-            else
-                m_wake.wait_for(lock, std::chrono::microseconds(std::max(1000LL, soonest * 1000000 / m_rate)));
+            } else {
+                m_timing = true;
+                m_timingUntil = deadline;
+                m_wake.wait_until(lock, deadline);
+                if (m_timing && m_timingUntil == deadline)
+                    m_timing = false;
+            }
             ++m_wakeups;
             continue;
         }
+        // While this thread decodes (a slow disk can hold it for long), another keeps time for
+        // the other streams.
+        if (!m_timing && m_threadCount > 1 && otherLiveLocked(stream.get()))
+            m_wake.notify_one();
         lock.unlock();
-        stream->fill(m_chunkFrames);
+        stream->fill(chunkOf(*stream));
         stream->release();
         stream.reset();  // a removed stream may be freed here, on this thread, not the audio one
         lock.lock();

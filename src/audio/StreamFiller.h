@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -9,12 +10,14 @@
 class StreamSource;
 
 // The decoder threads of real-time playback: they keep every live stream's ring filled, the
-// emptiest first, decoding a bounded chunk at a time. They never touch the mixer. Without
-// streams they sleep until one is added; with streams, until the first could have room for a
-// chunk at the rate the mixer plays them.
+// emptiest first. A ring is topped up once all but `reserveFrames` of it is free, in one run,
+// so that a long ring is decoded in long runs, seldom. They never touch the mixer. Without
+// streams they sleep until one is added; with streams, one of them keeps time and sleeps until
+// the first ring falls due at the rate the mixer plays them, while the others wait to be woken:
+// each wake-up costs, and a processor just woken decodes slowly for its first milliseconds.
 class StreamFiller final {
 public:
-    StreamFiller(int threads, long long chunkFrames, int framesPerSecond);
+    StreamFiller(int threads, int framesPerSecond, long long reserveFrames);
     ~StreamFiller();  // stops and joins the threads
     StreamFiller(const StreamFiller&) = delete;
     StreamFiller& operator=(const StreamFiller&) = delete;
@@ -28,13 +31,18 @@ public:
 private:
     void run();
     std::shared_ptr<StreamSource> pickLocked();
+    bool otherLiveLocked(const StreamSource* stream) const;
+    long long chunkOf(const StreamSource& stream) const;
 
-    const long long m_chunkFrames;
     const int m_rate;
+    const int m_threadCount;
+    const long long m_reserveFrames;
     mutable std::mutex m_mutex;
     long long m_wakeups = 0;
     std::condition_variable m_wake;
     std::vector<std::shared_ptr<StreamSource>> m_streams;
     bool m_stopping = false;
+    bool m_timing = false;  // a thread sleeps until m_timingUntil, when the next fill falls due
+    std::chrono::steady_clock::time_point m_timingUntil;
     std::vector<std::thread> m_threads;
 };

@@ -34,6 +34,8 @@ public:
     bool ended() const { return m_feed.ended.load(std::memory_order_acquire); }
     qint64 buffered() const { return m_feed.ring.readable(); }
     qint64 room() const { return m_feed.ring.writable(); }
+    qint64 capacity() const { return m_feed.ring.capacity(); }
+    bool busy() const { return m_busy.load(std::memory_order_acquire); }  // claimed by a filling thread
 
     // Controlling thread: no more filling; the mixer may still read what is there.
     void abandon() { m_abandoned.store(true, std::memory_order_release); }

@@ -68,6 +68,7 @@ private slots:
     void firstMovieChoosesRealTime();
     void deviceKeepsTime();
     void deviceReceivesTheSamples();
+    void streamsOfEveryRingLengthKeepUp();
     void noDeviceFallsBackToNullOutput();
     void soundLibrariesSayNothingOnTheTerminal();
     void noOutputHandlerIsCalledOnce();
@@ -148,6 +149,33 @@ void TestAudioOutput::deviceReceivesTheSamples()
         QCOMPARE(played.mid(first, samples.size()), samples);
     }
     qunsetenv("SDL_DISKAUDIOFILE");
+}
+
+// The first streams get long rings, topped up seldom in long runs, the later ones short
+// rings; one decoder thread keeps time for all of them while another decodes.
+void TestAudioOutput::streamsOfEveryRingLengthKeepUp()
+{
+    DriverOverride driver("dummy");
+    AudioLimits limits = unlimited();
+    limits.shortSoundSeconds = 0.2;  // streamed
+    limits.prerollSeconds = 1.0;     // generous: a loaded machine must not underrun here
+    QCOMPARE(AudioEngine::useRealtimeOutput(limits), status::kOK);
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<SoundMovie>> movies;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(i));
+        QVERIFY(writeWav16(path, kRate, 2, sine16(3 * kRate + 777 * i, 2, kRate, 0.1)));
+        std::unique_ptr<SoundMovie> movie;
+        QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+        movie->start();
+        movies.push_back(std::move(movie));
+    }
+    QCOMPARE(AudioEngine::stats().streams, 6);
+    for (const std::unique_ptr<SoundMovie>& movie : movies) {
+        QVERIFY(waitUntilDone(*movie, 20000));
+        QCOMPARE(movie->currentTime(), movie->duration());
+    }
+    QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
 void TestAudioOutput::noDeviceFallsBackToNullOutput()

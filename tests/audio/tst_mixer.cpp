@@ -488,7 +488,7 @@ void TestMixer::ringUnderTwoThreads()
 // Without streams the decoder threads wait to be told, not on a timer.
 void TestMixer::idleDecoderThreadsSleep()
 {
-    StreamFiller filler(4, 8000, 48000);
+    StreamFiller filler(4, 48000, 12288);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QCOMPARE(filler.wakeups(), 0LL);
 }
