@@ -7,7 +7,9 @@
 OfflineFiller::OfflineFiller(int helpers)
 {
     for (int i = 0; i < helpers; ++i)
-        m_threads.emplace_back([this] { run(); });
+        m_helpers.push_back(std::make_unique<Helper>());
+    for (const std::unique_ptr<Helper>& helper : m_helpers)
+        m_threads.emplace_back([this, self = helper.get()] { run(self); });
 }
 
 OfflineFiller::~OfflineFiller()
@@ -16,8 +18,9 @@ OfflineFiller::~OfflineFiller()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
+        for (const std::unique_ptr<Helper>& helper : m_helpers)
+            helper->wake.notify_one();
     }
-    m_wake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -41,13 +44,16 @@ void OfflineFiller::waitWhileInFlight(std::unique_lock<std::mutex>& lock, const 
     m_settled.wait(lock, [&] { return !inFlight(stream); });
 }
 
-void OfflineFiller::run()
+void OfflineFiller::run(Helper* self)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-        if (m_stopping)
-            return;
+    while (!m_stopping) {
+        if (m_queue.empty()) {
+            m_idle.push_back(self);
+            self->wake.wait(lock, [&] { return m_stopping || self->woken; });
+            self->woken = false;
+            continue;
+        }
         StreamSource* stream = m_queue.front();
         m_queue.pop_front();
         fillOutsideLock(lock, stream);
@@ -71,8 +77,13 @@ void OfflineFiller::fillAhead(StreamSource* stream)
         if (inFlight(stream) || std::find(m_queue.begin(), m_queue.end(), stream) != m_queue.end())
             return;
         m_queue.push_back(stream);
+        if (m_idle.empty())
+            return;  // every helper is busy, and the first to finish takes it
+        Helper* helper = m_idle.back();
+        m_idle.pop_back();
+        helper->woken = true;
+        helper->wake.notify_one();
     }
-    m_wake.notify_one();
 }
 
 void OfflineFiller::settle(StreamSource* stream)

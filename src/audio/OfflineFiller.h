@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,15 +30,22 @@ public:
     void forget(StreamSource* stream);
 
 private:
-    void run();
+    struct Helper;
+    void run(Helper* self);
     bool inFlight(const StreamSource* stream) const;
     bool takeQueued(const StreamSource* stream);
     void waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream);
     // Fills `stream` with the lock let go meanwhile, marked in flight.
     void fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream);
 
+    struct Helper {
+        std::condition_variable wake;  // work or stop
+        bool woken = false;
+    };
+
     std::mutex m_mutex;
-    std::condition_variable m_wake;     // helpers: work or stop
+    std::vector<std::unique_ptr<Helper>> m_helpers;
+    std::vector<Helper*> m_idle;  // the helper that went idle last at the back
     std::condition_variable m_settled;  // a fill has ended
     std::deque<StreamSource*> m_queue;
     std::vector<StreamSource*> m_inFlight;
