@@ -108,51 +108,49 @@ Status WavWriter::write(const float* samples, qint64 frames)
 {
     const qint64 count = frames * m_channels;
     if (m_format == Format::Float32) {
-        m_buffer.resize(qsizetype(count * 4));
-        char* to = m_buffer.data();
+        char* to = reserve(count * 4);
         for (qint64 i = 0; i < count; ++i)
             qToLittleEndian(samples[i], to + i * 4);
     } else {
-        m_buffer.resize(qsizetype(count * 2));
-        char* to = m_buffer.data();
+        char* to = reserve(count * 2);
         for (qint64 i = 0; i < count; ++i) {
             const float x = std::clamp(samples[i], -1.0f, 1.0f);
             qToLittleEndian(qint16(std::lrint(x * 32767.0f)), to + i * 2);
         }
     }
-    const Status err = append();
-    if (err == status::kOK)
-        m_frames += frames;
-    return err;
+    return appended(frames);
 }
 
 Status WavWriter::write(const qint16* samples, qint64 frames)
 {
     const qint64 count = frames * m_channels;
     if (m_format == Format::Float32) {
-        m_buffer.resize(qsizetype(count * 4));
-        char* to = m_buffer.data();
+        char* to = reserve(count * 4);
         for (qint64 i = 0; i < count; ++i)
             qToLittleEndian(float(samples[i]) / 32768.0f, to + i * 4);
     } else {
-        m_buffer.resize(qsizetype(count * 2));
-        char* to = m_buffer.data();
+        char* to = reserve(count * 2);
         for (qint64 i = 0; i < count; ++i)
             qToLittleEndian(samples[i], to + i * 2);
     }
-    const Status err = append();
+    return appended(frames);
+}
+
+// Room for `bytes` more at the end of the piece being gathered; the block is converted straight
+// into it.
+char* WavWriter::reserve(qint64 bytes)
+{
+    const qsizetype at = m_pending.size();
+    m_pending.resize(at + qsizetype(bytes));
+    return m_pending.data() + at;
+}
+
+Status WavWriter::appended(qint64 frames)
+{
+    const Status err = m_pending.size() < kPieceBytes ? status::kOK : handOver();
     if (err == status::kOK)
         m_frames += frames;
     return err;
-}
-
-// Gathers the converted block in m_buffer for the writing thread.
-Status WavWriter::append()
-{
-    m_pending.append(m_buffer);
-    if (m_pending.size() < kPieceBytes)
-        return status::kOK;
-    return handOver();
 }
 
 Status WavWriter::handOver()
@@ -165,7 +163,7 @@ Status WavWriter::handOver()
     m_changed.wait(lock, [&] { return m_pieces.size() < kMaxPieces; });
     m_pieces.push_back(std::move(m_pending));
     m_pending = QByteArray();
-    m_pending.reserve(kPieceBytes + m_buffer.size());
+    m_pending.reserve(2 * kPieceBytes);
     m_changed.notify_all();
     return status::kOK;
 }

@@ -42,7 +42,8 @@ public:
 
 private:
     Status writeHeader(qint64 frames);
-    Status append();
+    char* reserve(qint64 bytes);
+    Status appended(qint64 frames);
     Status handOver();
     void stopWriting();
     void runWriter();
@@ -55,7 +56,6 @@ private:
     const Format m_format;
     const int m_channels;
     qint64 m_frames = 0;
-    QByteArray m_buffer;   // one block, converted
     QByteArray m_pending;  // blocks gathered for the writing thread
 
     std::thread m_writer;  // started with the first piece
