@@ -18,6 +18,8 @@ trap cleanup EXIT
 
 best=0
 for run in 1 2 3; do
+    # Every run writes a new file: replacing the last run's would add the removal of 230 MB.
+    rm -f "$tmp/demo.wav"
     start=$(date +%s.%N)
     "$build/vellisca-render" "$demo" -o "$tmp/demo.wav" --duration 600 >/dev/null
     end=$(date +%s.%N)
