@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr qint64 kPieceFrames = 4096;
+}  // namespace
+
 StreamSource::StreamSource(std::shared_ptr<const SoundData> data, qint64 ringFrames)
     : m_data(std::move(data))
     , m_feed(ringFrames, m_data->source.decodedFrames)
@@ -68,7 +72,9 @@ qint64 StreamSource::fill(qint64 maxFrames)
         m_feed.ring.writeSpans(&first, &firstFrames, &second, &secondFrames);
         if (firstFrames == 0)
             break;
-        const qint64 want = std::min(firstFrames, maxFrames - total);
+        // Handed over a piece at a time: the mixer may be waiting for the first frames of a
+        // stream while the rest of a long fill is still being decoded.
+        const qint64 want = std::min({firstFrames, maxFrames - total, kPieceFrames});
         const qint64 got = m_decoder->read(first, want);
         m_feed.ring.commitWrite(got);
         total += got;
