@@ -20,6 +20,8 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
 #include <sched.h>
 #endif
 
@@ -142,7 +144,7 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     engine->m_outputDescription = engine->m_output->description();
     // One thread decodes a stream many times faster than it plays; a second keeps a slow file
     // (a network disk) from holding up the rest. More would only sit idle, however many cores.
-    const int threads = std::clamp(int(usableCores()) / 2, 1, 2);
+    const int threads = std::clamp(usableCores() / 2, 1, 2);
     engine->m_ringFrames = ringFramesFor(rate, kRealtimeRingSeconds);
     engine->m_filler = std::make_unique<StreamFiller>(threads, rate, engine->m_ringFrames * 3 / 4);
     engine->m_output->start(engine->m_mixer.get());
@@ -280,7 +282,7 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
     };
     // Four decode a world's sounds well within its deadline; more would only add threads to a
     // process that keeps few.
-    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(int(usableCores()), 1, 4)));
+    const size_t helpers = std::min<size_t>(jobs.size(), size_t(std::clamp(usableCores(), 1, 4)));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < helpers; ++i)
         threads.emplace_back(work);
@@ -589,7 +591,7 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
     if (m_streams.empty())
         return;
     if (m_offlineFiller == nullptr)
-        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(int(usableCores()) - 1, 1, 15));
+        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(usableCores() - 1, 1, 15));
     // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
     // refilled ahead of need. The mixer waits only for a stream that would run short in this
     // block.
