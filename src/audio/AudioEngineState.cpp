@@ -594,9 +594,12 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
         m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(usableCores() - 1, 1, 15));
     // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
     // refilled ahead of need. The mixer waits only for a stream that would run short in this
-    // block.
+    // block. A stream that plays alone is refilled by this thread when it runs short: this
+    // processor is awake, where a helper would be woken for every fill (ten minutes of the
+    // demo world, one loop at a time, render in 1.0 s instead of 1.3 s).
+    const bool alone = m_streams.size() == 1;
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (!stream->ended() && !stream->abandoned() && stream->room() >= m_ringFrames / 2)
+        if (!alone && !stream->ended() && !stream->abandoned() && stream->room() >= m_ringFrames / 2)
             m_offlineFiller->fillAhead(stream.get());
     }
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
