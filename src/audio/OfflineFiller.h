@@ -30,18 +30,17 @@ public:
     void forget(StreamSource* stream);
 
 private:
-    struct Helper;
+    struct Helper {
+        std::condition_variable wake;  // work or stop
+        bool woken = false;
+    };
+
     void run(Helper* self);
     bool inFlight(const StreamSource* stream) const;
     bool takeQueued(const StreamSource* stream);
     void waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream);
     // Fills `stream` with the lock let go meanwhile, marked in flight.
     void fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream);
-
-    struct Helper {
-        std::condition_variable wake;  // work or stop
-        bool woken = false;
-    };
 
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Helper>> m_helpers;
