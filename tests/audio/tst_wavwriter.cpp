@@ -10,7 +10,8 @@
 #include <vector>
 
 // The writer hands large pieces to a thread of its own: what arrives must be every block, in
-// order, whatever their sizes, with the sizes in the header; nothing may appear without commit.
+// order, whatever their sizes, with the sizes in the header, while the file is synced on the
+// way; nothing may appear without commit.
 class TestWavWriter final : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ private slots:
         QTest::newRow("float, one short block") << int(WavWriter::Format::Float32) << 100 << 1;
         QTest::newRow("float, uneven blocks past several pieces") << int(WavWriter::Format::Float32) << 1021 << 3000;
         QTest::newRow("16-bit, blocks past several pieces") << int(WavWriter::Format::Int16) << 4096 << 1000;
+        QTest::newRow("16-bit, past several syncs") << int(WavWriter::Format::Int16) << 8192 << 3000;  // 94 MB
     }
     void manyBlocksArriveInOrder()
     {
@@ -66,15 +68,22 @@ private slots:
         }
     }
 
+    void withoutCommitNothingAppears_data()
+    {
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("before the first sync") << 200;
+        QTest::newRow("after several syncs") << 1000;  // 64 MB
+    }
     void withoutCommitNothingAppears()
     {
+        QFETCH(int, blocks);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.wav"));
         {
             WavWriter writer(path, 48000, WavWriter::Format::Float32);
             QCOMPARE(writer.open(), status::kOK);
             std::vector<float> block(size_t(8192) * 2, 0.25f);
-            for (int b = 0; b < 200; ++b)
+            for (int b = 0; b < blocks; ++b)
                 QCOMPARE(writer.write(block.data(), 8192), status::kOK);
         }
         QVERIFY(!QFile::exists(path));
