@@ -86,6 +86,7 @@ Status FlacWriter::open()
 
     if (!m_file.open(QIODevice::WriteOnly))
         return statusForFile(m_file);
+    m_syncer = std::make_unique<FileSyncer>(m_file.handle());
     // The stream header as the encoder has it now; commit() writes the final one over it.
     m_streamInfo = QByteArray(reinterpret_cast<const char*>(m_codec->extradata), kStreamInfoSize);
     const char blockHeader[4] = {char(0x80), 0, 0, char(kStreamInfoSize)};  // the last (only) block
@@ -160,6 +161,7 @@ Status FlacWriter::put(const char* data, qint64 size)
 {
     if (m_file.write(data, size) != size)
         return statusForFile(m_file);
+    m_syncer->written(size);
     return status::kOK;
 }
 
@@ -174,6 +176,8 @@ Status FlacWriter::commit()
         else
             err = put(m_streamInfo.constData(), kStreamInfoSize);
     }
+    if (err == status::kOK)
+        err = m_syncer->finish();
     if (err != status::kOK) {
         m_file.cancelWriting();
         return err;

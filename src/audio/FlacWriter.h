@@ -1,10 +1,13 @@
 #pragma once
 
+#include "audio/FileSyncer.h"
 #include "platform/Status.h"
 
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+
+#include <memory>
 
 struct AVCodecContext;
 struct AVFrame;
@@ -12,7 +15,8 @@ struct AVPacket;
 
 // Writes a stereo 24-bit FLAC file block by block with FFmpeg's FLAC encoder, as WavWriter
 // writes WAV: the file is written through QSaveFile, so it appears complete on commit() or not
-// at all. Samples beyond full scale are clipped.
+// at all, and it is synced to the disk as it goes (FileSyncer). Samples beyond full scale are
+// clipped.
 class FlacWriter final {
 public:
     static constexpr int kMaxRate = 655350;  // what a FLAC stream can state
@@ -32,6 +36,7 @@ private:
     Status put(const char* data, qint64 size);
 
     QSaveFile m_file;
+    std::unique_ptr<FileSyncer> m_syncer;  // made on open()
     const int m_rate;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;

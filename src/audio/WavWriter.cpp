@@ -3,19 +3,12 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr qsizetype kPieceBytes = 1 << 20;  // what the writing thread writes at a time
 constexpr std::size_t kMaxPieces = 4;       // waiting for it, at most
-// Written bytes between syncs. Ten minutes of 16-bit sound (230 MB) synced only at the end kept
-// the render waiting 0.2–0.3 s for the disk, a fifth of its time; synced on the way, the disk
-// writes while the render mixes.
-constexpr qint64 kSyncBytes = qint64(16) << 20;
 
 void put16(QByteArray* out, quint16 v)
 {
@@ -74,7 +67,7 @@ Status WavWriter::open()
 {
     if (!m_file.open(QIODevice::WriteOnly))
         return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
-    m_fd = m_file.handle();
+    m_syncer = std::make_unique<FileSyncer>(m_file.handle());
     return writeHeader(0);
 }
 
@@ -191,38 +184,10 @@ void WavWriter::runWriter()
         lock.unlock();
         const bool written = m_file.write(piece) == piece.size();
         const Status err = written ? status::kOK : statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        if (written)
+            m_syncer->written(piece.size());
         lock.lock();
-        if (m_writeError == status::kOK)
-            m_writeError = err;
-        m_unsyncedBytes += piece.size();
-        if (m_unsyncedBytes >= kSyncBytes && !m_syncDue && m_fd >= 0) {
-            // Bytes written while a sync is under way count towards the next one.
-            m_unsyncedBytes = 0;
-            m_syncDue = true;
-            if (!m_syncer.joinable())
-                m_syncer = std::thread([this] { runSyncer(); });
-            m_syncChanged.notify_all();
-        }
-    }
-}
-
-void WavWriter::runSyncer()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_syncChanged.wait(lock, [&] { return m_syncStopping || m_syncDue; });
-        if (m_syncStopping)
-            return;
-        lock.unlock();
-        const int synced = ::fdatasync(m_fd);
-        const int why = errno;
-        lock.lock();
-        m_syncDue = false;
-        // Data the disk could not take is lost: the render fails. A file system that cannot
-        // sync at all is left to commit(), as QSaveFile leaves it.
-        const bool unsupported = why == EINVAL || why == EROFS || why == ENOTSUP || why == EINTR;
-        if (synced != 0 && !unsupported && m_writeError == status::kOK)
-            m_writeError = why == ENOSPC || why == EDQUOT ? status::kDiskFull : status::kIOError;
+        m_writeError = err;
     }
 }
 
@@ -237,13 +202,6 @@ void WavWriter::stopWriting()
     }
     m_changed.notify_all();
     m_writer.join();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_syncStopping = true;
-    }
-    m_syncChanged.notify_all();
-    if (m_syncer.joinable())
-        m_syncer.join();
 }
 
 Status WavWriter::commit()
@@ -252,6 +210,8 @@ Status WavWriter::commit()
     stopWriting();
     if (err == status::kOK)
         err = m_writeError;
+    if (err == status::kOK && m_syncer != nullptr)
+        err = m_syncer->finish();
     if (err == status::kOK)
         err = writeHeader(m_frames);
     if (err != status::kOK) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/FileSyncer.h"
 #include "platform/Status.h"
 
 #include <QSaveFile>
@@ -7,6 +8,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,8 +17,7 @@
 // all. The one writer of WAV files: the tests and benchmarks make theirs with writeFile. Samples
 // are converted on the caller's thread and written in large pieces on a thread of the writer's
 // own, so that a long render mixes while the file is written; a failed write is reported by a
-// later write() or by commit(). What is written is synced to the disk as the render goes, on a
-// third thread, so that commit() has only the last of it to wait for.
+// later write() or by commit(). What is written is synced to the disk as it goes (FileSyncer).
 class WavWriter final {
 public:
     enum class Format { Float32, Int16 };
@@ -48,7 +49,6 @@ private:
     Status handOver();
     void stopWriting();
     void runWriter();
-    void runSyncer();
     template <typename Sample>
     static Status writeWhole(const QString& path, int sampleRate, int channels, Format format, const Sample* samples,
                              qint64 frames);
@@ -65,12 +65,6 @@ private:
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;  // for the writing thread, a few at most
     bool m_stopping = false;
-    Status m_writeError = status::kOK;  // the writing or syncing thread's first failure
-
-    int m_fd = -1;           // the file being written, for the syncing thread
-    std::thread m_syncer;    // started with the first sync
-    std::condition_variable m_syncChanged;
-    qint64 m_unsyncedBytes = 0;
-    bool m_syncDue = false;  // a sync asked for or under way
-    bool m_syncStopping = false;
+    Status m_writeError = status::kOK;  // the writing thread's first failure
+    std::unique_ptr<FileSyncer> m_syncer;  // made on open(); fed by the writing thread
 };
