@@ -7,6 +7,9 @@
 // offline_mix_cpu_vs_decode: the processor time of our render divided by that of only decoding
 // the same 20 files for 60 s with the same decoder (the same FFmpeg calls, one thread, nothing
 // mixed), least of three each: what mixing and streaming add to decoding; target <= 1.3.
+// offline_mix_cpu_vs_parallel_decode: the same, against the same decoding spread over as many
+// threads as the render has helpers, each decoding whole files: on a machine whose cores slow
+// down while many of them are busy, what is left is what our streaming adds.
 
 #include "BenchSupport.h"
 
@@ -19,11 +22,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,10 +71,9 @@ double ours(const QStringList& files, const QString& target)
     return bench::wallSeconds() - start;
 }
 
-// Processor time of decoding kSeconds of every file, one after the other, into a block buffer.
-double decodeOnlyCpu(const QStringList& files)
+// Decodes kSeconds of every file, one after the other, into a block buffer.
+void decodeAll(const QStringList& files)
 {
-    const double cpuStart = processCpuSeconds();
     std::vector<float> block(4096 * 2);
     for (const QString& file : files) {
         std::unique_ptr<SoundDecoder> decoder;
@@ -85,6 +89,38 @@ double decodeOnlyCpu(const QStringList& files)
             std::exit(1);
         }
     }
+}
+
+double decodeOnlyCpu(const QStringList& files)
+{
+    const double cpuStart = processCpuSeconds();
+    decodeAll(files);
+    return processCpuSeconds() - cpuStart;
+}
+
+// As many threads as the render's helpers (one core is the rendering thread's).
+int helperCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(cores - 1, 1, 15);
+}
+
+double decodeInParallelCpu(const QStringList& files, int threads)
+{
+    const double cpuStart = processCpuSeconds();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&files, threads, t] {
+            QStringList mine;
+            for (qsizetype i = t; i < files.size(); i += threads)
+                mine << files[i];
+            decodeAll(mine);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
     return processCpuSeconds() - cpuStart;
 }
 
@@ -132,10 +168,13 @@ int main(int argc, char** argv)
     std::vector<double> our, theirs, soxs;
     double ourCpu = 1e9;
     double decodeCpu = 1e9;
+    double parallelCpu = 1e9;
+    const int helpers = helperCount();
     for (int run = 0; run < 3; ++run) {
         our.push_back(ours(files, dir.filePath(QStringLiteral("ours.wav"))));
         ourCpu = std::min(ourCpu, gOurCpu);
         decodeCpu = std::min(decodeCpu, decodeOnlyCpu(files));
+        parallelCpu = std::min(parallelCpu, decodeInParallelCpu(files, helpers));
         theirs.push_back(timed(ffmpeg, ffmpegArgs));
         soxs.push_back(timed(sox, soxArgs));
     }
@@ -149,6 +188,8 @@ int main(int argc, char** argv)
     bench::figure("offline_mix_20x60s_cpu_s", ourCpu, "s");
     bench::figure("decode_20x60s_cpu_s", decodeCpu, "s");
     bench::figure("offline_mix_cpu_vs_decode", ourCpu / decodeCpu, "x");
+    bench::figure("decode_20x60s_parallel_cpu_s", parallelCpu, "s");
+    bench::figure("offline_mix_cpu_vs_parallel_decode", ourCpu / parallelCpu, "x");
     bench::figure("ffmpeg_amix_20x60s_s", b, "s");
     bench::figure("sox_mix_20x60s_s", c, "s");
     AudioEngine::shutdown();
