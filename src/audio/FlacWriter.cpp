@@ -31,11 +31,15 @@ Status statusForFile(const QFileDevice& file)
 
 qint32 toSample24(float x)
 {
-    const double scaled = std::nearbyint(double(x) * kFullScale);
-    if (std::isnan(scaled))
+    if (std::isnan(x))
         return 0;
+    const double scaled = std::clamp(double(x) * kFullScale, -kFullScale, kFullScale - 1.0);
+    // Rounded to the nearest, halves to even, as nearbyint does, but without a library call
+    // for every sample: adding 1.5 * 2^52 leaves no bits below the point. (The same result as
+    // nearbyint for every float.)
+    constexpr double kRound = 6755399441055744.0;
     // The encoder takes 24-bit samples in the top bits of 32.
-    return qint32(std::clamp(scaled, -kFullScale, kFullScale - 1.0)) * 256;
+    return qint32((scaled + kRound) - kRound) * 256;
 }
 
 }  // namespace
