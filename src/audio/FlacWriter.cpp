@@ -180,8 +180,10 @@ Status FlacWriter::commit()
         else
             err = put(m_streamInfo.constData(), kStreamInfoSize);
     }
+    // Before the file is let go, whatever happens to it.
+    const Status synced = m_syncer->finish();
     if (err == status::kOK)
-        err = m_syncer->finish();
+        err = synced;
     if (err != status::kOK) {
         m_file.cancelWriting();
         return err;

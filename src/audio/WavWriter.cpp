@@ -210,8 +210,10 @@ Status WavWriter::commit()
     stopWriting();
     if (err == status::kOK)
         err = m_writeError;
-    if (err == status::kOK && m_syncer != nullptr)
-        err = m_syncer->finish();
+    // Before the file is let go, whatever happens to it.
+    const Status synced = m_syncer != nullptr ? m_syncer->finish() : status::kOK;
+    if (err == status::kOK)
+        err = synced;
     if (err == status::kOK)
         err = writeHeader(m_frames);
     if (err != status::kOK) {
