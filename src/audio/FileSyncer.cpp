@@ -42,7 +42,8 @@ void FileSyncer::run()
         lock.lock();
         m_due = false;
         // Data the disk did not take is lost, and so is the file. A file system that cannot
-        // sync is no failure: the file is completed as it would be without this.
+        // sync, or a sync cut short by a signal, is no failure: the file is completed as it
+        // would be without this.
         const bool unsupported = why == EINVAL || why == EROFS || why == ENOTSUP || why == EINTR;
         if (synced != 0 && !unsupported && m_error == status::kOK)
             m_error = why == ENOSPC || why == EDQUOT ? status::kDiskFull : status::kIOError;
