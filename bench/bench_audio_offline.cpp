@@ -14,6 +14,7 @@
 #include "BenchSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/AudioEngineState.h"
 #include "audio/SoundDecoder.h"
 #include "audio/SoundMovie.h"
 
@@ -22,7 +23,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -98,15 +98,6 @@ double decodeOnlyCpu(const QStringList& files)
     return processCpuSeconds() - cpuStart;
 }
 
-// As many threads as the render's helpers (one core is the rendering thread's).
-int helperCount()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(cores - 1, 1, 15);
-}
-
 double decodeInParallelCpu(const QStringList& files, int threads)
 {
     const double cpuStart = processCpuSeconds();
@@ -169,7 +160,7 @@ int main(int argc, char** argv)
     double ourCpu = 1e9;
     double decodeCpu = 1e9;
     double parallelCpu = 1e9;
-    const int helpers = helperCount();
+    const int helpers = AudioEngineState::offlineHelperCount();
     for (int run = 0; run < 3; ++run) {
         our.push_back(ours(files, dir.filePath(QStringLiteral("ours.wav"))));
         ourCpu = std::min(ourCpu, gOurCpu);

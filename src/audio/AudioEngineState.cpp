@@ -586,12 +586,17 @@ void AudioEngineState::setNoOutputHandler(std::function<void()> handler)
     noOutputHandler() = std::move(handler);
 }
 
+int AudioEngineState::offlineHelperCount()
+{
+    return std::clamp(usableCores() - 1, 1, 15);
+}
+
 void AudioEngineState::fillOfflineStreams(qint64 frames)
 {
     if (m_streams.empty())
         return;
     if (m_offlineFiller == nullptr)
-        m_offlineFiller = std::make_unique<OfflineFiller>(std::clamp(usableCores() - 1, 1, 15));
+        m_offlineFiller = std::make_unique<OfflineFiller>(offlineHelperCount());
     // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
     // refilled ahead of need. The mixer waits only for a stream that would run short in this
     // block. A stream that plays alone is refilled by this thread when it runs short: this

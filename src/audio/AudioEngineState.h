@@ -39,6 +39,8 @@ public:
     static Status startRealtime(const AudioEngine::Limits& limits);
     static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
     static void stopCurrent();
+    // Helper threads an offline render decodes on: one core is the rendering thread's.
+    static int offlineHelperCount();
 
     ~AudioEngineState();
     AudioEngineState(const AudioEngineState&) = delete;
