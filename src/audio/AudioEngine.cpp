@@ -16,6 +16,19 @@ Status AudioEngine::useOfflineOutput(int sampleRate, const Limits& limits)
     return AudioEngineState::startOffline(sampleRate, limits);
 }
 
+Status AudioEngine::useManualDevice(int sampleRate, const Limits& limits)
+{
+    return AudioEngineState::startManualDevice(sampleRate, limits);
+}
+
+Status AudioEngine::pullManualDevice(float* interleavedStereo, qint64 frames)
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    if (engine == nullptr)
+        return status::kParamError;
+    return engine->pullManualDevice(interleavedStereo, frames);
+}
+
 void AudioEngine::shutdown()
 {
     AudioEngineState::stopCurrent();

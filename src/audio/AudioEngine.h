@@ -34,6 +34,7 @@ public:
         Device,      // a sound device through SDL2
         NullDevice,  // no device could be opened: audio is consumed at real-time pace
         Offline,     // renderOffline drives the mixer
+        ManualDevice,  // a device whose blocks the caller pulls (pullManualDevice), for tests
     };
 
     using Limits = AudioLimits;
@@ -50,6 +51,15 @@ public:
     // same files and the same calls give the same samples, bit for bit. A second call with the
     // same rate and limits keeps the running offline engine.
     static Status useOfflineOutput(int sampleRate, const Limits& limits = Limits());
+
+    // A stand-in for a sound device at `sampleRate`, for tests of real-time playback in virtual
+    // time: nothing plays until the caller pulls blocks with pullManualDevice, of any size and at
+    // any moment of the event clock, as a device's callback would. The output clock follows the
+    // blocks pulled as it follows a device's; streamed sounds are decoded before each block
+    // that needs them, as offline.
+    static Status useManualDevice(int sampleRate, const Limits& limits = Limits());
+    // ManualDevice only (kParamError otherwise): the device asks for `frames` frames now.
+    static Status pullManualDevice(float* interleavedStereo, qint64 frames);
 
     // Stops the output and the engine's threads. Movies still alive fall silent and stay
     // inert; the next movie made (or output chosen) starts a new engine.
@@ -107,6 +117,8 @@ public:
         int streams = 0;        // live streams of long sounds
         int soundsLoaded = 0;   // distinct sounds held
         int outputChanges = 0;  // times playback moved to another device or to the null output
+        quint64 lateStarts = 0;  // starts armed for a frame that had passed when they reached the mixer
+        quint64 lateFrames = 0;  // the frames they came late by, in all
     };
     static Stats stats();
 };

@@ -170,6 +170,24 @@ Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits&
     return status::kOK;
 }
 
+Status AudioEngineState::startManualDevice(int sampleRate, const AudioEngine::Limits& limits)
+{
+    if (sampleRate < 1000 || sampleRate > 768000)
+        return status::kParamError;
+    stopCurrent();
+    initFfmpegOnce();
+    std::shared_ptr<AudioEngineState> engine(new AudioEngineState(sampleRate, limits));
+    engine->m_outputKind = AudioEngine::Output::ManualDevice;
+    engine->m_outputDescription = QStringLiteral("manual device, %1 Hz").arg(sampleRate);
+    holder().engine = std::move(engine);
+    return status::kOK;
+}
+
+bool AudioEngineState::rendersOnThisThread() const
+{
+    return m_outputKind == AudioEngine::Output::Offline || m_outputKind == AudioEngine::Output::ManualDevice;
+}
+
 void AudioEngineState::shutdown()
 {
     if (m_stopped)
@@ -355,8 +373,10 @@ quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
     Slot& slot = m_slots[size_t(voice)];
     command.voice = quint16(voice);
     command.seq = slot.nextSeq++;
-    if (changesState)
+    if (changesState) {
         slot.stateSeq = command.seq;
+        slot.view.settled = false;
+    }
     if (m_stopped)
         return command.seq;
     flushOverflow();
@@ -439,7 +459,8 @@ void AudioEngineState::reclaim()
         return;
     flushOverflow();
     if (m_outputKind == AudioEngine::Output::Offline) {
-        // Offline the mixer runs on this thread, so it can take its commands now.
+        // Offline the mixer runs on this thread, so it can take its commands now. (A manual
+        // device takes them with its next block, as a real one does.)
         m_mixer->applyCommands();
         flushOverflow();
     }
@@ -465,6 +486,7 @@ void AudioEngineState::reclaim()
             slot.view.playing = report.playing;
             slot.view.armed = report.armed;
             slot.view.done = report.done;
+            slot.view.settled = true;
         }
         if (!slot.garbage.empty()) {
             auto keep = slot.garbage.begin();
@@ -541,18 +563,7 @@ void AudioEngineState::moviesTask()
     reclaim();
     returnFreedMemory();
     followDevice();
-    const double now = currentEventTime();
-    const qint64 frame = m_mixer->framesRendered();
-    // Offline the two clocks move together exactly; a device's clock drifts from the event
-    // clock and stalls with its callback, so there the anchor moves only when they have parted
-    // by more than a few milliseconds.
-    constexpr double kDrift = 0.02;
-    if (!m_anchored || m_outputKind == AudioEngine::Output::Offline ||
-        std::fabs(eventTimeAt(frame) - now) > kDrift) {
-        m_anchorTime = now;
-        m_anchorFrame = frame;
-        m_anchored = true;
-    }
+    followOutputClock();
     if (m_noOutputNotice && noOutputHandler()) {
         m_noOutputNotice = false;
         // A copy: the handler may replace itself.
@@ -561,17 +572,66 @@ void AudioEngineState::moviesTask()
     }
 }
 
+qint64 AudioEngineState::earliestStartFrame() const
+{
+    const qint64 next = m_mixer->framesRendered();
+    // Offline nothing renders while the controlling thread looks.
+    if (m_outputKind == AudioEngine::Output::Offline)
+        return next;
+    return next + std::max<qint64>(m_mixer->largestBlock(), 1);
+}
+
+namespace {
+
+// A device's samples of the clock count for this long: longer than any pause between two of
+// its blocks, so that a block that comes late does not pull starts planned for now behind the
+// frames it renders.
+constexpr double kClockWindowSeconds = 2.0;
+
+qint64 framesOfTime(double eventTime, int rate)
+{
+    const double frames = std::round(eventTime * double(rate));
+    if (!(frames > -4e18 && frames < 4e18))
+        return frames > 0 ? std::numeric_limits<qint64>::max() / 4 : std::numeric_limits<qint64>::min() / 4;
+    return qint64(frames);
+}
+
+}  // namespace
+
+void AudioEngineState::followOutputClock()
+{
+    const double now = currentEventTime();
+    const qint64 offset = earliestStartFrame() - framesOfTime(now, m_rate);
+    if (m_outputKind == AudioEngine::Output::Offline) {
+        m_clockOffset = offset;
+        m_clockSet = true;
+        return;
+    }
+    m_clockSamples[size_t(m_clockSampleNext)] = ClockSample{now, offset};
+    m_clockSampleNext = (m_clockSampleNext + 1) % kClockSamples;
+    m_clockSampleCount = std::min(m_clockSampleCount + 1, kClockSamples);
+    qint64 latest = offset;
+    for (int i = 0; i < m_clockSampleCount; ++i) {
+        const ClockSample& sample = m_clockSamples[size_t(i)];
+        if (now - sample.time <= kClockWindowSeconds && sample.time <= now)
+            latest = std::max(latest, sample.offset);
+    }
+    m_clockOffset = latest;
+    m_clockSet = true;
+}
+
 qint64 AudioEngineState::outputFrameAt(double eventTime) const
 {
-    const double frames = std::round((eventTime - m_anchorTime) * double(m_rate));
-    if (!(frames > -4e18 && frames < 4e18))
-        return frames > 0 ? std::numeric_limits<qint64>::max() / 2 : 0;
-    return m_anchorFrame + qint64(frames);
+    const qint64 offset =
+        m_clockSet ? m_clockOffset : earliestStartFrame() - framesOfTime(currentEventTime(), m_rate);
+    return std::max<qint64>(0, framesOfTime(eventTime, m_rate) + offset);
 }
 
 double AudioEngineState::eventTimeAt(qint64 outputFrame) const
 {
-    return m_anchorTime + double(outputFrame - m_anchorFrame) / double(m_rate);
+    const qint64 offset =
+        m_clockSet ? m_clockOffset : earliestStartFrame() - framesOfTime(currentEventTime(), m_rate);
+    return double(outputFrame - offset) / double(m_rate);
 }
 
 bool AudioEngineState::takeNoOutputNotice()
@@ -616,6 +676,19 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
     }
 }
 
+Status AudioEngineState::pullManualDevice(float* out, qint64 frames)
+{
+    if (m_outputKind != AudioEngine::Output::ManualDevice || m_stopped || frames < 0 || (out == nullptr && frames > 0))
+        return status::kParamError;
+    flushOverflow();
+    // Decoded before the block that needs it, so that what is heard does not depend on how fast
+    // a thread decodes; the rest is a device's callback.
+    fillOfflineStreams(frames);
+    m_mixer->render(out, frames);
+    flushOverflow();
+    return status::kOK;
+}
+
 Status AudioEngineState::renderOffline(float* out, qint64 frames)
 {
     if (m_outputKind != AudioEngine::Output::Offline || m_stopped || frames < 0 || (out == nullptr && frames > 0))
@@ -657,5 +730,7 @@ AudioEngine::Stats AudioEngineState::stats() const
     }
     stats.soundsLoaded = sounds;
     stats.outputChanges = m_outputChanges;
+    stats.lateStarts = m_mixer->lateStarts();
+    stats.lateFrames = m_mixer->lateFrames();
     return stats;
 }

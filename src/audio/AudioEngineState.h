@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -32,12 +34,14 @@ public:
         bool playing = false;
         bool armed = false;   // to start at an output frame not yet reached
         bool done = false;
+        bool settled = false; // the mixer has reported on every command that changes the above
     };
 
     static std::shared_ptr<AudioEngineState> current();  // the running engine, started real-time when none
     static std::shared_ptr<AudioEngineState> currentIfAny();
     static Status startRealtime(const AudioEngine::Limits& limits);
     static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
+    static Status startManualDevice(int sampleRate, const AudioEngine::Limits& limits);
     static void stopCurrent();
     // Helper threads an offline render decodes on: one core is the rendering thread's.
     static int offlineHelperCount();
@@ -76,14 +80,27 @@ public:
     void moviesTask();
     void setWorldFadeGain(float target, double seconds);
     float worldFadeGain() const { return m_mixer->worldFadeGain(); }
-    // Output frames against the event clock, as of the last moviesTask(): the frame that plays
-    // at an event time, and the time at which a frame plays.
+
+    // The output clock, the one answer to "which output frame is now". The mixer counts the
+    // frames it has rendered; a device may be rendering the next block while we ask, so the
+    // first frame a start posted now is sure to reach in time is one block further on.
+    qint64 nextOutputFrame() const { return m_mixer->framesRendered(); }
+    qint64 earliestStartFrame() const;
+    // Offline and on a manual device the mixer renders only when the controlling thread asks.
+    bool rendersOnThisThread() const;
+    qint64 largestBlock() const { return m_mixer->largestBlock(); }
+    // Output frames against the event clock, as of the last moviesTask(): the frame at which
+    // something meant for an event time begins, and the event time of a frame. Offline the two
+    // clocks move together exactly. A device's clock drifts from the event clock and stalls
+    // with its callback, so there the event time now stands for the first frame a start posted
+    // now can reach (earliestStartFrame, at its latest over the last seconds): the mapping never
+    // sends a start for now into frames already rendered, and it follows the device's drift.
     qint64 outputFrameAt(double eventTime) const;
     double eventTimeAt(qint64 outputFrame) const;
     qint32 stopRampFrames() const { return m_mixer->stopRampFrames(); }
-    qint64 nextOutputFrame() const { return m_mixer->framesRendered(); }  // where a start now lands
     int latencyFrames() const { return m_mixer->latencyFrames(); }
     Status renderOffline(float* out, qint64 frames);
+    Status pullManualDevice(float* out, qint64 frames);
     bool takeNoOutputNotice();
     static void setNoOutputHandler(std::function<void()> handler);  // kept across engines
     AudioEngine::Stats stats() const;
@@ -114,6 +131,7 @@ private:
     void returnFreedMemory();
     void dropStream(const std::shared_ptr<StreamSource>& stream);
     void fillOfflineStreams(qint64 frames);
+    void followOutputClock();
 
     const int m_rate;
     const AudioEngine::Limits m_limits;
@@ -142,9 +160,16 @@ private:
     bool m_inBatch = false;
     std::vector<std::shared_ptr<SoundData>> m_batchHeld;
     QHash<QByteArray, Status> m_batchRefused;  // by native path
-    // One moment seen on both clocks; kept while the two agree, so that starts planned from
-    // event times keep their exact spacing in frames.
-    double m_anchorTime = 0.0;
-    qint64 m_anchorFrame = 0;
-    bool m_anchored = false;
+    // The output clock: frame = llround(eventTime x rate) + m_clockOffset. On a device the
+    // offset is the largest of the recent samples of earliestStartFrame() against the event time.
+    struct ClockSample {
+        double time = 0.0;
+        qint64 offset = 0;
+    };
+    static constexpr int kClockSamples = 64;
+    std::array<ClockSample, kClockSamples> m_clockSamples{};
+    int m_clockSampleCount = 0;
+    int m_clockSampleNext = 0;
+    qint64 m_clockOffset = 0;
+    bool m_clockSet = false;
 };

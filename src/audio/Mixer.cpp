@@ -221,14 +221,24 @@ void Mixer::apply(const MixCommand& command)
     case MixCommand::Play:
         // At its end a voice stays done and silent until it is rewound.
         if (voice.active && !voice.done) {
+            if (!voice.playing)
+                voice.origin = m_frame - playedFrames(voice);
             voice.playing = true;
             voice.startAt = -1;
         }
         break;
     case MixCommand::PlayAt:
         if (voice.active && !voice.done && !voice.playing) {
-            voice.startAt = std::max<qint64>(0, command.frame);
-            voice.origin = voice.startAt - voice.position;
+            // Commands are taken before a block is rendered, and m_frame is that block's first
+            // frame: a start whose frame has gone by begins with it, and the report says where.
+            qint64 at = std::max<qint64>(0, command.frame);
+            if (at < m_frame) {
+                m_lateStarts.fetch_add(1, std::memory_order_relaxed);
+                m_lateFrames.fetch_add(quint64(m_frame - at), std::memory_order_relaxed);
+                at = m_frame;
+            }
+            voice.startAt = at;
+            voice.origin = at - playedFrames(voice);
         }
         break;
     case MixCommand::Stop:
@@ -242,6 +252,8 @@ void Mixer::apply(const MixCommand& command)
         break;
     case MixCommand::Rewind:
         voice.position = 0;
+        voice.runsDone = 0;
+        voice.repeatsLeft = voice.repeats;
         voice.done = false;
         if (voice.startAt >= 0)
             voice.origin = voice.startAt;
@@ -258,6 +270,14 @@ void Mixer::apply(const MixCommand& command)
         break;
     case MixCommand::SetStream:
         voice.stream = command.stream;
+        break;
+    case MixCommand::SetRepeats:
+        // Only a source held whole can run again from its start without a stream of its own.
+        voice.repeats = voice.source != nullptr && voice.source->decodedFrames >= voice.source->length
+                            ? std::max<qint64>(0, command.frames)
+                            : 0;
+        if (voice.position == 0 && voice.runsDone == 0)
+            voice.repeatsLeft = voice.repeats;
         break;
     case MixCommand::WorldFade:
         break;  // handled above
@@ -376,6 +396,12 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
         if (feed != nullptr && feed->ended.load(std::memory_order_acquire))
             end = std::min(end, feed->endFrame.load(std::memory_order_relaxed));
         if (voice.position >= end) {
+            if (voice.repeatsLeft > 0 && end > 0) {
+                --voice.repeatsLeft;
+                ++voice.runsDone;
+                voice.position = 0;
+                continue;
+            }
             voice.playing = false;
             voice.done = true;
             break;
@@ -445,11 +471,16 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
         qint64 end = source.length;
         if (voice.stream != nullptr && voice.stream->ended.load(std::memory_order_acquire))
             end = std::min(end, voice.stream->endFrame.load(std::memory_order_relaxed));
-        if (voice.position >= end) {
+        if (voice.position >= end && voice.repeatsLeft == 0) {
             voice.playing = false;
             voice.done = true;
         }
     }
+}
+
+qint64 Mixer::playedFrames(const Voice& voice)
+{
+    return voice.source != nullptr ? voice.runsDone * voice.source->length + voice.position : voice.position;
 }
 
 void Mixer::mixTails(float* out, qint64 frames)
@@ -468,6 +499,8 @@ void Mixer::mixTails(float* out, qint64 frames)
 
 void Mixer::render(float* out, qint64 frames)
 {
+    if (frames > m_largestBlock.load(std::memory_order_relaxed))
+        m_largestBlock.store(frames, std::memory_order_relaxed);
     MixCommand command;
     while (m_commands.pop(&command))
         apply(command);
@@ -486,7 +519,7 @@ void Mixer::render(float* out, qint64 frames)
             voice.playing = true;
         }
         if (voice.playing) {
-            voice.origin = m_frame + offset - voice.position;
+            voice.origin = m_frame + offset - playedFrames(voice);
             mixVoice(voice, out + offset * 2, frames - offset);
             voice.dirty = true;
         }

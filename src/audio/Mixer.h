@@ -37,12 +37,13 @@ struct MixCommand {
         Attach,     // take `source`, position 0, stopped, gain `gain`, no stream
         Release,    // forget the source and the stream; an audible voice fades out first
         Play,       // from the next frame
-        PlayAt,     // from output frame `frame` (the next frame when that has passed)
+        PlayAt,     // from output frame `frame` (the next frame, counted late, when that has passed)
         Stop,       // position stays; an audible voice fades out; a start not yet reached is off
         Rewind,     // position 0, not done
         SetGain,    // glide to `gain` over `frames` frames (at once when not playing)
         SetFades,   // the loop cross-fade: `frames` long, fading in when `fadeIn`; 0: none
         SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
+        SetRepeats, // the next play runs `frames` more times end to start (a source held whole)
         WorldFade,  // not a voice's: glide the gain over the whole mix to `gain` in `frames`
     };
     Type type = Play;
@@ -58,8 +59,8 @@ struct MixCommand {
 
 // A voice's state as the mixer last published it.
 struct VoiceReport {
-    qint64 position = 0;     // frames at the engine's rate
-    qint64 origin = 0;       // the output frame at which position 0 played (or will, when armed)
+    qint64 position = 0;     // frames at the engine's rate, within the current run of the source
+    qint64 origin = 0;       // the output frame at which the play's first frame played (or will, when armed)
     quint64 appliedSeq = 0;  // the last command applied
     bool playing = false;
     bool armed = false;      // to start at a frame not yet reached
@@ -91,6 +92,13 @@ public:
     // Output frames mixed so far: the output frame the next render begins with.
     qint64 framesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
     quint64 underrunsTotal() const { return m_underruns.load(std::memory_order_relaxed); }
+    // Armed starts whose frame had passed when they reached the mixer, which began them at once,
+    // and the frames they came late by in all.
+    quint64 lateStarts() const { return m_lateStarts.load(std::memory_order_relaxed); }
+    quint64 lateFrames() const { return m_lateFrames.load(std::memory_order_relaxed); }
+    // The longest block rendered so far: how far the output may be past framesRendered() while a
+    // render is under way.
+    qint64 largestBlock() const { return m_largestBlock.load(std::memory_order_relaxed); }
     // The world fade's gain at the end of the last block rendered.
     float worldFadeGain() const { return m_worldFadeReported.load(std::memory_order_relaxed); }
 
@@ -106,6 +114,9 @@ private:
         qint64 position = 0;
         qint64 origin = 0;
         qint64 startAt = -1;    // armed: the output frame to start at
+        qint64 repeats = 0;     // further runs of the source each play makes
+        qint64 repeatsLeft = 0; // of this play
+        qint64 runsDone = 0;    // runs of this play already played
         bool active = false;
         bool playing = false;
         bool done = false;
@@ -141,6 +152,8 @@ private:
     };
 
     VELLISCA_NONBLOCKING void apply(const MixCommand& command);
+    // Frames of the play behind a voice: its finished runs and its position in this one.
+    VELLISCA_NONBLOCKING static qint64 playedFrames(const Voice& voice);
     VELLISCA_NONBLOCKING void setGain(Voice& voice, float target, qint64 frames);
     VELLISCA_NONBLOCKING float glideGain(const Voice& voice, qint64 step) const;
     VELLISCA_NONBLOCKING double fadeGain(const Voice& voice, qint64 position) const;
@@ -176,6 +189,9 @@ private:
     qint64 m_frame = 0;    // the output frame the block being rendered begins with
     std::atomic<qint64> m_framesRendered{0};
     std::atomic<quint64> m_underruns{0};
+    std::atomic<quint64> m_lateStarts{0};
+    std::atomic<quint64> m_lateFrames{0};
+    std::atomic<qint64> m_largestBlock{0};
     WorldFade m_worldFade;
     std::atomic<float> m_worldFadeReported{1.0f};
 };

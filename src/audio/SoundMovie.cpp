@@ -125,9 +125,10 @@ void SoundMovie::start()
     MixCommand command;
     command.type = MixCommand::Play;
     m_engine->post(m_voice, command, true);
+    if (!view.playing)
+        view.origin = m_engine->nextOutputFrame() - view.position;
     view.playing = true;
     view.armed = false;
-    view.origin = m_engine->nextOutputFrame() - view.position;
 }
 
 void SoundMovie::startAt(qint64 outputFrame)
@@ -141,6 +142,15 @@ void SoundMovie::startAt(qint64 outputFrame)
     command.type = MixCommand::PlayAt;
     command.frame = outputFrame;
     m_engine->post(m_voice, command, true);
+    const qint64 next = m_engine->nextOutputFrame();
+    if (outputFrame <= next && m_engine->rendersOnThisThread()) {
+        // Nothing renders until this thread asks, so a start at the next frame (or at one that
+        // has passed) is a start now.
+        view.playing = true;
+        view.armed = false;
+        view.origin = next - view.position;
+        return;
+    }
     view.armed = true;
     view.origin = outputFrame - view.position;
 }
@@ -151,12 +161,40 @@ bool SoundMovie::isArmed() const
     return view.armed && !view.playing;
 }
 
-qint64 SoundMovie::endFrame() const
+qint64 SoundMovie::startFrame() const
 {
     const AudioEngineState::VoiceView& view = m_engine->view(m_voice);
     if (!view.playing && !view.armed && !view.done)
         return -1;
-    return view.origin + m_data->source.length;
+    return view.origin;
+}
+
+qint64 SoundMovie::endFrame() const
+{
+    const qint64 start = startFrame();
+    return start < 0 ? -1 : start + m_data->source.length * (1 + m_repeats);
+}
+
+bool SoundMovie::isSettled() const
+{
+    return m_engine->view(m_voice).settled;
+}
+
+qint64 SoundMovie::lengthFrames() const
+{
+    return m_data->source.length;
+}
+
+void SoundMovie::setRepeats(qint64 count)
+{
+    count = m_data->streamed ? 0 : std::max<qint64>(0, count);
+    if (count == m_repeats)
+        return;
+    m_repeats = count;
+    MixCommand command;
+    command.type = MixCommand::SetRepeats;
+    command.frames = count;
+    m_engine->post(m_voice, command, false);
 }
 
 void SoundMovie::stop()
@@ -196,6 +234,18 @@ double eventTimeAtFrame(qint64 outputFrame)
 {
     const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->eventTimeAt(outputFrame) : 0.0;
+}
+
+qint64 outputBlockFrames()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->largestBlock() : 0;
+}
+
+qint64 earliestStartFrame()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->earliestStartFrame() : 0;
 }
 
 void moviesTask()

@@ -54,9 +54,19 @@ public:
     void stop();
     void goToBeginning();
 
-    // The output frame just after this play's last frame: known while it plays or is armed,
-    // and once it is done; -1 otherwise.
+    // The output frame of this play's first frame, and the one just after its last: known while
+    // it plays or is armed, and once it is done; -1 otherwise. Exact once isSettled().
+    qint64 startFrame() const;
     qint64 endFrame() const;
+    // The mixer has reported on the last start, stop or rewind: the frames above are its own.
+    bool isSettled() const;
+
+    // Each play from now on runs the sound `count` more times end to start, exactly, before it
+    // is done (a very short loop that would otherwise need a start in every block). Only for a
+    // sound held whole; 0 by default.
+    void setRepeats(qint64 count);
+    qint64 repeats() const { return m_repeats; }
+    qint64 lengthFrames() const;  // one run, at the engine's rate
 
     // The loop cross-fade, from the true position: the gain becomes `peak` times the fade-in
     // curve over the first `seconds` (when fadeIn) or the fade-out curve over the last
@@ -79,12 +89,17 @@ private:
     qint64 m_fadeFrames = 0;  // 0: no cross-fade
     bool m_fadeIn = false;
     float m_peak = -1.0f;  // none posted yet
+    qint64 m_repeats = 0;
 };
 
 // The output frame that plays at an event time, and the event time of an output frame, as of
-// the last moviesTask(); 0 and the time itself while no engine runs.
+// the last moviesTask(); 0 while no engine runs.
 qint64 outputFrameAt(double eventTime);
 double eventTimeAtFrame(qint64 outputFrame);
+// The first output frame that a start posted now is sure to reach (0 while no engine runs).
+qint64 earliestStartFrame();
+// The longest block the output has asked for so far (0 while no engine runs).
+qint64 outputBlockFrames();
 
 // Lets the movie toolbox advance: publishes every movie's position and done state to the
 // controlling thread, frees what the mixer has let go of, and delivers the one-time notice

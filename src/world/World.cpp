@@ -532,6 +532,7 @@ void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
         MovieSlot& slot = movies[size_t(i)];
         if (slot.itemID == soundID && slot.scheduledTime > 0.0 && slot.scheduledTime - now > double(seconds)) {
             slot.scheduledTime = now + double(seconds);
+            slot.startFrame = -1;
             // A start armed for the old time is called off; the next tick arms the new one.
             if (slot.movie->isArmed())
                 slot.movie->stop();

@@ -36,6 +36,9 @@ struct MovieSlot {
     double volume = 1.0;
     double duration = 0.0;        // seconds
     double scheduledTime = -1.0;  // event-clock seconds; 0 or less: not scheduled
+    // The output frame a pending entry begins at where its rule fixes one (a play after the end
+    // of the last, a loop after the loop it follows); -1: at scheduledTime on the output clock.
+    qint64 startFrame = -1;
 
     MovieSlot();
     MovieSlot(MovieSlot&&) noexcept;
@@ -54,6 +57,9 @@ public:
     static constexpr int MAX_MOVIES = 100;
     static constexpr qint32 DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION = 5;
     static constexpr double MOVIES_TASK_INTERVAL = 1.0 / 15.0;
+    // Starts are armed at their output frames this long before they fall due (beyond the
+    // output's block): the next tick finds them armed even when it comes 250 ms late.
+    static constexpr double ARMING_LEAD_SECONDS = MOVIES_TASK_INTERVAL + 0.3;
     // Loading a package's sounds, all of them together, gives up after this.
     static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
@@ -203,6 +209,13 @@ private:
     struct PlayingState {
         bool playing = false;
         double pendingTime = -1.0;
+        qint64 pendingFrame = -1;  // the pending entry's start frame, when it has one
+    };
+    // The loop entry a pending loop entry follows, and the frame at which it follows it.
+    struct LoopTail {
+        qint32 entry = -1;
+        qint64 followingFrame = -1;
+        bool settled = false;
     };
 
     void clearGroupList();
@@ -233,18 +246,24 @@ private:
     void validateScheduling() const;
 
     void startLoopChain(double now);
+    // `afterFrame` >= 0: the pause is counted in output frames from there (the end of the last
+    // play), so that it is exact whatever the clocks do.
     void scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval,
-                                  quint32 soundID, double now);
+                                  quint32 soundID, double now, qint64 afterFrame = -1);
     void setEntryVolumeFromSound(qint32 entry, quint32 soundID);
     void scheduleNextLoopSound(double now);
-    void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now);
+    void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now, qint64 endFrame);
     PlayingState playingStateOf(quint32 itemID) const;
-    void handOverGroupSchedule(quint32 groupID, double pendingTime);
-    void scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now);
+    void handOverGroupSchedule(quint32 groupID, const PlayingState& state);
+    void scheduleGroupPlay(qint32 groupRow, quint32 soundID, const PlayingState& state, double now);
     qint16 movieVolumeTarget(double gain) const;
     double loopPeakGain(const MovieSlot& slot) const;
     void prepareEntryStart(MovieSlot& slot);
-    qint64 startFrameOf(qint32 entry) const;
+    void refreshArmedVolume(MovieSlot& slot);
+    LoopTail loopTailOf(qint32 entry) const;
+    qint64 loopRunRepeats(const MovieSlot& slot) const;
+    void armDueStarts(double now);
+    void armEntry(MovieSlot& slot, qint64 frame);
 
     double volume = 1.0;
     ChangeFlag modified;

@@ -159,6 +159,7 @@ void World::stop()
     for (qint32 i = 0; i < numMovies; ++i) {
         movies[size_t(i)].movie->stop();
         movies[size_t(i)].scheduledTime = -1.0;
+        movies[size_t(i)].startFrame = -1;
     }
     moviesTaskTimerRef.reset();
 }
@@ -179,27 +180,39 @@ void World::startLoopChain(double now)
         MovieSlot& slot = movies[size_t(firstEntry)];
         slot.skipFadeIn = true;
         slot.scheduledTime = now;
+        slot.startFrame = -1;
         slot.volume = loopSoundVolumes[size_t(first)];
         secondStart = now + slot.duration - crossFade;
     }
 
+    // The second follows the first to the frame once the first has begun (armDueStarts).
     const qint32 second = qint32(random() % numLoopSounds);
     const qint32 secondEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(second)]);
     if (secondEntry >= 0) {
         movies[size_t(secondEntry)].scheduledTime = secondStart;
+        movies[size_t(secondEntry)].startFrame = -1;
         movies[size_t(secondEntry)].volume = loopSoundVolumes[size_t(second)];
     }
 }
 
 void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval, quint32 soundID,
-                                     double now)
+                                     double now, qint64 afterFrame)
 {
     const double r = randomFraction();
     // The difference is taken in 64 bits: extreme stored intervals must not wrap around. A
     // pause below 0 counts as none, so that the time is never earlier than now (a time at or
     // below 0 would mean "unscheduled", and the sound would never play again).
     const double span = double(qint64(maxInterval) - qint64(minInterval));
-    movies[size_t(entry)].scheduledTime = now + std::max(0.0, double(minInterval) + r * span);
+    const double pause = std::max(0.0, double(minInterval) + r * span);
+    MovieSlot& slot = movies[size_t(entry)];
+    const qint32 rate = AudioEngine::sampleRate();
+    slot.scheduledTime = now + pause;
+    slot.startFrame = -1;
+    if (afterFrame >= 0 && rate > 0 && pause * rate < 1e15) {
+        slot.startFrame = afterFrame + std::llround(pause * rate);
+        // The rule's time as the output clock has it, never at or below 0 ("unscheduled").
+        slot.scheduledTime = std::max(eventTimeAtFrame(slot.startFrame), std::nextafter(0.0, 1.0));
+    }
     setEntryVolumeFromSound(entry, soundID);
 }
 
@@ -305,37 +318,136 @@ void World::prepareEntryStart(MovieSlot& slot)
         // rise along the fade-in curve from their first frame.
         movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
     }
+    movie.setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
     movie.goToBeginning();
 }
 
-// The output frame at which a pending entry begins: a loop's successor exactly one cross-fade
-// before the end of the loop it follows, anything else at its time on the output's clock.
-qint64 World::startFrameOf(qint32 entry) const
+// An armed start begins with the volume of its entry as it is when it begins: edits between
+// the arming and the start reach it.
+void World::refreshArmedVolume(MovieSlot& slot)
 {
-    const MovieSlot& slot = movies[size_t(entry)];
-    const qint64 byTime = outputFrameAt(slot.scheduledTime);
-    if (!slot.isLoopSound)
-        return byTime;
-    const qint32 rate = AudioEngine::sampleRate();
-    qint64 predecessorEnd = -1;
-    double latest = 0.0;
+    SoundMovie& movie = *slot.movie;
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    if (slot.isLoopSound && crossFade > 0.0) {
+        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
+        return;
+    }
+    if (slot.isLoopSound)
+        movie.setCrossFade(false, 0.0, 0.0);
+    const qint16 target = movieVolumeTarget(slot.volume);
+    if (movie.volume() != target)
+        movie.setVolume(target);
+}
+
+// A loop that follows itself end to start (the only loop sound, no cross-fade) and is shorter
+// than the arming lead plays as one run of repeats, so that each run covers the lead: a loop of
+// a few frames is a continuous sound rather than a start in every block that the ticks cannot
+// keep up with.
+qint64 World::loopRunRepeats(const MovieSlot& slot) const
+{
+    const qint64 length = slot.movie->lengthFrames();
+    if (numLoopSounds != 1 || loopSoundsCrossFadeDuration != 0 || length <= 0)
+        return 0;
+    const qint64 lead = std::llround(ARMING_LEAD_SECONDS * AudioEngine::sampleRate()) + outputBlockFrames();
+    return length >= lead ? 0 : (lead + length - 1) / length - 1;
+}
+
+// The loop entry that a pending loop entry follows: of the other loop entries that are
+// scheduled and have a start frame (under way, armed, just done, or pending at a fixed frame),
+// the one that begins last. It follows it one cross-fade before that one's end; a loop no longer
+// than the cross-fade is followed at its end.
+World::LoopTail World::loopTailOf(qint32 entry) const
+{
+    LoopTail tail;
+    qint64 latest = -1;
+    const qint64 crossFade = std::llround(double(loopSoundsCrossFadeDuration) * AudioEngine::sampleRate());
     for (qint32 i = 0; i < numMovies; ++i) {
         const MovieSlot& other = movies[size_t(i)];
-        if (i == entry || !other.isLoopSound || !(other.scheduledTime > latest) ||
-            !(other.scheduledTime < slot.scheduledTime))
+        if (i == entry || !other.isLoopSound || !(other.scheduledTime > 0.0))
             continue;
-        const qint64 end = other.movie->endFrame();
-        if (end >= 0) {
-            latest = other.scheduledTime;
-            predecessorEnd = end;
+        const SoundMovie& movie = *other.movie;
+        const bool started = movie.rate() != 0 || movie.isArmed() || movie.isDone();
+        const qint64 begins = started ? movie.startFrame() : other.startFrame;
+        if (begins < 0 || begins <= latest)
+            continue;
+        latest = begins;
+        tail.entry = i;
+        // Its own first frame is sure once the mixer has reported its start: a start that came
+        // late began later than planned, and what follows it follows where it really began.
+        tail.settled = started && movie.isSettled();
+        const qint64 run = movie.lengthFrames() * (1 + (started ? movie.repeats() : loopRunRepeats(other)));
+        tail.followingFrame = begins + (run > crossFade ? run - crossFade : run);
+    }
+    return tail;
+}
+
+void World::armEntry(MovieSlot& slot, qint64 frame)
+{
+    prepareEntryStart(slot);
+    slot.movie->startAt(frame);
+    slot.startFrame = frame;
+    slot.scheduledTime = std::max(eventTimeAtFrame(frame), std::nextafter(0.0, 1.0));
+}
+
+// Every start that can fall due before the next tick, even a late one, is armed now at its
+// exact output frame. What was meant for now or earlier without a frame of its own starts at
+// once; a frame the output has already passed starts at once too, and the mixer counts it late.
+void World::armDueStarts(double now)
+{
+    const qint32 rate = AudioEngine::sampleRate();
+    const qint64 earliest = earliestStartFrame();
+    const qint64 horizon = earliest + std::llround(ARMING_LEAD_SECONDS * rate) + outputBlockFrames();
+    // A tail that is not armed yet, or has just begun, may not begin where it was planned to:
+    // its follower waits for the mixer's word on it, unless the next tick could come too late.
+    const qint64 urgent = earliest + std::llround(ARMING_LEAD_SECONDS * rate);
+    auto pending = [this](const MovieSlot& slot) {
+        const SoundMovie& movie = *slot.movie;
+        return slot.scheduledTime > 0.0 && movie.rate() == 0 && !movie.isArmed() && !movie.isDone();
+    };
+
+    // What starts at once comes first, so that a loop that follows it finds it begun.
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (!pending(slot) || slot.startFrame >= 0 || slot.scheduledTime > now)
+            continue;
+        if (slot.isLoopSound && loopTailOf(i).entry >= 0)
+            continue;
+        prepareEntryStart(slot);
+        slot.movie->start();
+    }
+
+    // Loops in the order they follow one another: one armed here may be the next one's tail.
+    for (int round = 0; round < 2; ++round) {
+        for (qint32 i = 0; i < numMovies; ++i) {
+            MovieSlot& slot = movies[size_t(i)];
+            if (!pending(slot) || !slot.isLoopSound)
+                continue;
+            qint64 frame = slot.startFrame;
+            if (frame < 0) {
+                const LoopTail tail = loopTailOf(i);
+                if (tail.entry >= 0) {
+                    if (!tail.settled && tail.followingFrame >= urgent)
+                        continue;
+                    frame = tail.followingFrame;
+                } else if (round == 0) {
+                    continue;  // a loop ahead of it may be armed in this round
+                } else {
+                    frame = outputFrameAt(slot.scheduledTime);
+                }
+            }
+            if (frame < horizon)
+                armEntry(slot, frame);
         }
     }
-    if (predecessorEnd < 0)
-        return byTime;
-    const qint64 joined = predecessorEnd - std::llround(double(loopSoundsCrossFadeDuration) * rate);
-    // The rule's time and the predecessor's end agree to within the tick's rounding; when they
-    // do not (the chain was started over), the time holds.
-    return std::llabs(joined - byTime) <= rate / 2 ? joined : byTime;
+
+    for (qint32 i = 0; i < numMovies; ++i) {
+        MovieSlot& slot = movies[size_t(i)];
+        if (!pending(slot) || slot.isLoopSound)
+            continue;
+        const qint64 frame = slot.startFrame >= 0 ? slot.startFrame : outputFrameAt(slot.scheduledTime);
+        if (frame < horizon)
+            armEntry(slot, frame);
+    }
 }
 
 void World::moviesTaskTimer()
@@ -346,35 +458,34 @@ void World::moviesTaskTimer()
     moviesTask();
     const double crossFade = double(loopSoundsCrossFadeDuration);
 
-    // Entries loaded while scheduling successors are visited in the same pass.
+    // Entries loaded while scheduling successors are visited in the same pass. An entry's state
+    // is the output's: a play armed at its frame may begin and even end before the event clock
+    // reaches its time.
     for (qint32 i = 0; i < numMovies; ++i) {
         MovieSlot& slot = movies[size_t(i)];
-        if (!(slot.scheduledTime > 0.0) || now < slot.scheduledTime)
+        if (!(slot.scheduledTime > 0.0))
             continue;
         SoundMovie& movie = *slot.movie;
 
         if (movie.isDone()) {
-            // The next play follows from the moment this one ended, not from this tick.
+            // The next play follows from the frame this one ended at, not from this tick.
             const qint64 endFrame = movie.endFrame();
-            const double endedAt = endFrame >= 0 ? std::min(now, eventTimeAtFrame(endFrame)) : now;
             slot.scheduledTime = -1.0;
+            slot.startFrame = -1;
             slot.skipFadeIn = false;
             movie.stop();
             movie.goToBeginning();
             if (slot.isLoopSound)
                 scheduleNextLoopSound(now);
             else
-                scheduleNextEnvironmentPlay(slot.itemID, endedAt > 0.0 ? endedAt : now);
+                scheduleNextEnvironmentPlay(slot.itemID, now, endFrame);
             continue;
         }
 
         if (movie.rate() == 0) {
-            // An armed entry begins at its own frame.
             if (movie.isArmed())
-                continue;
-            prepareEntryStart(slot);
-            movie.start();
-            continue;
+                refreshArmedVolume(slot);
+            continue;  // pending: armDueStarts arms it
         }
 
         const double played = double(movie.currentTime()) / double(movie.timeScale());
@@ -394,59 +505,36 @@ void World::moviesTaskTimer()
             movie.setVolume(target);
     }
 
-    // Every start that falls before the tick after next is armed now, at its exact frame.
-    const double horizon = now + 2.0 * MOVIES_TASK_INTERVAL;
-    for (qint32 i = 0; i < numMovies; ++i) {
-        MovieSlot& slot = movies[size_t(i)];
-        SoundMovie& movie = *slot.movie;
-        if (!(slot.scheduledTime > 0.0) || slot.scheduledTime > horizon || movie.rate() != 0 || movie.isArmed() ||
-            movie.isDone())
-            continue;
-        const qint64 frame = startFrameOf(i);
-        prepareEntryStart(slot);
-        movie.startAt(frame);
-    }
-
+    armDueStarts(now);
     validateScheduling();
 }
 
+// The next loop follows the loop that now carries the chain, one cross-fade before that one's
+// end, to the frame; with no loop under way it starts now.
 void World::scheduleNextLoopSound(double now)
 {
-    const double crossFade = double(loopSoundsCrossFadeDuration);
-    double startTime = now;
-    bool found = false;
-    for (qint32 i = 0; i < numMovies && !found; ++i) {
-        const MovieSlot& slot = movies[size_t(i)];
-        // Playing means due by now, including an entry due at this very moment and started in
-        // this same pass: with a strict "earlier than now" such an entry was missed, and a
-        // second chain started beside it.
-        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.scheduledTime <= now) {
-            const double played = double(slot.movie->currentTime()) / double(slot.movie->timeScale());
-            startTime = now + (slot.duration - played) - crossFade;
-            found = true;
-        }
-    }
-    // Else a loop armed to begin within the coming tick carries the chain: its start is fixed
-    // to the frame, so its successor follows its end (a time a rounding above now must not
-    // start a second chain beside it).
-    for (qint32 i = 0; i < numMovies && !found; ++i) {
-        const MovieSlot& slot = movies[size_t(i)];
-        if (slot.isLoopSound && slot.scheduledTime > 0.0 && slot.movie->isArmed()) {
-            startTime = eventTimeAtFrame(slot.movie->endFrame()) - crossFade;
-            found = true;
-        }
-    }
     if (numLoopSounds < 1)
         return;
     const qint32 row = qint32(random() % numLoopSounds);
     const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(row)]);
     if (entry < 0)
         return;
-    movies[size_t(entry)].scheduledTime = startTime;
-    movies[size_t(entry)].volume = loopSoundVolumes[size_t(row)];
+    MovieSlot& slot = movies[size_t(entry)];
+    slot.volume = loopSoundVolumes[size_t(row)];
+    slot.scheduledTime = now;
+    slot.startFrame = -1;
+    const LoopTail tail = loopTailOf(entry);
+    if (tail.entry < 0)
+        return;
+    // Its time as the rule gives it: one cross-fade before the end of the loop it follows. The
+    // frame is fixed now when the mixer has had its word on where that loop began, else when
+    // this one is armed.
+    if (tail.settled)
+        slot.startFrame = tail.followingFrame;
+    slot.scheduledTime = std::max(eventTimeAtFrame(tail.followingFrame), std::nextafter(0.0, 1.0));
 }
 
-void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now)
+void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now, qint64 endFrame)
 {
     const qint32 row = getEnvironmentSoundIndex(finishedSoundID);
     const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
@@ -463,12 +551,15 @@ void World::scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now)
     const qint32 entry = getUnscheduledMovie(false, soundID);
     if (entry < 0)
         return;
+    // The pause runs from the moment the last play ended.
+    const double endedAt = endFrame >= 0 ? std::min(now, eventTimeAtFrame(endFrame)) : now;
+    const double from = endedAt > 0.0 ? endedAt : now;
     if (groupID != 0) {
         const size_t g = size_t(getGroupIndex(groupID));
-        scheduleEnvironmentEntry(entry, groupMinIntervals[g], groupMaxIntervals[g], soundID, now);
+        scheduleEnvironmentEntry(entry, groupMinIntervals[g], groupMaxIntervals[g], soundID, from, endFrame);
     } else {
         const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(getEnvironmentSoundIndex(soundID))];
-        scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, now);
+        scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, from, endFrame);
     }
 }
 
@@ -485,8 +576,10 @@ World::PlayingState World::playingStateOf(quint32 itemID) const
     if (state.playing)
         return state;
     for (qint32 i = 0; i < numMovies; ++i) {
-        if (movies[size_t(i)].itemID == itemID && movies[size_t(i)].scheduledTime > 0.0) {
-            state.pendingTime = movies[size_t(i)].scheduledTime;
+        const MovieSlot& slot = movies[size_t(i)];
+        if (slot.itemID == itemID && slot.scheduledTime > 0.0) {
+            state.pendingTime = slot.scheduledTime;
+            state.pendingFrame = slot.movie->isArmed() ? slot.movie->startFrame() : slot.startFrame;
             break;
         }
     }
@@ -495,7 +588,7 @@ World::PlayingState World::playingStateOf(quint32 itemID) const
 
 // After a sound that carried the group's schedule left it: another member takes it over, at the
 // same time when one was pending, else after a fresh interval from now.
-void World::handOverGroupSchedule(quint32 groupID, double pendingTime)
+void World::handOverGroupSchedule(quint32 groupID, const PlayingState& state)
 {
     const qint32 g = getGroupIndex(groupID);
     if (g < 0)
@@ -503,18 +596,19 @@ void World::handOverGroupSchedule(quint32 groupID, double pendingTime)
     const quint32 soundID = getRandomEnvironmentSoundInGroup(groupID);
     if (soundID == 0)
         return;
-    scheduleGroupPlay(g, soundID, pendingTime, currentEventTime());
+    scheduleGroupPlay(g, soundID, state, currentEventTime());
 }
 
 // The group's next play, by the sound picked for it: at the pending time when there is one,
 // else after a fresh interval of the group from now; at a volume drawn from the sound's range.
-void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, double pendingTime, double now)
+void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, const PlayingState& state, double now)
 {
     const qint32 entry = getUnscheduledMovie(false, soundID);
     if (entry < 0)
         return;
-    if (pendingTime > 0.0) {
-        movies[size_t(entry)].scheduledTime = pendingTime;
+    if (state.pendingTime > 0.0) {
+        movies[size_t(entry)].scheduledTime = state.pendingTime;
+        movies[size_t(entry)].startFrame = state.pendingFrame;
         setEntryVolumeFromSound(entry, soundID);
     } else {
         scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(groupRow)], groupMaxIntervals[size_t(groupRow)],
@@ -542,6 +636,7 @@ void World::removeLoopSound(quint32 soundID)
             if (!slot.isLoopSound)
                 continue;
             slot.scheduledTime = -1.0;
+            slot.startFrame = -1;
             if (slot.movie->rate() != 0 || slot.movie->isArmed()) {
                 slot.movie->stop();
                 slot.movie->goToBeginning();
@@ -553,6 +648,7 @@ void World::removeLoopSound(quint32 soundID)
         const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(pick)]);
         if (entry >= 0) {
             movies[size_t(entry)].scheduledTime = state.pendingTime;
+            movies[size_t(entry)].startFrame = state.pendingFrame;
             movies[size_t(entry)].volume = loopSoundVolumes[size_t(pick)];
         }
     } else {
@@ -572,7 +668,7 @@ void World::removeEnvironmentSound(quint32 soundID)
         return;
     removeEnvironmentSoundRow(row);
     if (running && groupID != 0 && (state.playing || state.pendingTime > 0.0))
-        handOverGroupSchedule(groupID, state.pendingTime);
+        handOverGroupSchedule(groupID, state);
 }
 
 void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
@@ -585,8 +681,7 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
         return;
 
     const bool running = isPlaying();
-    bool playing = false;
-    double pendingTime = -1.0;
+    PlayingState state;
     if (running) {
         for (qint32 i = 0; i < numMovies; ++i) {
             MovieSlot& slot = movies[size_t(i)];
@@ -596,10 +691,13 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
                 slot.movie->stop();
                 slot.movie->goToBeginning();
                 slot.scheduledTime = -1.0;
-                playing = true;
+                slot.startFrame = -1;
+                state.playing = true;
             } else if (slot.scheduledTime > 0.0) {
-                pendingTime = slot.scheduledTime;
+                state.pendingTime = slot.scheduledTime;
+                state.pendingFrame = slot.movie->isArmed() ? slot.movie->startFrame() : slot.startFrame;
                 slot.scheduledTime = -1.0;
+                slot.startFrame = -1;
                 if (slot.movie->isArmed())
                     slot.movie->stop();
             }
@@ -619,8 +717,8 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
     if (!running)
         return;
 
-    if (oldGroupID != 0 && (playing || pendingTime > 0.0))
-        handOverGroupSchedule(oldGroupID, pendingTime);
+    if (oldGroupID != 0 && (state.playing || state.pendingTime > 0.0))
+        handOverGroupSchedule(oldGroupID, state);
 
     const double now = currentEventTime();
     if (groupID == 0) {
@@ -636,5 +734,5 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
             ++members;
     }
     if (members == 1)
-        scheduleGroupPlay(getGroupIndex(groupID), soundID, pendingTime, now);
+        scheduleGroupPlay(getGroupIndex(groupID), soundID, state, now);
 }

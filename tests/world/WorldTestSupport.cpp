@@ -1,6 +1,7 @@
 #include "WorldTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "platform/EventClock.h"
 #include "audio/WavWriter.h"
 #include "world/World.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <fcntl.h>
@@ -133,6 +135,80 @@ void VirtualPlayback::ticks(World& world, int n)
         renderFrames(units / 15);
         world.moviesTaskTimer();
     }
+}
+
+DevicePlayback::DevicePlayback(const Settings& settings)
+    : m_settings(settings)
+    , m_clock(settings.startTime)
+    , m_deviceTime(settings.startTime)
+{
+    AudioEngine::shutdown();
+    AudioLimits limits;
+    limits.peakLimiter = settings.peakLimiter;
+    AudioEngine::useManualDevice(settings.sampleRate, limits);
+    setEventClockSource(&m_clock);
+}
+
+DevicePlayback::~DevicePlayback()
+{
+    setEventClockSource(nullptr);
+    AudioEngine::shutdown();
+}
+
+double DevicePlayback::nextPullTime() const
+{
+    return m_deviceTime + m_stalls;
+}
+
+qint64 DevicePlayback::framesPulledBy(double time) const
+{
+    qint64 frames = 0;
+    for (const auto& pull : m_pulls) {
+        if (pull.first <= time)
+            frames = pull.second;
+    }
+    return frames;
+}
+
+void DevicePlayback::run(World& world, double seconds, const BlockHandler& onBlock, const std::function<void()>& onTick)
+{
+    const double end = m_clock.now() + seconds;
+    const double interval = World::MOVIES_TASK_INTERVAL;
+    for (;;) {
+        // The timer's next firing: on its schedule, or late by the set amount now and then.
+        const qint64 tick = m_ticks;
+        double tickTime = m_settings.startTime + double(tick) * interval;
+        if (m_settings.lateTickEvery > 0 && tick > 0 && tick % m_settings.lateTickEvery == 0)
+            tickTime += m_settings.lateTickSeconds;
+        const double pullTime = nextPullTime();
+        const double next = std::min(tickTime, pullTime);
+        if (next > end)
+            break;
+        m_clock.set(std::max(m_clock.now(), next));
+        if (pullTime <= tickTime) {
+            const QVector<qint64>& sizes = m_settings.blocks;
+            const qint64 frames = sizes[qsizetype(m_blocksPulled % sizes.size())];
+            m_block.resize(qsizetype(frames) * 2);
+            AudioEngine::pullManualDevice(m_block.data(), frames);
+            m_pulls.append({m_clock.now(), m_framesPulled});
+            if (m_pulls.size() > 4096)
+                m_pulls.remove(0, 2048);
+            if (onBlock)
+                onBlock(m_framesPulled, m_block.constData(), frames);
+            m_framesPulled += frames;
+            ++m_blocksPulled;
+            m_deviceTime += double(frames) / (double(m_settings.sampleRate) * (1.0 + m_settings.drift));
+            if (m_settings.lateBlockEvery > 0 && m_blocksPulled % m_settings.lateBlockEvery == 0)
+                m_stalls += m_settings.lateBlockSeconds;
+        } else {
+            world.moviesTaskTimer();
+            if (onTick)
+                onTick();
+            // A late firing is not repeated: the schedule goes on from the first firing after it.
+            m_ticks = std::max(tick + 1, qint64(std::floor((m_clock.now() - m_settings.startTime) / interval)) + 1);
+        }
+    }
+    m_clock.set(end);
 }
 
 BeepCounter::BeepCounter()

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <functional>
 
 class World;
 
@@ -77,6 +78,62 @@ private:
     bool m_keep = false;
     QVector<float> m_output;
     QVector<float> m_block;
+};
+
+// Real-time playback in virtual time: the engine's output is a stand-in for a sound device
+// (AudioEngine::useManualDevice) that pulls blocks at a rate of its own, which drifts from the
+// event clock, while the World's tick runs every 1/15 s of the event clock, each as a timer would
+// fire it. Whatever happens between them happens in order of the event clock, so an hour of
+// playback runs in seconds and the same settings give the same samples.
+class DevicePlayback final {
+public:
+    struct Settings {
+        int sampleRate = 48000;
+        // The device's block sizes, taken in turn.
+        QVector<qint64> blocks{1024};
+        // How much faster than the event clock the device consumes frames (0.005: half a per cent).
+        double drift = 0.0;
+        // Every this many ticks one tick comes late by lateTickSeconds (0: none); the ticks it
+        // overtakes are skipped, as the event loop's timer skips them.
+        int lateTickEvery = 0;
+        double lateTickSeconds = 0.25;
+        // Every this many blocks one block comes late by lateBlockSeconds (0: none): the device
+        // stalls and goes on from there.
+        int lateBlockEvery = 0;
+        double lateBlockSeconds = 0.2;
+        bool peakLimiter = false;
+        double startTime = 1000.0;
+    };
+
+    explicit DevicePlayback(const Settings& settings);
+    ~DevicePlayback();
+    DevicePlayback(const DevicePlayback&) = delete;
+    DevicePlayback& operator=(const DevicePlayback&) = delete;
+
+    double now() const { return m_clock.now(); }
+    qint64 framesPulled() const { return m_framesPulled; }
+    // The output frame the device asked for at event time `time`, as far as it has run.
+    qint64 framesPulledBy(double time) const;
+
+    using BlockHandler = std::function<void(qint64 firstFrame, const float* frames, qint64 count)>;
+    // Runs the event clock on by `seconds`: every block the device pulls and every tick of
+    // `world` in their order. `onBlock` sees each block as it is pulled (first frame, frames),
+    // `onTick` runs after each tick.
+    void run(World& world, double seconds, const BlockHandler& onBlock = {},
+             const std::function<void()>& onTick = {});
+
+private:
+    double nextPullTime() const;
+
+    Settings m_settings;
+    ManualClock m_clock;
+    qint64 m_framesPulled = 0;
+    qint64 m_blocksPulled = 0;
+    double m_deviceTime = 0.0;     // event time of the device's next pull, before stalls
+    double m_stalls = 0.0;         // seconds the device has lost to late blocks
+    qint64 m_ticks = 0;            // ticks of the timer's schedule reached so far
+    QVector<float> m_block;
+    QVector<QPair<double, qint64>> m_pulls;  // (event time, first frame) of recent pulls
 };
 
 // Counts system beeps while it lives.

@@ -1,6 +1,7 @@
 // vellisca-render: a world package rendered to a WAV file in virtual time.
 
 #include "WorldSavingTestSupport.h"
+#include "WorldTestSupport.h"
 #include "TestTools.h"
 
 #include "audio/AudioEngine.h"
@@ -17,6 +18,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -94,6 +96,7 @@ private slots:
     void rendersTheRequestedLength();
     void sameSeedSameFile();
     void eventsDescribeEveryPlay();
+    void eventTimesAreTheAudioOnsets();
     void hostilePackage();
     void neverTouchesThePreferences();
     void progressOnlyOnATerminal();
@@ -346,9 +349,8 @@ void TestWorldPackageRender::eventsDescribeEveryPlay()
         QVERIFY2(line.startsWith("{\"time\": "), line.constData());
         const double time = event.value(QStringLiteral("time")).toDouble(-1.0);
         QVERIFY2(time >= previous && time < seconds, line.constData());
-        // Plays start on ticks, every 1/15 s as near as whole frames come.
+        // A time is a whole frame of the file.
         QVERIFY2(std::fabs(time * 8000.0 - std::round(time * 8000.0)) < 1e-6, line.constData());
-        QVERIFY2(std::fabs(time - std::round(time * 15.0) / 15.0) < 1.0 / 8000.0, line.constData());
         previous = time;
         const QString kind = event.value(QStringLiteral("kind")).toString();
         const QString file = event.value(QStringLiteral("file")).toString();
@@ -358,8 +360,9 @@ void TestWorldPackageRender::eventsDescribeEveryPlay()
             QVERIFY(event.value(QStringLiteral("group")).isNull());
             QVERIFY2((file == QLatin1String("wind.wav") && volume == 0.5) || (file == QLatin1String("sea.wav") && volume == 0.75),
                      line.constData());
+            // The first loop begins the render, heard after the limiter's 5 ms.
             if (i == 0)
-                QCOMPARE(time, 0.0);
+                QCOMPARE(time, 0.005);
         } else {
             QCOMPARE(kind, QStringLiteral("environment"));
             if (file == QLatin1String("drip.wav")) {
@@ -379,6 +382,77 @@ void TestWorldPackageRender::eventsDescribeEveryPlay()
     QVERIFY2(loops >= 8 && loops <= 21, qPrintable(QString::number(loops)));
     QVERIFY2(birds >= 6, qPrintable(QString::number(birds)));
     QVERIFY2(drips >= 4, qPrintable(QString::number(drips)));
+}
+
+// Each line's time is when its play is heard: the first frames of sound after silence in the file
+// are exactly the times of the log, and the pauses between them are the rule's, to the frame.
+void TestWorldPackageRender::eventTimesAreTheAudioOnsets()
+{
+    constexpr int kRate = 48000;
+    const QString sources = path(QStringLiteral("sources"));
+    QVERIFY(QDir().mkpath(sources));
+    // Half-second sounds of a constant level, 2 s apart: onsets stand out of silence.
+    QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/a.wav"), kRate, kRate / 2, 8192));
+    QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/b.wav"), kRate, kRate / 2 + 17, 4096));
+    QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/lone.wav"), kRate, kRate / 4, 2048));
+    {
+        World world;
+        const quint32 group = world.addGroup(QStringLiteral("Drops"));
+        world.setGroupMinInterval(group, 2);
+        world.setGroupMaxInterval(group, 2);
+        const quint32 a = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/a.wav")));
+        const quint32 b = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/b.wav")));
+        const quint32 lone = world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/lone.wav")));
+        QVERIFY(a && b && lone);
+        world.setEnvironmentSoundGroupID(a, group);
+        world.setEnvironmentSoundGroupID(b, group);
+        world.setEnvironmentSoundMinInterval(lone, 3);
+        world.setEnvironmentSoundMaxInterval(lone, 3);
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Onsets.vellisca")), status::kOK);
+    }
+    const Run run = render({path(QStringLiteral("Onsets.vellisca")), QStringLiteral("-o"), path(QStringLiteral("out.wav")),
+                            QStringLiteral("--duration"), QStringLiteral("30"), QStringLiteral("--events"),
+                            path(QStringLiteral("events.jsonl"))});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    const QByteArray bytes = readFile(path(QStringLiteral("out.wav")));
+    const qsizetype data = bytes.indexOf("data") + 8;
+    QVERIFY(data > 8);
+    const qint64 frames = (bytes.size() - data) / 8;
+    auto left = [&](qint64 frame) {
+        float sample;
+        std::memcpy(&sample, bytes.constData() + data + frame * 8, 4);
+        return sample;
+    };
+    // Onsets of the group and of the lone sound apart: levels 0.25 or 0.125 are the group's,
+    // 0.0625 the lone sound's, and sums of the two tell both.
+    QVector<qint64> onsets;
+    for (qint64 f = 1; f < frames; ++f) {
+        if (left(f) != left(f - 1) && left(f) > left(f - 1))
+            onsets << f;
+    }
+    QVector<qint64> logged;
+    const QList<QByteArray> lines = readFile(path(QStringLiteral("events.jsonl"))).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        const double time = QJsonDocument::fromJson(line).object().value(QStringLiteral("time")).toDouble(-1.0);
+        logged << std::llround(time * kRate);
+    }
+    QVERIFY2(logged.size() >= 15, qPrintable(QString::number(logged.size())));
+    std::sort(logged.begin(), logged.end());
+    // Every play heard is logged at its first frame, and every line is a play heard.
+    QCOMPARE(logged, onsets);
+    // The group's plays 2.5 s apart (a half-second sound, a 2 s pause), b's 17 frames longer.
+    QVector<qint64> group;
+    for (const qint64 onset : onsets) {
+        if (left(onset) - left(onset - 1) != 0.0625f)
+            group << onset;
+    }
+    for (qsizetype i = 1; i < group.size(); ++i) {
+        const qint64 gap = group[i] - group[i - 1];
+        QVERIFY2(gap == 5 * kRate / 2 || gap == 5 * kRate / 2 + 17, qPrintable(QString::number(gap)));
+    }
 }
 
 // A package no one here wrote: volumes that are not numbers or far out of range, and a hundred

@@ -55,6 +55,18 @@ int playingCount(const World& world, quint32 itemID)
     return n;
 }
 
+// Adds the plays of the sound now under way or armed, each known by its movie and its first
+// output frame: a play that follows its last one at once is a play of its own, although the
+// sound never stops at a tick.
+void notePlays(const World& world, quint32 itemID, QSet<QPair<const SoundMovie*, qint64>>* plays)
+{
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.itemID == itemID && (slot.movie->rate() != 0 || slot.movie->isArmed()))
+            plays->insert({slot.movie.get(), slot.movie->startFrame()});
+    }
+}
+
 // A seed whose next two draws pick the same row of n.
 long seedForEqualPicks(long n)
 {
@@ -497,20 +509,19 @@ void TestWorldPlayback::zeroIntervalRestartsAtOnce()
     world.setEnvironmentSoundMinInterval(env, 0);
     world.setEnvironmentSoundMaxInterval(env, 0);
     world.start();
-    int idleTicks = 0, maxIdle = 0, starts = 0;
-    bool wasPlaying = false;
+    int idleTicks = 0, maxIdle = 0;
+    QSet<QPair<const SoundMovie*, qint64>> plays;
     for (int tick = 0; tick < 15 * 20; ++tick) {
         m_playback->ticks(world, 1);
         const bool playing = playingCount(world, env) == 1;
         idleTicks = playing ? 0 : idleTicks + 1;
         maxIdle = qMax(maxIdle, idleTicks);
-        starts += playing && !wasPlaying;
-        wasPlaying = playing;
+        notePlays(world, env, &plays);
         QCOMPARE(world.getNumMovies(), 1);
     }
     // Finished and started again on the same tick, or on the next.
     QVERIFY2(maxIdle <= 1, qPrintable(QString::number(maxIdle)));
-    QVERIFY(starts >= 30);
+    QVERIFY2(plays.size() >= 30, qPrintable(QString::number(plays.size())));
 }
 
 void TestWorldPlayback::loopShorterThanCrossfade()
@@ -593,7 +604,9 @@ void TestWorldPlayback::oneLoopChainForAnHour()
     world.moviesTaskTimer();
 
     const qint64 hourFrames = qint64(3600) * kRate;
-    QSet<QPair<qint32, qint64>> starts;
+    // Each play seen, by entry and first frame, with the runs of the sound it makes: a loop
+    // shorter than the arming lead plays as runs of repeats.
+    QMap<QPair<qint32, qint64>, qint64> starts;
     const qsizetype latency = AudioEngine::latencyFrames();
     qint64 rendered = 0;
     qint64 wrongFrames = 0;
@@ -604,11 +617,13 @@ void TestWorldPlayback::oneLoopChainForAnHour()
         for (qint32 i = 0; i < world.getNumMovies(); ++i) {
             const MovieSlot& slot = world.getMovieSlot(i);
             playing += slot.movie->rate() != 0;
-            // A play is seen playing, or armed when it begins right at the next frame. Output
-            // frames count from 0 at the playback's start in the test's own engine.
-            const qint64 startFrame = slot.movie->endFrame() - frames;
-            if ((slot.movie->rate() != 0 || slot.movie->isArmed()) && startFrame < hourFrames)
-                starts.insert({i, startFrame});
+            // A play is seen playing, or armed ahead of its frame. Output frames count from 0
+            // at the playback's start in the test's own engine.
+            const qint64 startFrame = slot.movie->startFrame();
+            if ((slot.movie->rate() != 0 || slot.movie->isArmed()) && startFrame < hourFrames) {
+                QCOMPARE(slot.movie->endFrame() - startFrame, frames * (1 + slot.movie->repeats()));
+                starts[{i, startFrame}] = std::min(1 + slot.movie->repeats(), (hourFrames - startFrame + frames - 1) / frames);
+            }
         }
         mostPlaying = std::max(mostPlaying, playing);
     };
@@ -631,7 +646,10 @@ void TestWorldPlayback::oneLoopChainForAnHour()
     QVERIFY2(wrongFrames == 0, qPrintable(QStringLiteral("%1 samples off the level, the first at frame %2")
                                                .arg(wrongFrames).arg(firstWrong)));
     QVERIFY(mostPlaying <= 1);
-    QCOMPARE(qint64(starts.size()), (hourFrames + frames - 1) / frames);
+    qint64 plays = 0;
+    for (const qint64 runs : std::as_const(starts))
+        plays += runs;
+    QCOMPARE(plays, (hourFrames + frames - 1) / frames);
     QCOMPARE(world.getNumMovies(), 2);
 }
 
@@ -883,19 +901,16 @@ void TestWorldPlayback::hostileIntervalsStillPlay()
     }
     srandom(seed);
     world.start();
-    int started = 0;
-    bool wasPlaying = false;
+    QSet<QPair<const SoundMovie*, qint64>> started;
     for (int tick = 0; tick < 15 * 10; ++tick) {
         m_playback->ticks(world, 1);
         QCOMPARE(scheduledCount(world, soundID), 1);
         for (const EntryView& e : entries(world))
             QVERIFY(e.scheduledTime >= m_playback->now() - 1.0 || e.playing);
-        const bool isPlaying = playingCount(world, soundID) > 0;
-        started += isPlaying && !wasPlaying;
-        wasPlaying = isPlaying;
+        notePlays(world, soundID, &started);
     }
     // With no pause, half-second plays follow each other.
-    QVERIFY2(started >= plays, qPrintable(QString::number(started)));
+    QVERIFY2(started.size() >= plays, qPrintable(QString::number(started.size())));
     QCOMPARE(capture.text(), QString());
     QCOMPARE(m_beeps->count(), 0);
 }

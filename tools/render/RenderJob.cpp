@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -88,7 +90,8 @@ private:
     std::optional<FlacWriter> m_flac;
 };
 
-// One JSON line for a play that started at `seconds`.
+// One JSON line for a play first heard at `seconds`; a run of repeats of a very short loop is
+// one line with the number of plays it makes.
 QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
 {
     QString fileName, groupName;
@@ -100,11 +103,13 @@ QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
         if (group != 0)
             groupName = world.getGroupName(group);
     }
+    const qint64 plays = 1 + slot.movie->repeats();
     return "{\"time\": " + jsonNumber(seconds) + ", \"kind\": " +
            (slot.isLoopSound ? "\"loop\"" : "\"environment\"") + ", \"file\": " +
            (fileName.isNull() ? QByteArray("null") : jsonString(fileName)) + ", \"group\": " +
            (groupName.isNull() ? QByteArray("null") : jsonString(groupName)) + ", \"volume\": " +
-           jsonNumber(slot.volume) + "}\n";
+           jsonNumber(slot.volume) + (plays > 1 ? ", \"plays\": " + QByteArray::number(plays) : QByteArray()) +
+           "}\n";
 }
 
 // Ticks the world as the playback timer does and writes the sound of each tick.
@@ -114,23 +119,43 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
     const int rate = options.sampleRate;
     const qint64 totalFrames = qint64(std::llround(options.seconds * rate));
     std::vector<float> block;
-    QSet<const SoundMovie*> playing;
+    // Every play is logged once, when it is first seen armed or under way, at the time its first
+    // frame is heard in the output: its output frame plus the limiter's look-ahead.
+    QSet<QPair<const SoundMovie*, qint64>> logged;
+    const qint64 firstFrame = AudioEngine::stats().framesRendered;
+    const qint64 heardLater = AudioEngine::latencyFrames();
     qint64 rendered = 0;
     qint64 remainder = 0;
 
-    // A started play is a movie that plays now and did not before this tick.
+    // Plays are armed ahead of their frames, so lines wait until no play armed later can come
+    // before them, and go out in the order they are heard.
+    std::multimap<qint64, QByteArray> waiting;
+    auto writeHeardBefore = [&](qint64 frame) {
+        while (!waiting.empty() && waiting.begin()->first < frame) {
+            eventFile->write(waiting.begin()->second);
+            waiting.erase(waiting.begin());
+        }
+    };
+
     auto tick = [&] {
         world.moviesTaskTimer();
-        QSet<const SoundMovie*> now;
+        if (!eventFile)
+            return;
+        QSet<QPair<const SoundMovie*, qint64>> now;
         for (qint32 i = 0; i < world.getNumMovies(); ++i) {
             const MovieSlot& slot = world.getMovieSlot(i);
-            if (!slot.movie || slot.movie->rate() == 0)
+            if (!slot.movie || (slot.movie->rate() == 0 && !slot.movie->isArmed()))
                 continue;
-            now.insert(slot.movie.get());
-            if (eventFile && !playing.contains(slot.movie.get()))
-                eventFile->write(eventLine(world, slot, double(rendered) / rate));
+            const qint64 start = slot.movie->startFrame();
+            if (start - firstFrame + heardLater >= totalFrames)
+                continue;  // heard only after the end of the render
+            const QPair<const SoundMovie*, qint64> play{slot.movie.get(), start};
+            now.insert(play);
+            if (!logged.contains(play))
+                waiting.emplace(start, eventLine(world, slot, double(start - firstFrame + heardLater) / rate));
         }
-        playing = now;
+        logged = now;
+        writeHeardBefore(earliestStartFrame());
     };
 
     // As the playback timer does, the first tick comes at once.
@@ -158,6 +183,8 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
             tick();
     }
     world.stop();
+    if (eventFile)
+        writeHeardBefore(std::numeric_limits<qint64>::max());
     return RenderResult();
 }
 

@@ -1,0 +1,343 @@
+// Real-time playback against a device clock, in virtual time: a stand-in device pulls blocks of
+// its own size at a rate that drifts from the event clock, now and then a block or a tick comes
+// late, and every start must still land on the output frame its rule gives.
+
+#include "WorldTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/SoundMovie.h"
+#include "world/Crossfade.h"
+#include "world/World.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace worldtest;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr float kLevel = 0.25f;  // 8192 in 16 bits, exact in float
+
+// The plays of the world's loop entries seen so far, by movie and first frame, with the number
+// of runs of the sound each makes.
+struct PlayLog {
+    QMap<QPair<const SoundMovie*, qint64>, qint64> plays;
+
+    void look(const World& world)
+    {
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            if (slot.movie->rate() != 0 || slot.movie->isArmed())
+                plays[{slot.movie.get(), slot.movie->startFrame()}] = 1 + slot.movie->repeats();
+        }
+    }
+    // Runs that begin before `frame`, each play's runs `length` frames apart.
+    qint64 runsBefore(qint64 frame, qint64 length) const
+    {
+        qint64 runs = 0;
+        for (auto it = plays.begin(); it != plays.end(); ++it) {
+            if (it.key().second < frame)
+                runs += std::min(it.value(), (frame - it.key().second + length - 1) / length);
+        }
+        return runs;
+    }
+};
+
+}  // namespace
+
+class TestRealtimePlayback final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loopJoinsLandOnTheirFrames_data();
+    void loopJoinsLandOnTheirFrames();
+    void startsBeyondTheLeadComeLateNotTwice();
+    void environmentPausesAndTimedStartsFollowTheDevice_data();
+    void environmentPausesAndTimedStartsFollowTheDevice();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestRealtimePlayback::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRealtimePlayback::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestRealtimePlayback::loopJoinsLandOnTheirFrames_data()
+{
+    QTest::addColumn<QVector<qint64>>("blocks");
+    QTest::addColumn<double>("drift");
+    QTest::addColumn<int>("lateTickEvery");
+    QTest::addColumn<int>("lateBlockEvery");
+    QTest::addColumn<qint64>("loopFrames");
+    QTest::addColumn<qint32>("crossFade");
+    QTest::addColumn<double>("seconds");
+
+    const qint64 threeSeconds = 3 * kRate;
+    const QVector<qint64> odd{1000, 441, 3001, 7, 4093};
+    QTest::newRow("256, device 0.5 % fast") << QVector<qint64>{256} << 0.005 << 0 << 0 << threeSeconds << 0 << 3600.0;
+    QTest::newRow("1024, device 0.5 % slow") << QVector<qint64>{1024} << -0.005 << 0 << 0 << threeSeconds << 0 << 3600.0;
+    QTest::newRow("4096, late ticks") << QVector<qint64>{4096} << 0.0 << 45 << 0 << threeSeconds << 0 << 3600.0;
+    QTest::newRow("4096 fast, late blocks and ticks") << QVector<qint64>{4096} << 0.005 << 31 << 97 << threeSeconds << 0 << 3600.0;
+    QTest::newRow("odd sizes, slow, late blocks and ticks") << odd << -0.005 << 17 << 53 << threeSeconds << 0 << 3600.0;
+    QTest::newRow("a whole number of ticks and a frame") << QVector<qint64>{4096} << 0.003 << 29 << 0 << threeSeconds + 1 << 0 << 1200.0;
+    QTest::newRow("shorter than a block") << QVector<qint64>{4096} << 0.005 << 23 << 41 << qint64(1000) << 0 << 600.0;
+    QTest::newRow("one frame") << odd << -0.005 << 23 << 41 << qint64(1) << 0 << 120.0;
+    QTest::newRow("ten frames") << QVector<qint64>{1024} << 0.005 << 23 << 0 << qint64(10) << 0 << 120.0;
+    QTest::newRow("cross-fade 1 s, 4096 fast") << QVector<qint64>{4096} << 0.005 << 31 << 97 << threeSeconds + 7 << 1 << 1200.0;
+    QTest::newRow("cross-fade 1 s, odd sizes slow") << odd << -0.005 << 17 << 53 << threeSeconds << 1 << 1200.0;
+}
+
+// A single loop sound of a constant level follows itself: with cross-fade 0 every frame after the
+// first start is exactly the level (a gap would be less, a second copy more), and with a
+// cross-fade each join begins exactly its length after the last and follows the curves.
+void TestRealtimePlayback::loopJoinsLandOnTheirFrames()
+{
+    QFETCH(QVector<qint64>, blocks);
+    QFETCH(double, drift);
+    QFETCH(int, lateTickEvery);
+    QFETCH(int, lateBlockEvery);
+    QFETCH(qint64, loopFrames);
+    QFETCH(qint32, crossFade);
+    QFETCH(double, seconds);
+
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    QVERIFY(writeConstantWav(path, kRate, loopFrames, 8192));
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = blocks;
+    settings.drift = drift;
+    settings.lateTickEvery = lateTickEvery;
+    settings.lateBlockEvery = lateBlockEvery;
+    DevicePlayback device(settings);
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(crossFade);
+    world.start();
+
+    const qint64 fade = qint64(crossFade) * kRate;
+    const qint64 step = loopFrames - fade;
+    qint64 first = -1;  // the first loop's first frame
+    qint64 wrong = 0;
+    qint64 firstWrong = -1;
+    double worstCurve = 0.0;
+    PlayLog log;
+    const double chunk = 10.0;
+    for (double done = 0.0; done < seconds; done += chunk) {
+        device.run(world, std::min(chunk, seconds - done), [&](qint64 at, const float* frames, qint64 count) {
+            for (qint64 k = 0; k < count; ++k) {
+                const qint64 frame = at + k;
+                const float value = frames[2 * k];
+                if (first < 0 || frame < first) {
+                    // Silent until the first loop begins.
+                    if (value != 0.0f)
+                        ++wrong;
+                    continue;
+                }
+                const qint64 since = frame - first;
+                bool ok = true;
+                if (fade == 0) {
+                    ok = value == kLevel;
+                } else if (since >= kRate) {
+                    // The first loop starts on a silent tick and glides up; from its second
+                    // second on, every frame is the level or the sum of the two curves.
+                    const qint64 intoJoin = (since - loopFrames + fade) % step;
+                    const bool inFade = since >= step && intoJoin >= 0 && intoJoin < fade;
+                    // The mixer's curve is exact every 256 frames and a line between, within
+                    // a millionth; a gap or a second copy is off by a quarter.
+                    double expected = kLevel;
+                    if (inFade) {
+                        const double t = double(intoJoin) / double(fade);
+                        expected = kLevel * (equalPowerCrossfade(t, false) + equalPowerCrossfade(t, true));
+                    }
+                    const double error = std::fabs(double(value) - expected);
+                    worstCurve = std::max(worstCurve, error);
+                    ok = error < 1e-4;
+                }
+                if (!ok) {
+                    if (firstWrong < 0)
+                        firstWrong = frame;
+                    ++wrong;
+                }
+            }
+        }, [&] {
+            log.look(world);
+            // The first loop begins at the frame its first tick started it at.
+            for (qint32 i = 0; i < world.getNumMovies() && first < 0; ++i) {
+                const SoundMovie& movie = *world.getMovieSlot(i).movie;
+                if (movie.rate() != 0)
+                    first = movie.startFrame();
+            }
+        });
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 frames off, the first %2 frames after the start (curve %3)")
+                                       .arg(wrong).arg(firstWrong - first).arg(worstCurve)));
+    QCOMPARE(AudioEngine::stats().lateStarts, quint64(0));
+    // Every play is one of the chain: as many as fit, none twice.
+    const qint64 pulled = device.framesPulled();
+    QCOMPARE(log.runsBefore(pulled, loopFrames), (pulled - first + step - 1) / step);
+}
+
+// A tick far later than the arming lead finds a join already due: that loop begins late, at
+// once, and is counted; the chain goes on from there, no loop is dropped and none plays twice.
+void TestRealtimePlayback::startsBeyondTheLeadComeLateNotTwice()
+{
+    const qint64 length = 3 * kRate;
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    QVERIFY(writeConstantWav(path, kRate, length, 8192));
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = {4096};
+    settings.drift = 0.002;
+    settings.lateTickEvery = 97;
+    settings.lateTickSeconds = 1.7;
+    DevicePlayback device(settings);
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(0);
+    world.start();
+
+    qint64 first = -1;
+    qint64 silent = 0;
+    qint64 doubled = 0;
+    PlayLog log;
+    device.run(world, 600.0, [&](qint64 at, const float* frames, qint64 count) {
+        for (qint64 k = 0; k < count; ++k) {
+            if (first < 0 || at + k < first)
+                continue;
+            silent += frames[2 * k] == 0.0f;
+            doubled += frames[2 * k] > kLevel;
+        }
+    }, [&] {
+        log.look(world);
+        for (qint32 i = 0; i < world.getNumMovies() && first < 0; ++i) {
+            if (world.getMovieSlot(i).movie->rate() != 0)
+                first = world.getMovieSlot(i).movie->startFrame();
+        }
+    });
+    const AudioEngine::Stats stats = AudioEngine::stats();
+    QVERIFY2(stats.lateStarts > 0, "no tick came late enough to test anything");
+    QCOMPARE(doubled, qint64(0));
+    // The only silence is what the late starts came late by.
+    QCOMPARE(silent, qint64(stats.lateFrames));
+    // The plays follow one another end to start, each after the last.
+    QList<qint64> starts;
+    for (auto it = log.plays.begin(); it != log.plays.end(); ++it)
+        starts << it.key().second;
+    std::sort(starts.begin(), starts.end());
+    for (qsizetype i = 1; i < starts.size(); ++i)
+        QVERIFY2(starts[i] - starts[i - 1] >= length, qPrintable(QString::number(starts[i] - starts[i - 1])));
+    const qint64 pulled = device.framesPulled();
+    QCOMPARE(log.runsBefore(pulled, length), (pulled - first - qint64(stats.lateFrames) + length - 1) / length);
+}
+
+void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice_data()
+{
+    QTest::addColumn<QVector<qint64>>("blocks");
+    QTest::addColumn<double>("drift");
+    QTest::addColumn<int>("lateTickEvery");
+    QTest::addColumn<int>("lateBlockEvery");
+
+    QTest::newRow("4096, device 0.5 % fast") << QVector<qint64>{4096} << 0.005 << 31 << 0;
+    QTest::newRow("4096, device 0.5 % slow") << QVector<qint64>{4096} << -0.005 << 31 << 0;
+    // A block 200 ms late about every ten seconds.
+    QTest::newRow("odd sizes, slow, late blocks") << QVector<qint64>{1000, 441, 3001, 7, 4093} << -0.005 << 17 << 271;
+    QTest::newRow("256, fast, late blocks") << QVector<qint64>{256} << 0.005 << 0 << 1877;
+}
+
+// A lone sound with pauses of exactly 2 s follows each play by exactly 2 s of output frames,
+// however the device's clock drifts; and a play brought forward to a time of the event clock
+// sounds when the device plays that time, also after twenty minutes of drift.
+void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice()
+{
+    QFETCH(QVector<qint64>, blocks);
+    QFETCH(double, drift);
+    QFETCH(int, lateTickEvery);
+    QFETCH(int, lateBlockEvery);
+
+    const qint64 length = kRate / 2 + 5;
+    QVERIFY(writeConstantWav(m_dir->filePath(QStringLiteral("drop.wav")), kRate, length, 8192));
+    QVERIFY(writeConstantWav(m_dir->filePath(QStringLiteral("call.wav")), kRate, kRate / 10, 2048));
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = blocks;
+    settings.drift = drift;
+    settings.lateTickEvery = lateTickEvery;
+    settings.lateBlockEvery = lateBlockEvery;
+    const double settingsLateBlock = settings.lateBlockSeconds;
+    DevicePlayback device(settings);
+    World world;
+    const quint32 drop = world.addEnvironmentSound(aliasOf(m_dir->filePath(QStringLiteral("drop.wav"))));
+    const quint32 call = world.addEnvironmentSound(aliasOf(m_dir->filePath(QStringLiteral("call.wav"))));
+    QVERIFY(drop && call);
+    world.setEnvironmentSoundMinInterval(drop, 2);
+    world.setEnvironmentSoundMaxInterval(drop, 2);
+    world.setEnvironmentSoundMinInterval(call, 100000);
+    world.setEnvironmentSoundMaxInterval(call, 100000);
+    world.start();
+
+    // Onsets of each sound, told apart by the step in level each makes.
+    QVector<qint64> drops, calls;
+    float last = 0.0f;
+    const auto listen = [&](qint64 at, const float* frames, qint64 count) {
+        for (qint64 k = 0; k < count; ++k) {
+            const float value = frames[2 * k];
+            const float step = value - last;
+            if (step == 0.25f || step == 0.25f + 0.0625f)
+                drops << at + k;
+            if (step == 0.0625f || step == 0.25f + 0.0625f)
+                calls << at + k;
+            last = value;
+        }
+    };
+    QVector<qint64> expectedCalls;
+    for (int minute = 0; minute < 20; ++minute) {
+        device.run(world, 59.0, listen);
+        // The call is brought forward to one second from now.
+        const double due = device.now() + 1.0;
+        world.setEnvironmentSoundMinInterval(call, 1);
+        world.setEnvironmentSoundMaxInterval(call, 1);
+        world.setEnvironmentSoundMinInterval(call, 100000);
+        device.run(world, 1.0 + 0.5, listen);
+        expectedCalls << device.framesPulledBy(due);
+        world.setEnvironmentSoundMaxInterval(call, 100000);
+    }
+    QVERIFY2(drops.size() > 400, qPrintable(QString::number(drops.size())));
+    for (qsizetype i = 1; i < drops.size(); ++i)
+        QCOMPARE(drops[i] - drops[i - 1], length + 2 * kRate);
+    // Never before the device reaches that moment, and at most three of its blocks later: a
+    // start for now must clear the block the device may be rendering, and the clock keeps to
+    // the latest it has seen of the device over two seconds (which a stall makes later by its
+    // length, and a slow device by its drift).
+    QCOMPARE(calls.size(), expectedCalls.size());
+    qint64 longest = 0;
+    for (const qint64 block : blocks)
+        longest = std::max(longest, block);
+    const qint64 allowed = 3 * longest + qint64(std::fabs(drift) * 2.0 * kRate) + 1 +
+                           (lateBlockEvery > 0 ? qint64(settingsLateBlock * kRate) : 0);
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const qint64 late = calls[i] - expectedCalls[i];
+        QVERIFY2(late >= 0 && late <= allowed,
+                 qPrintable(QStringLiteral("call %1: %2 frames after the device reached its time").arg(i).arg(late)));
+    }
+    QCOMPARE(AudioEngine::stats().lateStarts, quint64(0));
+}
+
+QTEST_GUILESS_MAIN(TestRealtimePlayback)
+#include "tst_realtimeplayback.moc"
