@@ -72,8 +72,8 @@ void PeakLimiter::limit(float* samples, qint64 frames)
         const float needed = peak > kTarget ? kTarget / peak : 1.0f;
         m_quietFrames = needed < 1.0f ? 0 : m_quietFrames + 1;
 
-        // Least gain over the window: drop the entry that left it and those the new one makes
-        // pointless, then add it.
+        // Least gain over the look-ahead and the hold: drop the entry that left it and those
+        // the new one makes pointless, then add it.
         if (m_minCount > 0 && m_minFrame[size_t(m_minHead)] <= m_frame - span) {
             m_minHead = (m_minHead + 1) % span;
             --m_minCount;
