@@ -7,14 +7,15 @@
 
 PeakLimiter::PeakLimiter(int sampleRate)
     : m_lookAhead(std::max<qint32>(1, qint32(std::lround(sampleRate * kLookAheadSeconds))))
+    , m_minSpan(m_lookAhead + 1 + qint32(std::lround(sampleRate * kHoldSeconds)))
     , m_release(1.0 - std::exp(-1.0 / (kReleaseSeconds * sampleRate)))
     , m_delay(size_t(m_lookAhead) * 2, 0.0f)
     , m_scratch(size_t(m_lookAhead) * 2, 0.0f)
-    , m_minGain(size_t(m_lookAhead) + 1, 1.0f)
-    , m_minFrame(size_t(m_lookAhead) + 1, 0)
+    , m_minGain(size_t(m_minSpan), 1.0f)
+    , m_minFrame(size_t(m_minSpan), 0)
     , m_held(size_t(m_lookAhead) + 1, 1.0f)
     , m_heldSum(double(m_lookAhead) + 1.0)
-    , m_quietFrames(2 * (qint64(m_lookAhead) + 1))
+    , m_quietFrames(restingQuietFrames())
 {
 }
 
@@ -22,7 +23,7 @@ void PeakLimiter::process(float* samples, qint64 frames)
 {
     // At rest (gain 1, nothing loud in the windows) a block that stays below the ceiling is only
     // delayed: the usual case, and the cheap one.
-    const bool resting = m_gain == 1.0 && m_quietFrames >= 2 * (qint64(m_lookAhead) + 1);
+    const bool resting = m_gain == 1.0 && m_quietFrames >= restingQuietFrames();
     if (resting && mixkernels::peakAbs(samples, frames * 2) <= kCeiling) {
         passDelayed(samples, frames);
         m_frame += frames;
@@ -61,6 +62,7 @@ void PeakLimiter::passDelayed(float* samples, qint64 frames)
 void PeakLimiter::limit(float* samples, qint64 frames)
 {
     const qint32 window = m_lookAhead + 1;
+    const qint32 span = m_minSpan;
     // A hair under the ceiling, so that rounding in the product cannot cross it.
     constexpr float kTarget = kCeiling * 0.99999f;
     for (qint64 f = 0; f < frames; ++f, ++m_frame) {
@@ -70,19 +72,19 @@ void PeakLimiter::limit(float* samples, qint64 frames)
         const float needed = peak > kTarget ? kTarget / peak : 1.0f;
         m_quietFrames = needed < 1.0f ? 0 : m_quietFrames + 1;
 
-        // Least gain over the window: drop the entry that left it and those the new one makes
-        // pointless, then add it.
-        if (m_minCount > 0 && m_minFrame[size_t(m_minHead)] < m_frame - m_lookAhead) {
-            m_minHead = (m_minHead + 1) % window;
+        // Least gain over the look-ahead and the hold: drop the entry that left it and those
+        // the new one makes pointless, then add it.
+        if (m_minCount > 0 && m_minFrame[size_t(m_minHead)] <= m_frame - span) {
+            m_minHead = (m_minHead + 1) % span;
             --m_minCount;
         }
         while (m_minCount > 0) {
-            const qint32 back = (m_minHead + m_minCount - 1) % window;
+            const qint32 back = (m_minHead + m_minCount - 1) % span;
             if (m_minGain[size_t(back)] < needed)
                 break;
             --m_minCount;
         }
-        const qint32 slot = (m_minHead + m_minCount) % window;
+        const qint32 slot = (m_minHead + m_minCount) % span;
         m_minGain[size_t(slot)] = needed;
         m_minFrame[size_t(slot)] = m_frame;
         ++m_minCount;

@@ -1,11 +1,10 @@
-// The mixer on its own, fed from memory: its kernels against plain loops, the gain ramp, the
-// limiter, streamed voices that underrun or end early, and the lock-free queue and ring under
-// two threads.
+// The mixer on its own, fed from memory: its kernels against plain loops, the gain ramp,
+// streamed voices that underrun or end early, and the lock-free queue and ring under two
+// threads. The output's limiter has tests of its own (tst_peaklimiter).
 
 #include "audio/FrameRing.h"
 #include "audio/MixKernels.h"
 #include "audio/Mixer.h"
-#include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
 #include "audio/StreamFiller.h"
 
@@ -66,10 +65,6 @@ class TestMixer final : public QObject {
 private slots:
     void kernelsMatchPlainLoops_data();
     void kernelsMatchPlainLoops();
-    void limiterPassesQuietSoundUntouched();
-    void limiterHoldsTheCeiling();
-    void limiterKeepsALoudSineClean_data();
-    void limiterKeepsALoudSineClean();
     void sanitize();
     void rampDoesNotDependOnBlocks();
     void streamUnderrunPlaysSilenceAndStaysInStep();
@@ -108,117 +103,6 @@ void TestMixer::kernelsMatchPlainLoops()
         }
         QVERIFY(out == expected);
     }
-}
-
-namespace {
-
-// Runs `in` through a fresh limiter in blocks of the given sizes, round and round.
-std::vector<float> limited(const std::vector<float>& in, const std::vector<qint64>& blocks)
-{
-    PeakLimiter limiter(48000);
-    std::vector<float> out = in;
-    qint64 done = 0;
-    const qint64 frames = qint64(in.size() / 2);
-    for (size_t b = 0; done < frames; ++b) {
-        const qint64 count = std::min(blocks[b % blocks.size()], frames - done);
-        limiter.process(out.data() + done * 2, count);
-        done += count;
-    }
-    return out;
-}
-
-std::vector<float> sine(qint64 frames, double frequency, double amplitude)
-{
-    std::vector<float> out(size_t(frames) * 2);
-    for (qint64 i = 0; i < frames; ++i)
-        out[size_t(2 * i)] = out[size_t(2 * i + 1)] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / 48000.0));
-    return out;
-}
-
-// Everything but a sine of `frequency` (fitted in amplitude and phase), relative to it, in
-// the left channel from frame `from` on: total harmonic distortion plus noise.
-double distortion(const std::vector<float>& stereo, qint64 from, double frequency)
-{
-    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
-    const qint64 frames = qint64(stereo.size() / 2);
-    for (qint64 i = from; i < frames; ++i) {
-        const double w = 2.0 * M_PI * frequency * double(i) / 48000.0;
-        const double s = std::sin(w), c = std::cos(w), y = stereo[size_t(2 * i)];
-        ss += s * s; sc += s * c; cc += c * c; ys += y * s; yc += y * c;
-    }
-    const double det = ss * cc - sc * sc;
-    const double a = (ys * cc - yc * sc) / det;
-    const double b = (yc * ss - ys * sc) / det;
-    double signal = 0, rest = 0;
-    for (qint64 i = from; i < frames; ++i) {
-        const double w = 2.0 * M_PI * frequency * double(i) / 48000.0;
-        const double fit = a * std::sin(w) + b * std::cos(w);
-        signal += fit * fit;
-        rest += (stereo[size_t(2 * i)] - fit) * (stereo[size_t(2 * i)] - fit);
-    }
-    return std::sqrt(rest / signal);
-}
-
-}  // namespace
-
-void TestMixer::limiterPassesQuietSoundUntouched()
-{
-    // Noise just below the ceiling: delayed by the look-ahead, otherwise bit for bit.
-    std::vector<float> in(96000 * 2);
-    quint32 state = 12345;
-    for (float& s : in) {
-        state = state * 1664525u + 1013904223u;
-        s = (float(state >> 8) / float(1u << 24) * 2.0f - 1.0f) * 0.988f;
-    }
-    const std::vector<float> out = limited(in, {1, 333, 4096, 7, 1024});
-    const PeakLimiter reference(48000);
-    const size_t latency = size_t(reference.latencyFrames()) * 2;
-    QCOMPARE(reference.latencyFrames(), 240);
-    QVERIFY(std::all_of(out.begin(), out.begin() + qsizetype(latency), [](float s) { return s == 0.0f; }));
-    QVERIFY(std::equal(out.begin() + qsizetype(latency), out.end(), in.begin()));
-}
-
-void TestMixer::limiterHoldsTheCeiling()
-{
-    // Bursts far above full scale between quiet stretches, and a single-sample spike.
-    std::vector<float> in = sine(192000, 440.0, 0.2);
-    for (qint64 i = 10000; i < 20000; ++i)
-        in[size_t(2 * i)] *= 40.0f;
-    in[size_t(2 * 50000 + 1)] = 8.0f;
-    const std::vector<float> one = limited(in, {4096});
-    const std::vector<float> cut = limited(in, {1, 7, 1021, 64, 333});
-    QVERIFY(one == cut);
-    float loudest = 0.0f;
-    for (float s : one)
-        loudest = std::max(loudest, std::fabs(s));
-    QVERIFY2(loudest <= PeakLimiter::kCeiling, qPrintable(QString::number(loudest, 'g', 9)));
-    QVERIFY(loudest > 0.98f);
-    // Long after the spike (a dozen release times), the gain is back at 1 and the sine passes
-    // unchanged.
-    const qint64 latency = PeakLimiter(48000).latencyFrames();
-    for (qint64 i = 168000; i < 192000; ++i)
-        QCOMPARE(one[size_t(2 * i)], in[size_t(2 * (i - latency))]);
-}
-
-void TestMixer::limiterKeepsALoudSineClean_data()
-{
-    QTest::addColumn<double>("frequency");
-    QTest::newRow("50 Hz") << 50.0;
-    QTest::newRow("440 Hz") << 440.0;
-    QTest::newRow("5 kHz") << 5000.0;
-}
-
-void TestMixer::limiterKeepsALoudSineClean()
-{
-    QFETCH(double, frequency);
-    const std::vector<float> out = limited(sine(96000, frequency, 0.99), {1024});
-    float loudest = 0.0f;
-    for (float s : out)
-        loudest = std::max(loudest, std::fabs(s));
-    QVERIFY(loudest <= PeakLimiter::kCeiling);
-    const double thd = distortion(out, 24000, frequency);
-    qInfo("distortion of a 0.99 sine at %g Hz: %.5f %%", frequency, thd * 100.0);
-    QVERIFY2(thd < 0.001, qPrintable(QString::number(thd)));
 }
 
 void TestMixer::sanitize()
