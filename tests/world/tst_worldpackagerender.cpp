@@ -97,6 +97,7 @@ private slots:
     void sameSeedSameFile();
     void eventsDescribeEveryPlay();
     void eventTimesAreTheAudioOnsets();
+    void aVeryShortLoopIsAContinuousSound();
     void hostilePackage();
     void neverTouchesThePreferences();
     void progressOnlyOnATerminal();
@@ -453,6 +454,65 @@ void TestWorldPackageRender::eventTimesAreTheAudioOnsets()
         const qint64 gap = group[i] - group[i - 1];
         QVERIFY2(gap == 5 * kRate / 2 || gap == 5 * kRate / 2 + 17, qPrintable(QString::number(gap)));
     }
+}
+
+// A loop of ten frames, one period of a tone, is that tone without a break for the whole render,
+// and the log counts every one of its plays.
+void TestWorldPackageRender::aVeryShortLoopIsAContinuousSound()
+{
+    constexpr int kRate = 48000;
+    constexpr qint64 kPeriod = 10;
+    const QString sources = path(QStringLiteral("sources"));
+    QVERIFY(QDir().mkpath(sources));
+    QVERIFY(worldtest::writeToneWav(sources + QStringLiteral("/tone.wav"), kRate, kPeriod, double(kRate) / kPeriod, 0.5));
+    {
+        // A sound of a few frames needs an engine at its own rate to be taken.
+        QCOMPARE(AudioEngine::useOfflineOutput(kRate), status::kOK);
+        World world;
+        QVERIFY(world.addLoopSound(aliasOf(sources + QStringLiteral("/tone.wav"))));
+        world.setLoopSoundsCrossFadeDuration(0);
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Tone.vellisca")), status::kOK);
+    }
+    const double seconds = 20.0;
+    const Run run = render({path(QStringLiteral("Tone.vellisca")), QStringLiteral("-o"), path(QStringLiteral("out.wav")),
+                            QStringLiteral("--duration"), QString::number(seconds), QStringLiteral("--events"),
+                            path(QStringLiteral("events.jsonl"))});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    const QByteArray bytes = readFile(path(QStringLiteral("out.wav")));
+    const qsizetype data = bytes.indexOf("data") + 8;
+    const qint64 frames = (bytes.size() - data) / 8;
+    QCOMPARE(frames, qint64(seconds * kRate));
+    auto left = [&](qint64 frame) {
+        float sample;
+        std::memcpy(&sample, bytes.constData() + data + frame * 8, 4);
+        return sample;
+    };
+    // After the limiter's look-ahead, the period over and over, to the bit.
+    const qint64 latency = kRate / 200;
+    float period[kPeriod];
+    for (qint64 k = 0; k < kPeriod; ++k)
+        period[k] = left(latency + k);
+    QVERIFY(std::fabs(period[2]) > 0.4f);
+    qint64 off = 0;
+    for (qint64 f = latency; f < frames; ++f)
+        off += left(f) != period[(f - latency) % kPeriod];
+    QCOMPARE(off, qint64(0));
+
+    qint64 plays = 0;
+    double previous = -1.0;
+    for (const QByteArray& line : readFile(path(QStringLiteral("events.jsonl"))).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        const double time = event.value(QStringLiteral("time")).toDouble();
+        // Each run of plays begins where the last one ended.
+        if (previous >= 0.0)
+            QCOMPARE(std::llround((time - previous) * kRate) % kPeriod, 0LL);
+        previous = time;
+        plays += event.value(QStringLiteral("plays")).toInt(1);
+    }
+    QCOMPARE(plays, (frames - latency + kPeriod - 1) / kPeriod);
 }
 
 // A package no one here wrote: volumes that are not numbers or far out of range, and a hundred

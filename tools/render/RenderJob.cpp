@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -92,7 +93,7 @@ private:
 
 // One JSON line for a play first heard at `seconds`; a run of repeats of a very short loop is
 // one line with the number of plays it makes.
-QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
+QByteArray eventLine(World& world, const MovieSlot& slot, double seconds, qint64 plays)
 {
     QString fileName, groupName;
     if (slot.isLoopSound) {
@@ -103,7 +104,6 @@ QByteArray eventLine(World& world, const MovieSlot& slot, double seconds)
         if (group != 0)
             groupName = world.getGroupName(group);
     }
-    const qint64 plays = 1 + slot.movie->repeats();
     return "{\"time\": " + jsonNumber(seconds) + ", \"kind\": " +
            (slot.isLoopSound ? "\"loop\"" : "\"environment\"") + ", \"file\": " +
            (fileName.isNull() ? QByteArray("null") : jsonString(fileName)) + ", \"group\": " +
@@ -151,8 +151,13 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
                 continue;  // heard only after the end of the render
             const QPair<const SoundMovie*, qint64> play{slot.movie.get(), start};
             now.insert(play);
-            if (!logged.contains(play))
-                waiting.emplace(start, eventLine(world, slot, double(start - firstFrame + heardLater) / rate));
+            if (!logged.contains(play)) {
+                // Of a run of repeats, the plays that begin within the render.
+                const qint64 heard = start - firstFrame + heardLater;
+                const qint64 length = std::max<qint64>(1, slot.movie->lengthFrames());
+                const qint64 plays = std::min(1 + slot.movie->repeats(), (totalFrames - heard + length - 1) / length);
+                waiting.emplace(start, eventLine(world, slot, double(heard) / rate, plays));
+            }
         }
         logged = now;
         writeHeardBefore(earliestStartFrame());
