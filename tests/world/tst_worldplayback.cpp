@@ -116,6 +116,7 @@ private slots:
     void loopLayerHasNoGaps();
     void oneLoopChainForAnHour_data();
     void oneLoopChainForAnHour();
+    void resampledLoopChainForFourHours();
     void crossFadeFollowsTheCurvesFromItsFrame();
     void environmentPlayStartsToTheFrame();
     void stopsFadeOut_data();
@@ -651,6 +652,79 @@ void TestWorldPlayback::oneLoopChainForAnHour()
         plays += runs;
     QCOMPARE(plays, (hourFrames + frames - 1) / frames);
     QCOMPARE(world.getNumMovies(), 2);
+}
+
+// A 44.1 kHz loop of 137 007 frames plays at 48 kHz as 149 123 frames: for four hours each play
+// begins exactly that many frames after the last, none is missed and none plays twice, and the
+// level never drops or doubles.
+void TestWorldPlayback::resampledLoopChainForFourHours()
+{
+#ifdef VELLISCA_UNDER_TSAN
+    QSKIP("the hour-long renders run in the normal build only");
+#endif
+    constexpr int kOutputRate = 48000;
+    m_playback = std::make_unique<VirtualPlayback>(kOutputRate, 1000.0, false);
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    QVERIFY(writeConstantWav(path, 44100, 137007, 8192));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(0);
+    const qint64 length = world.getMovieSlot(0).movie->lengthFrames();
+    QCOMPARE(length, qint64(149123));
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+
+    const qint64 total = qint64(4 * 3600) * kOutputRate;
+    QMap<qint64, int> starts;  // first frame, how often seen begun at it by different movies
+    QSet<QPair<const SoundMovie*, qint64>> seen;
+    constexpr qsizetype kWindow = 480;  // 10 ms
+    qint64 rendered = 0;
+    double quietest = 1.0, loudest = 0.0;
+    qint64 quietestAt = -1, loudestAt = -1;
+    QVector<float> carry;
+    while (rendered < total) {
+        m_playback->ticks(world, 1);
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const SoundMovie& movie = *world.getMovieSlot(i).movie;
+            if ((movie.rate() != 0 || movie.isArmed()) && !seen.contains({&movie, movie.startFrame()})) {
+                seen.insert({&movie, movie.startFrame()});
+                ++starts[movie.startFrame()];
+            }
+        }
+        carry += m_playback->output();
+        rendered += m_playback->output().size() / 2;
+        m_playback->clearOutput();
+        qsizetype used = 0;
+        for (; used + 2 * kWindow <= carry.size(); used += 2 * kWindow) {
+            double sum = 0.0;
+            for (qsizetype k = used; k < used + 2 * kWindow; k += 2)
+                sum += double(carry[k]) * double(carry[k]);
+            const double rms = std::sqrt(sum / double(kWindow));
+            const qint64 at = rendered - (carry.size() - used) / 2;
+            if (rms < quietest)
+                quietest = rms, quietestAt = at;
+            if (rms > loudest)
+                loudest = rms, loudestAt = at;
+        }
+        carry.remove(0, used);
+    }
+    // Within a hundredth of the level: a gap of a fraction of a millisecond or a second copy
+    // would show far beyond that.
+    QVERIFY2(quietest > 0.25 * 0.99, qPrintable(QStringLiteral("%1 at frame %2").arg(quietest).arg(quietestAt)));
+    QVERIFY2(loudest < 0.25 * 1.01, qPrintable(QStringLiteral("%1 at frame %2").arg(loudest).arg(loudestAt)));
+    qint64 previous = -1;
+    qint64 plays = 0;
+    for (auto it = starts.begin(); it != starts.end(); ++it) {
+        QCOMPARE(it.value(), 1);
+        if (it.key() >= total)
+            continue;
+        if (previous >= 0)
+            QCOMPARE(it.key() - previous, length);
+        previous = it.key();
+        ++plays;
+    }
+    QCOMPARE(plays, (total + length - 1) / length);
 }
 
 // A cross-fade of c seconds begins exactly c seconds before the playing loop ends, and both
