@@ -69,6 +69,10 @@ bool AppShell::applicationCommand(CommandID id)
         showExportAudioDialog();
         return true;
     case command::kQuit:
+        // On its way out already (a signal's quit keeps unsaved changes in the recovery copy),
+        // nothing is asked.
+        if (m_quitting)
+            return true;
         if (!gCurrentWorld->getModified())
             return false;  // the standard handling ends the loop
         doAskSaveChanges(ASK_SAVE_CHANGES_QUIT, FileAlias());
@@ -106,20 +110,37 @@ bool AppShell::applicationCommand(CommandID id)
 bool AppShell::standardCommand(CommandID id)
 {
     if (id == command::kQuit) {
-        if (m_quitting)
-            return true;  // already on its way out
-        // Heard on the user's output, the world fades out first (1 s at most). Where the
-        // caller chose the output (tests, tools), quitting is immediate.
-        if (fadesBeforeLeaving() && gCurrentWorld->isPlaying()) {
-            m_quitting = true;
-            m_sleepTimer->cancel();
-            m_fader->fadeOutThen([this] { emit endEventLoop(); }, kQuitFadeSeconds);
-        } else {
-            emit endEventLoop();
-        }
+        if (!m_quitting)  // else already on its way out
+            fadeOutThenQuit();
         return true;
     }
     return performTextEditCommand(QApplication::focusWidget(), id);
+}
+
+void AppShell::fadeOutThenQuit()
+{
+    // Heard on the user's output, the world fades out first (1 s at most). Where the caller
+    // chose the output (tests, tools), quitting is immediate.
+    if (fadesBeforeLeaving() && gCurrentWorld->isPlaying()) {
+        m_quitting = true;
+        m_sleepTimer->cancel();
+        m_fader->fadeOutThen([this] { emit endEventLoop(); }, kQuitFadeSeconds);
+    } else {
+        emit endEventLoop();
+    }
+}
+
+void AppShell::quitOnSignal()
+{
+    if (!m_quitting) {
+        fadeOutThenQuit();
+        return;
+    }
+    // Asked again while the quit fades: the fade is cut short, and the quit follows now.
+    if (m_fader && m_fader->isFadingOut())
+        m_fader->finishNow();
+    else
+        emit endEventLoop();
 }
 
 void AppShell::openKnownWorld(qint32 index)

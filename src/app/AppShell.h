@@ -104,6 +104,11 @@ public:
     // and so does the logout. Without interaction nothing is asked and nothing held up.
     bool commitDataForSessionEnd(bool interactionAllowed);
 
+    // SIGTERM or SIGINT (a logout, the service manager, Ctrl+C): the run ends as a quit does,
+    // the world faded out first, but without asking about unsaved changes, which the recovery
+    // copy keeps for the next start. Asked again while the quit fades, the run ends at once.
+    void quitOnSignal();
+
     // The application's pause: the sleep timer ends in it, and Play afterwards glides the
     // sound back in. Without one the timer's end stops the world.
     void attachPlaybackControl(PlaybackControl* playback);
@@ -125,6 +130,8 @@ private:
     bool standardCommand(CommandID id);
     void openKnownWorld(qint32 index);
     void doSaveCommand();
+    // Fades the playing world out, then ends the event loop; without sound to fade, at once.
+    void fadeOutThenQuit();
     Status openSequence(const FileRef& file);
     Status openNow(const FileRef& file);
     // Whether the world fades out before another opens and before a quit.

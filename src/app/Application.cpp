@@ -66,8 +66,9 @@ int runVellisca(const QStringList& paths)
     // The shell has dealt with unsaved changes: the loop ends at once, without the toolkit's
     // closing of every window, which our windows answer by hiding.
     QObject::connect(&shell, &AppShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // A signal ends the run as a quit without unsaved changes does: the preferences are kept.
-    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::endEventLoop);
+    // A signal ends the run as a quit does, faded, without a dialog: the preferences are kept,
+    // and so is the recovery copy of unsaved changes.
+    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &AppShell::quitOnSignal);
     QObject::connect(&instance, &SingleInstance::openRequested, &shell, &AppShell::openRequestedFromOutside);
     // A logout asks about unsaved changes through the session manager, and may be cancelled.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager& manager) {

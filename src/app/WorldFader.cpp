@@ -1,6 +1,7 @@
 #include "app/WorldFader.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/Mixer.h"
 #include "platform/EventClock.h"
 
 #include <algorithm>
@@ -72,7 +73,8 @@ void WorldFader::finishNow()
 {
     if (m_then.empty())
         return;
-    AudioEngine::setWorldFadeGain(0.0f, 0.0);
+    // As quickly as a stop does: a jump to silence would be a click.
+    AudioEngine::setWorldFadeGain(0.0f, Mixer::kStopRampSeconds);
     m_deadline = currentEventTime();
     recheck();
 }

@@ -31,7 +31,7 @@ public:
     // goes on from where it is, and both follow, in order, when it ends.
     void fadeOutThen(std::function<void()> then, double maxSeconds = 60.0);
     bool isFadingOut() const { return !m_then.empty(); }
-    // Cuts a fade out short: silent at once, and what was to follow it follows now.
+    // Cuts a fade out short: silent within a stop's ramp, and what was to follow it follows now.
     void finishNow();
 
 public slots:

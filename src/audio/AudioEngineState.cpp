@@ -201,29 +201,37 @@ void AudioEngineState::shutdown()
     m_overflow.clear();
 }
 
-// What still sounds on a device fades out over the stop ramp before the output closes, so that
-// quitting does not click; the wait is bounded, in case the device has stalled.
+// What may still sound on a device fades out before the output closes, so that quitting does
+// not click. That is also a voice released just before (the end of a run releases every movie
+// first), whose own fade may not have been rendered yet; the whole mix glides to silence over
+// the stop ramp. Closing drops what the device still holds, and a device asks for a block only
+// once it has room for it: the fade has been heard when two more blocks have been asked for
+// after the one that ends it. The wait is bounded, in case the device has stalled.
 void AudioEngineState::fadeOutForShutdown()
 {
-    if (m_output == nullptr)
+    if (m_output == nullptr || !m_output->isDevice())
         return;
-    bool audible = false;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].state != Slot::InUse || !m_slots[i].view.playing)
-            continue;
-        MixCommand stop;
-        stop.type = MixCommand::Stop;
-        stop.voice = quint16(i);
-        stop.seq = m_slots[i].nextSeq++;
-        audible = m_mixer->post(stop) || audible;
+    if (std::all_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.state == Slot::Free; }))
+        return;
+    MixCommand fade;
+    fade.type = MixCommand::WorldFade;
+    fade.gain = 0.0f;
+    fade.frames = m_mixer->stopRampFrames();
+    if (!m_mixer->post(fade))
+        return;
+    const qint64 faded = m_mixer->framesRendered() + m_mixer->stopRampFrames() + m_mixer->latencyFrames();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (m_mixer->framesRendered() < faded && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qint64 seen = m_mixer->framesRendered();
+    for (int blocks = 0; blocks < 2 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const qint64 now = m_mixer->framesRendered();
+        if (now != seen) {
+            seen = now;
+            ++blocks;
+        }
     }
-    if (!audible)
-        return;
-    // The ramp, and as much again for the device's own buffer to play it.
-    const qint64 until = m_mixer->framesRendered() + m_mixer->stopRampFrames() + m_rate / 20;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (m_mixer->framesRendered() < until && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<SoundData>* out)

@@ -1,13 +1,17 @@
 // The shell's own fades on rendered samples, in virtual time: another world opening, a failed
-// open, Pause and Play. Every world plays one constant loop, so the samples are the fade.
+// open, Pause and Play, a quit by signal. Every world plays one constant loop, so the samples
+// are the fade.
 
 #include "AppTestSupport.h"
 
 #include "../audio/AudioTestSupport.h"
 #include "app/AppShell.h"
 #include "app/PlaybackControl.h"
+#include "app/TerminationSignals.h"
 #include "app/WorldFader.h"
+#include "app/WorldRecovery.h"
 #include "audio/AudioEngine.h"
+#include "audio/Mixer.h"
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
 #include "platform/FileRef.h"
@@ -18,12 +22,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +59,8 @@ private slots:
     void anotherWorldOpens();
     void failedOpenLeavesFullGain();
     void pauseAndPlayFade();
+    void aSignalFadesOutThenQuits_data();
+    void aSignalFadesOutThenQuits();
 
 private:
     // Renders `seconds` tick by tick, the world, the fades and the pause moved on after each.
@@ -95,11 +104,14 @@ void TestShellFades::init()
     options.trayAvailable = true;
     options.realtimeOutput = false;
     options.fadesWithChosenOutput = true;
+    options.recoveryFolder = m_dir->filePath(QStringLiteral("recovery"));
+    options.recoveryDelayMs = 50;
     m_shell = std::make_unique<AppShell>(options);
     m_shell->startUp();
     m_playback = std::make_unique<PlaybackControl>(*m_shell);
     m_shell->attachPlaybackControl(m_playback.get());
-    QCOMPARE(m_shell->doOpenDocsEvent({m_a}), status::kOK);
+    m_shell->launch({m_a});
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("A"));
     QVERIFY(gCurrentWorld->isPlaying());
     run(3.0);  // past the first fade-in
 }
@@ -249,6 +261,81 @@ void TestShellFades::pauseAndPlayFade()
     QVERIFY(audiotest::maxJump(in, 0) < full * M_PI / (2.0 * 2.0 * kRate) * 1.05);
     QCOMPARE(gCurrentWorld->getVolume(), 0.8);
     QCOMPARE(m_playback->masterVolume(), 0.8);
+}
+
+void TestShellFades::aSignalFadesOutThenQuits_data()
+{
+    QTest::addColumn<bool>("again");
+    QTest::newRow("one signal") << false;
+    QTest::newRow("a second one during the fade") << true;
+}
+
+void TestShellFades::aSignalFadesOutThenQuits()
+{
+    QFETCH(bool, again);
+    // Unsaved changes, in a recovery copy by now.
+    QSignalSpy written(m_shell->recovery(), &WorldRecovery::copyWritten);
+    gCurrentWorld->setAuthor(QStringLiteral("Someone"));
+    QVERIFY(gCurrentWorld->getModified());
+    QVERIFY(written.wait(5000));
+    const QString copy = m_shell->recovery()->currentCopyPath();
+    QVERIFY(!copy.isEmpty());
+    const double full = levelAt(run(0.2), 0);
+    QVERIFY(full > 0.1);
+
+    // Wired as the application wires it.
+    TerminationSignals signals_;
+    QVERIFY(signals_.isValid());
+    connect(&signals_, &TerminationSignals::terminationRequested, m_shell.get(), &AppShell::quitOnSignal);
+    QSignalSpy ended(m_shell.get(), &AppShell::endEventLoop);
+    ::kill(::getpid(), SIGTERM);
+    QTRY_VERIFY(m_shell->fader()->isFadingOut());
+    QCOMPARE(ended.count(), 0);
+    QVector<float> out;
+    if (!again) {
+        // The world fades out over 1 s, whole, and the quit follows it.
+        out = run(1.0 - 1.0 / 15.0);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(std::fabs(levelAt(out, 0) - full) < full * 0.01);
+        QVERIFY(std::fabs(levelAt(out, kRate / 2 - 8) - full * 0.5) < full * 0.05);
+        QVERIFY(levelAt(out, out.size() / 2 - 16) < full * 0.02);
+        out += run(2.0 / 15.0);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY2(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05,
+                 qPrintable(QString::number(audiotest::maxJump(out, 0))));
+    } else {
+        out = run(0.4);
+        const double left = levelAt(out, out.size() / 2 - 16);
+        QVERIFY(left > full * 0.5 && left < full * 0.9);
+        // No time passes on the clock: the quit does not wait for the fade.
+        ::kill(::getpid(), SIGTERM);
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!m_shell->fader()->isFadingOut());
+        // Silent from where the fade was, over a stop's ramp rather than in one step.
+        out += audiotest::render(kTickFrames);
+        const double ramp = double(std::lround(kRate * Mixer::kStopRampSeconds));
+        QCOMPARE(audiotest::peak(out.mid(out.size() - 2 * (kTickFrames - qint64(ramp)))), 0.0);
+        QVERIFY2(audiotest::maxJump(out, 0) < left * M_PI / (2.0 * ramp) * 1.05,
+                 qPrintable(QString::number(audiotest::maxJump(out, 0))));
+    }
+    QCOMPARE(m_dialogs->askRequests, 0);
+    QCOMPARE(m_alerts->alerts.size(), 0);
+
+    // The end of the run: the world is remembered as at any quit, and the unsaved changes are
+    // kept for the next start.
+    m_shell->shutDown();
+    QCOMPARE(ended.count(), 1);
+    Preferences prefs(m_dir->filePath(QStringLiteral("preferences.plist")));
+    prefs.loadPreferences();
+    FileRef last;
+    QCOMPARE(prefs.getLastWorldAlias().resolve(&last), status::kOK);
+    QCOMPARE(last.path(), QFileInfo(m_a).canonicalFilePath());
+    World next;
+    WorldRecovery recovery(next, m_dir->filePath(QStringLiteral("recovery")));
+    const std::optional<WorldRecovery::Offer> offer = recovery.findOffer();
+    QVERIFY(offer.has_value());
+    QCOMPARE(offer->copyPath, copy);
+    QCOMPARE(offer->worldName, QStringLiteral("A"));
 }
 
 QTEST_MAIN(TestShellFades)

@@ -4,6 +4,7 @@
 #include "AudioTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/Mixer.h"
 #include "audio/SoundMovie.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,8 @@ private slots:
     void firstMovieChoosesRealTime();
     void deviceKeepsTime();
     void deviceReceivesTheSamples();
+    void shutdownFadesOutWhatTheDevicePlays_data();
+    void shutdownFadesOutWhatTheDevicePlays();
     void streamsOfEveryRingLengthKeepUp();
     void noDeviceFallsBackToNullOutput();
     void soundLibrariesSayNothingOnTheTerminal();
@@ -147,6 +150,54 @@ void TestAudioOutput::deviceReceivesTheSamples()
         QVERIFY(first % 2 == 0);
         QVERIFY(played.size() - first >= samples.size());
         QCOMPARE(played.mid(first, samples.size()), samples);
+    }
+    qunsetenv("SDL_DISKAUDIOFILE");
+}
+
+void TestAudioOutput::shutdownFadesOutWhatTheDevicePlays_data()
+{
+    QTest::addColumn<bool>("released");
+    QTest::newRow("a movie playing") << false;
+    // As at the end of a run: the world's movies go before the engine does.
+    QTest::newRow("a movie released just before") << true;
+}
+
+void TestAudioOutput::shutdownFadesOutWhatTheDevicePlays()
+{
+    QFETCH(bool, released);
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("device.raw"));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(raw));
+    {
+        DriverOverride driver("disk");
+        QCOMPARE(AudioEngine::useRealtimeOutput(unlimited()), status::kOK);
+        if (AudioEngine::output() != AudioEngine::Output::Device || AudioEngine::sampleRate() != kRate)
+            QSKIP("SDL's disk driver is not available at 48 kHz");
+        // A constant level: a cut is one step of its whole height.
+        constexpr float kLevel = 0.5f;
+        const QString path = dir.filePath(QStringLiteral("level.wav"));
+        QVERIFY(writeWavFloat(path, kRate, 2, constant(10 * kRate, 2, kLevel)));
+        std::unique_ptr<SoundMovie> movie;
+        QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+        movie->start();
+        QTRY_VERIFY((moviesTask(), movie->currentTime() > kRate / 2));
+        if (released)
+            movie.reset();
+        AudioEngine::shutdown();
+
+        QFile file(raw);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVector<float> played(bytes.size() / 4);
+        std::memcpy(played.data(), bytes.constData(), size_t(played.size()) * 4);
+        const qsizetype first = played.indexOf(kLevel);
+        QVERIFY(first >= 0);
+        played.remove(0, first);
+        QCOMPARE(played.back(), 0.0f);
+        // From full level to silence over the stop ramp: a released voice's own ramp and the
+        // mix's together are steeper than either, never a step.
+        const double ramp = double(std::lround(kRate * Mixer::kStopRampSeconds));
+        QVERIFY2(maxJump(played, 0) < 2.0 * kLevel / ramp, qPrintable(QString::number(maxJump(played, 0))));
     }
     qunsetenv("SDL_DISKAUDIOFILE");
 }

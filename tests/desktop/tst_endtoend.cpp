@@ -1,8 +1,9 @@
 // The whole program as a user meets it: the real vellisca on the demo world with an empty
 // configuration, playing through a PulseAudio server of the test's own into a null sink whose
 // monitor the test records. Sound within 5 s, never silent for more than one tick while the
-// loops play, the volume set over MPRIS heard, Pause heard as silence, SIGTERM a clean quit
-// that leaves the demo world as the last played one. Runs under dbus-run-session.
+// loops play, the volume set over MPRIS heard, Pause heard as silence and Play as sound again,
+// SIGTERM a quit that fades the world out rather than cutting it off and leaves the demo world
+// as the last played one. Runs under dbus-run-session.
 
 #include "DesktopTestSupport.h"
 #include "platform/FileAlias.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <signal.h>
 
@@ -41,6 +43,39 @@ std::vector<double> tickLevels(const QByteArray& pcm, qint64 firstFrame, qint64 
         levels.push_back(10.0 * std::log10(sum / (2.0 * kTickFrames) / (32768.0 * 32768.0) + 1e-20));
     }
     return levels;
+}
+
+// The largest step between two consecutive samples of one channel in the frames
+// [firstFrame, lastFrame).
+double largestStep(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame)
+{
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    int largest = 0;
+    for (qint64 i = 2 * std::max<qint64>(firstFrame, 1); i < 2 * lastFrame; ++i)
+        largest = std::max(largest, std::abs(int(s[i]) - int(s[i - 2])));
+    return largest / 32768.0;
+}
+
+// The level (dBFS) of the frames [firstFrame, lastFrame).
+double levelOf(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame)
+{
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    double sum = 0.0;
+    for (qint64 i = 2 * firstFrame; i < 2 * lastFrame; ++i)
+        sum += double(s[i]) * double(s[i]);
+    return 10.0 * std::log10(sum / (2.0 * double(lastFrame - firstFrame)) / (32768.0 * 32768.0) + 1e-20);
+}
+
+// One past the last frame in [firstFrame, lastFrame) with a sample above `threshold` (16-bit
+// units); firstFrame when there is none.
+qint64 soundEnd(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame, int threshold)
+{
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    for (qint64 frame = lastFrame - 1; frame >= firstFrame; --frame) {
+        if (std::abs(int(s[2 * frame])) > threshold || std::abs(int(s[2 * frame + 1])) > threshold)
+            return frame + 1;
+    }
+    return firstFrame;
 }
 
 // The level below which a fraction `q` of the ticks lie. A low one follows the loops, which
@@ -199,9 +234,40 @@ void TestEndToEnd::demoWorldThroughASoundServer()
     QVERIFY2(*std::max_element(pause.begin(), pause.end()) < kSilenceDb,
              qPrintable(QString::number(*std::max_element(pause.begin(), pause.end()))));
 
-    // SIGTERM: a quit that keeps the preferences.
+    // Play: heard again, faded in over two seconds.
+    QVERIFY(mpris({QStringLiteral("org.mpris.MediaPlayer2.Player.Play")}));
+    const qint64 played = recordedFrames();
+    QVERIFY(recordUntil(double(played - launch) / kRate + 4.0));
+    const qint64 signalled = recordedFrames();
+    const double music = quantile(tickLevels(m_recording, signalled - 2 * kRate, signalled), 0.2);
+    qInfo("after Play %.1f dBFS", music);
+    QVERIFY2(std::fabs(music - after) < 4.0, qPrintable(QStringLiteral("%1 -> %2").arg(after).arg(music)));
+    const double musicStep = largestStep(m_recording, signalled - 2 * kRate, signalled);
+
+    // SIGTERM: a quit that fades the world out over its second, then keeps the preferences.
+    // The recording goes on meanwhile (a wait that held the event loop would let it overrun).
     ::kill(pid_t(app.processId()), SIGTERM);
-    QVERIFY(app.waitForFinished(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(app.state() == QProcess::NotRunning, kWaitMs);
+    QVERIFY(recordUntil(double(recordedFrames() - launch) / kRate + 0.5));
+    // Where the sound ended: 40 dB under the music, the last hundredth of the fade's gain.
+    const int threshold = int(32768.0 * std::pow(10.0, (music - 40.0) / 20.0));
+    const qint64 end = soundEnd(m_recording, signalled, recordedFrames(), threshold);
+    const double lasted = double(end - signalled) / kRate;
+    qInfo("sound ended %.2f s after SIGTERM", lasted);
+    QVERIFY2(lasted > 0.6 && lasted < 1.6, qPrintable(QString::number(lasted)));
+    // Falling over that second, not at its end: the loops' level (the low ticks, which events
+    // do not lift) at least 10 dB lower in its second half than in its first, and near silence
+    // in the last tenth. (Along a raised cosine: about -3, -20 and -35 dB.)
+    const double firstHalf = quantile(tickLevels(m_recording, end - kRate, end - kRate / 2), 0.2);
+    const double secondHalf = quantile(tickLevels(m_recording, end - kRate / 2, end), 0.2);
+    const double lastTenth = levelOf(m_recording, end - kRate / 10, end);
+    qInfo("fading: %.1f, %.1f, %.1f dBFS", firstHalf, secondHalf, lastTenth);
+    QVERIFY2(firstHalf - secondHalf > 10.0 && music - lastTenth > 20.0,
+             qPrintable(QStringLiteral("%1: %2 %3 %4").arg(music).arg(firstHalf).arg(secondHalf).arg(lastTenth)));
+    // No cut: around the end, steps a small part of the music's own.
+    const double endStep = largestStep(m_recording, end - kRate / 20, end + kRate / 20);
+    qInfo("largest step: music %.4f, around the end %.4f", musicStep, endStep);
+    QVERIFY2(endStep < musicStep * 0.1, qPrintable(QStringLiteral("%1 of %2").arg(endStep).arg(musicStep)));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
     Preferences prefs(m_dir.filePath(QStringLiteral("config/vellisca/preferences.plist")));
