@@ -9,10 +9,10 @@
 #include "BenchSupport.h"
 
 #include "platform/FileAlias.h"
-#include "ui/GetInfoWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
-#include "ui/InfoTextLayer.h"
-#include "ui/InfoTextView.h"
+#include "ui/info/InfoTextLayer.h"
+#include "ui/info/InfoTextView.h"
 #include "world/World.h"
 
 #include <QApplication>

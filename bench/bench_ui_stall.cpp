@@ -11,10 +11,10 @@
 #include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
 #include "ui/Globals.h"
-#include "ui/SliderValues.h"
-#include "ui/SoundListModel.h"
-#include "ui/SoundListView.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/SliderValues.h"
+#include "ui/editor/SoundListModel.h"
+#include "ui/editor/SoundListView.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "app/AppMenus.h"
 
-#include "app/AppIcon.h"
+#include "app/desktop/AppIcon.h"
 #include "app/TextEditing.h"
-#include "app/VolumeLevels.h"
+#include "app/playback/VolumeLevels.h"
 #include "prefs/Preferences.h"
-#include "ui/AboutWindow.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/CommandDispatch.h"
-#include "ui/GetInfoWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
-#include "app/MprisService.h"
-#include "app/PlaybackControl.h"
-#include "app/SingleInstance.h"
-#include "app/TerminationSignals.h"
+#include "app/desktop/MprisService.h"
+#include "app/playback/PlaybackControl.h"
+#include "app/desktop/SingleInstance.h"
+#include "app/desktop/TerminationSignals.h"
 #include "ui/AppInfo.h"
 
 #include <QApplication>

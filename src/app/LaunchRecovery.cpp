@@ -8,8 +8,8 @@
 #include "platform/LocalizedStrings.h"
 #include "ui/ErrorAlert.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
-#include "ui/WorldUndoStack.h"
+#include "ui/editor/WorldEditorWindow.h"
+#include "ui/editor/WorldUndoStack.h"
 #include "world/World.h"
 
 void AppShell::launch(const QStringList& paths)

@@ -6,9 +6,9 @@
 
 #include "../audio/AudioTestSupport.h"
 #include "app/AppShell.h"
-#include "app/PlaybackControl.h"
-#include "app/TerminationSignals.h"
-#include "app/WorldFader.h"
+#include "app/playback/PlaybackControl.h"
+#include "app/desktop/TerminationSignals.h"
+#include "app/playback/WorldFader.h"
 #include "app/WorldRecovery.h"
 #include "audio/AudioEngine.h"
 #include "audio/Mixer.h"

@@ -1,7 +1,7 @@
 // The sleep timer in virtual time: the event clock moved by ticks of 1/15 s, the timer
 // re-checked after each, and in one case the world's sound itself, faded by it, rendered.
 
-#include "app/SleepTimer.h"
+#include "app/playback/SleepTimer.h"
 
 #include "../audio/AudioTestSupport.h"
 #include "audio/AudioEngine.h"

@@ -1,7 +1,7 @@
 // The gentle start and end of a world, in virtual time: a constant sound, so that the rendered
 // samples are the fade itself.
 
-#include "app/WorldFader.h"
+#include "app/playback/WorldFader.h"
 
 #include "../audio/AudioTestSupport.h"
 #include "audio/AudioEngine.h"

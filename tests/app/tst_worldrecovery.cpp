@@ -6,7 +6,7 @@
 #include "platform/FileRef.h"
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "DesktopTestSupport.h"
 #include "app/AppShell.h"
 #include "audio/AudioEngine.h"
-#include "ui/AboutWindow.h"
-#include "ui/GetInfoWindow.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,13 +6,13 @@
 #include "../world/WorldTestSupport.h"
 
 #include "app/AppShell.h"
-#include "app/MprisService.h"
-#include "app/PlaybackControl.h"
-#include "app/VolumeLevels.h"
+#include "app/desktop/MprisService.h"
+#include "app/playback/PlaybackControl.h"
+#include "app/playback/VolumeLevels.h"
 #include "ui/CommandDispatch.h"
 #include "ui/CommandID.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "app/AppMenus.h"
 #include "DesktopTestSupport.h"
 #include "app/AppShell.h"
-#include "app/PlaybackControl.h"
+#include "app/playback/PlaybackControl.h"
 #include "audio/AudioEngine.h"
 #include "ui/Globals.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QAction>

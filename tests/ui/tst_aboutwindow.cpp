@@ -1,9 +1,9 @@
 #include "platform/SystemBeep.h"
-#include "ui/AboutWindow.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/AppInfo.h"
-#include "ui/ArtworkView.h"
-#include "ui/LinkLabel.h"
-#include "ui/LinkTracker.h"
+#include "ui/about/ArtworkView.h"
+#include "ui/about/LinkLabel.h"
+#include "ui/about/LinkTracker.h"
 #include "ui/OpenURL.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "platform/FileAlias.h"
-#include "ui/GetInfoWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
-#include "ui/InfoTextView.h"
-#include "ui/InfoWindowSize.h"
+#include "ui/info/InfoTextView.h"
+#include "ui/info/InfoWindowSize.h"
 #include "world/World.h"
 
 #include <QApplication>

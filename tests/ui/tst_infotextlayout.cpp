@@ -1,5 +1,5 @@
-#include "ui/InfoTextLayer.h"
-#include "ui/InfoTextLayout.h"
+#include "ui/info/InfoTextLayer.h"
+#include "ui/info/InfoTextLayout.h"
 
 #include <QApplication>
 #include <QPainter>

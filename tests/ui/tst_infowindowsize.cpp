@@ -1,4 +1,4 @@
-#include "ui/InfoWindowSize.h"
+#include "ui/info/InfoWindowSize.h"
 
 #include <QtTest>
 

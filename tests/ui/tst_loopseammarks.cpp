@@ -3,8 +3,8 @@
 
 #include "../audio/AudioTestSupport.h"
 #include "platform/FileAlias.h"
-#include "ui/LoopSeamMarks.h"
-#include "ui/SoundListModel.h"
+#include "ui/editor/LoopSeamMarks.h"
+#include "ui/editor/SoundListModel.h"
 #include "world/World.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "ui/AboutWindow.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/CommandDispatch.h"
-#include "ui/GetInfoWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/MyCarbonWindow.h"
-#include "ui/WorldEditorWindow.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QAction>

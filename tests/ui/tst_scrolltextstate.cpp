@@ -1,4 +1,4 @@
-#include "ui/ScrollTextState.h"
+#include "ui/info/ScrollTextState.h"
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 #include "platform/FileRef.h"
 #include "ui/CommandID.h"
 #include "ui/Globals.h"
-#include "ui/SliderValues.h"
-#include "ui/SoundListModel.h"
-#include "ui/SoundListView.h"
-#include "ui/WorldEditorWindow.h"
-#include "ui/WorldUndoStack.h"
+#include "ui/editor/SliderValues.h"
+#include "ui/editor/SoundListModel.h"
+#include "ui/editor/SoundListView.h"
+#include "ui/editor/WorldEditorWindow.h"
+#include "ui/editor/WorldUndoStack.h"
 #include "world/World.h"
 
 #include <QApplication>

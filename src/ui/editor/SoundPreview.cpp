@@ -1,0 +1,92 @@
+#include "ui/editor/SoundPreview.h"
+
+#include "audio/SoundMovie.h"
+#include "platform/EventLoopTimer.h"
+#include "platform/FileRef.h"
+#include "world/World.h"
+
+#include <QSignalBlocker>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+qint16 movieVolumeOf(double fraction)
+{
+    const double volume = std::trunc(fraction * SoundMovie::kFullVolume);
+    if (!(volume == volume) || volume <= 0.0)
+        return 0;
+    return qint16(std::min(volume, double(std::numeric_limits<qint16>::max())));
+}
+
+}  // namespace
+
+SoundPreview::SoundPreview(World& world, QObject* parent) : QObject(parent), m_world(world) {}
+
+SoundPreview::~SoundPreview()
+{
+    const QSignalBlocker blocker(this);
+    killSound();
+}
+
+Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
+{
+    if (m_previewMovie)
+        killSound();
+    const FileAlias alias = isLoopSound ? m_world.getLoopSound(itemID) : m_world.getEnvironmentSound(itemID);
+    if (alias.isNull())
+        return status::kNotFound;
+    FileRef file;
+    Status err = alias.resolve(&file);
+    if (err != status::kOK)
+        return err;
+    std::unique_ptr<SoundMovie> movie;
+    err = SoundMovie::create(file, &movie);
+    if (err != status::kOK)
+        return err;
+    m_previewMovie = std::move(movie);
+    if (!m_previewTimer)
+        m_previewTimer = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_TIMER_DELAY, [this] { moviesTaskTimer(); });
+    m_previewSoundID = itemID;
+
+    double fraction = m_world.getVolume();
+    if (!isLoopSound) {
+        const double minimum = m_world.getEnvironmentSoundMinVolume(itemID);
+        const double maximum = m_world.getEnvironmentSoundMaxVolume(itemID);
+        fraction = minimum + (double(random()) / 2147483647.0) * (maximum - minimum);
+    }
+    m_previewMovie->setVolume(movieVolumeOf(fraction));
+    m_previewMovie->start();
+    moviesTask();
+    emit previewStarted(itemID);
+    return status::kOK;
+}
+
+void SoundPreview::killSound()
+{
+    const quint32 stopped = m_previewSoundID;
+    const bool wasPlaying = m_previewMovie != nullptr;
+    m_previewMovie.reset();
+    m_previewSoundID = 0;
+    m_previewTimer.reset();
+    if (wasPlaying)
+        emit previewStopped(stopped);
+}
+
+qint16 SoundPreview::movieVolume() const
+{
+    return m_previewMovie ? m_previewMovie->volume() : 0;
+}
+
+void SoundPreview::moviesTaskTimer()
+{
+    if (!m_previewMovie) {
+        m_previewTimer.reset();
+        return;
+    }
+    moviesTask();
+    if (m_previewMovie->isDone())
+        killSound();
+}

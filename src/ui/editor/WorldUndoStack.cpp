@@ -1,0 +1,311 @@
+#include "ui/editor/WorldUndoStack.h"
+
+#include "ui/editor/WorldEditCommand.h"
+#include "world/World.h"
+
+#include <QSet>
+#include <QUndoStack>
+
+namespace {
+
+template <typename Rows>
+QSet<quint32> keysOf(const Rows& rows)
+{
+    QSet<quint32> keys;
+    for (const auto& row : rows)
+        keys.insert(row.key);
+    return keys;
+}
+
+// The keys of the rows of `target` that `from` lacks or holds otherwise.
+template <typename Rows>
+QList<quint32> changedKeys(const Rows& target, const Rows& from)
+{
+    QHash<quint32, qsizetype> before;
+    for (qsizetype i = 0; i < from.size(); ++i)
+        before.insert(from[i].key, i);
+    QList<quint32> keys;
+    for (const auto& row : target) {
+        const auto it = before.constFind(row.key);
+        if (it == before.cend() || !(from[*it] == row))
+            keys.append(row.key);
+    }
+    return keys;
+}
+
+}  // namespace
+
+WorldUndoStack::WorldUndoStack(World& world, QObject* parent)
+    : QObject(parent), m_world(world), m_stack(new QUndoStack(this))
+{
+    connect(m_stack, &QUndoStack::indexChanged, this, &WorldUndoStack::followCleanState);
+    connect(m_stack, &QUndoStack::cleanChanged, this, &WorldUndoStack::followCleanState);
+    for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
+        connect(m_stack, signal, this, &WorldUndoStack::historyChanged);
+    m_current = capture();
+}
+
+WorldUndoStack::~WorldUndoStack() = default;
+
+bool WorldUndoStack::canUndo() const
+{
+    return m_stack->canUndo();
+}
+
+bool WorldUndoStack::canRedo() const
+{
+    return m_stack->canRedo();
+}
+
+void WorldUndoStack::undo()
+{
+    m_stack->undo();
+}
+
+void WorldUndoStack::redo()
+{
+    m_stack->redo();
+}
+
+void WorldUndoStack::followCleanState()
+{
+    m_world.setModified(!m_stack->isClean());
+}
+
+void WorldUndoStack::worldLoaded()
+{
+    const bool modified = m_world.getModified();
+    m_restoring = true;
+    m_stack->clear();
+    m_restoring = false;
+    m_live.clear();
+    m_keys.clear();
+    m_files.clear();
+    m_pictures.clear();
+    m_current = WorldSnapshot();
+    m_current = capture();
+    if (modified)
+        m_stack->resetClean();
+    else
+        m_stack->setClean();
+    followCleanState();
+    emit historyChanged();
+}
+
+void WorldUndoStack::worldSaved()
+{
+    World& world = m_world;
+    const WorldSnapshot before = m_current;
+    if (before.groups.size() != world.getNumGroups() || before.loopSounds.size() != world.getNumLoopSounds() ||
+        before.environmentSounds.size() != world.getNumEnvironmentSounds()) {
+        // Not what was saved (a file could not be read back): the old steps would not fit.
+        worldLoaded();
+        return;
+    }
+    for (qint32 i = 0; i < world.getNumGroups(); ++i)
+        remap(before.groups[i].key, world.getIndGroupID(i));
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        remap(before.loopSounds[i].key, id);
+        m_files.insert(before.loopSounds[i].key, world.getLoopSound(id));
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        remap(before.environmentSounds[i].key, id);
+        m_files.insert(before.environmentSounds[i].key, world.getEnvironmentSound(id));
+    }
+    if (before.pictureKey != 0)
+        m_pictures.insert(before.pictureKey, world.getPictureFileAlias());
+    m_current = capture();
+    m_stack->setClean();
+    followCleanState();
+}
+
+void WorldUndoStack::remap(quint32 key, quint32 id)
+{
+    m_live.insert(key, id);
+    m_keys.insert(id, key);
+}
+
+quint32 WorldUndoStack::pictureKeyFor(const FileAlias& picture)
+{
+    if (picture.isNull())
+        return 0;
+    if (m_current.pictureKey != 0 && m_pictures.value(m_current.pictureKey) == picture)
+        return m_current.pictureKey;
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it) {
+        if (it.value() == picture)
+            return it.key();
+    }
+    m_pictures.insert(++m_lastPictureKey, picture);
+    return m_lastPictureKey;
+}
+
+WorldSnapshot WorldUndoStack::capture()
+{
+    World& world = m_world;
+    WorldSnapshot state;
+    state.name = world.getName();
+    state.author = world.getAuthor();
+    state.description = world.getDescription();
+    state.crossFadeDuration = world.getLoopSoundsCrossFadeDuration();
+    state.pictureKey = pictureKeyFor(world.getPictureFileAlias());
+    for (qint32 i = 0; i < world.getNumGroups(); ++i) {
+        const quint32 id = world.getIndGroupID(i);
+        state.groups.append({keyOf(id), world.getGroupName(id), world.getGroupMinInterval(id),
+                             world.getGroupMaxInterval(id)});
+    }
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        const quint32 key = keyOf(id);
+        state.loopSounds.append({key, world.getLoopSoundVolume(id)});
+        if (!m_files.contains(key))
+            m_files.insert(key, world.getLoopSound(id));
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        const quint32 key = keyOf(id);
+        const quint32 group = world.getEnvironmentSoundGroupID(id);
+        state.environmentSounds.append({key, group != 0 ? keyOf(group) : 0, world.getEnvironmentSoundMinInterval(id),
+                                        world.getEnvironmentSoundMaxInterval(id),
+                                        world.getEnvironmentSoundMinVolume(id),
+                                        world.getEnvironmentSoundMaxVolume(id)});
+        if (!m_files.contains(key))
+            m_files.insert(key, world.getEnvironmentSound(id));
+    }
+    return state;
+}
+
+void WorldUndoStack::recordEdit(const QString& text, quint32 run)
+{
+    if (m_restoring)
+        return;
+    WorldSnapshot after = capture();
+    if (after == m_current)
+        return;
+    WorldSnapshot before = std::move(m_current);
+    m_current = after;
+    m_stack->push(new WorldEditCommand(*this, std::move(before), std::move(after), text, run));
+}
+
+void WorldUndoStack::restore(const WorldSnapshot& target, const WorldSnapshot& from)
+{
+    World& world = m_world;
+    m_restoring = true;
+    world.setName(target.name);
+    world.setAuthor(target.author);
+    world.setDescription(target.description);
+    world.setLoopSoundsCrossFadeDuration(target.crossFadeDuration);
+    const FileAlias picture = target.pictureKey != 0 ? m_pictures.value(target.pictureKey) : FileAlias();
+    if (!(world.getPictureFileAlias() == picture))
+        world.setPictureFileAlias(picture);
+    // Groups first, so that sounds can go back into them; groups leave last, when the sounds
+    // that stay have left them.
+    restoreGroups(target);
+    restoreEnvironmentSounds(target);
+    const QSet<quint32> groups = keysOf(target.groups);
+    for (qint32 i = world.getNumGroups() - 1; i >= 0; --i) {
+        const quint32 id = world.getIndGroupID(i);
+        if (!groups.contains(keyOf(id)))
+            world.removeGroup(id);
+    }
+    restoreLoopSounds(target);
+    restoreRowOrder(target);
+    m_current = capture();
+    m_restoring = false;
+
+    QList<quint32> changed;
+    for (const QList<quint32>& keys : {changedKeys(target.loopSounds, from.loopSounds),
+                                        changedKeys(target.groups, from.groups),
+                                        changedKeys(target.environmentSounds, from.environmentSounds)}) {
+        for (quint32 key : keys)
+            changed.append(liveID(key));
+    }
+    emit worldRestored(changed);
+}
+
+void WorldUndoStack::restoreGroups(const WorldSnapshot& target)
+{
+    World& world = m_world;
+    for (const WorldSnapshot::Group& group : target.groups) {
+        quint32 id = liveID(group.key);
+        if (world.getGroupIndex(id) < 0) {
+            id = world.addGroup(group.name);
+            if (id == 0)
+                continue;
+            remap(group.key, id);
+        }
+        world.setGroupName(id, group.name);
+        world.setGroupMinInterval(id, group.minInterval);
+        world.setGroupMaxInterval(id, group.maxInterval);
+    }
+}
+
+void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
+{
+    World& world = m_world;
+    const QSet<quint32> kept = keysOf(target.environmentSounds);
+    for (qint32 i = world.getNumEnvironmentSounds() - 1; i >= 0; --i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        if (!kept.contains(keyOf(id)))
+            world.removeEnvironmentSound(id);
+    }
+    for (const WorldSnapshot::EnvironmentSound& sound : target.environmentSounds) {
+        quint32 id = liveID(sound.key);
+        if (world.getEnvironmentSoundIndex(id) < 0) {
+            // Added as a new lone sound is (loaded, scheduled), then into its group.
+            id = world.addEnvironmentSound(m_files.value(sound.key));
+            if (id == 0)
+                continue;  // its file is gone
+            remap(sound.key, id);
+        }
+        world.setEnvironmentSoundGroupID(id, sound.groupKey != 0 ? liveID(sound.groupKey) : 0);
+        world.setEnvironmentSoundMinVolume(id, sound.minVolume);
+        world.setEnvironmentSoundMaxVolume(id, sound.maxVolume);
+        world.setEnvironmentSoundMinInterval(id, sound.minInterval);
+        world.setEnvironmentSoundMaxInterval(id, sound.maxInterval);
+    }
+}
+
+void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
+{
+    World& world = m_world;
+    const QSet<quint32> kept = keysOf(target.loopSounds);
+    for (qint32 i = world.getNumLoopSounds() - 1; i >= 0; --i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        if (!kept.contains(keyOf(id)))
+            world.removeLoopSound(id);
+    }
+    for (const WorldSnapshot::LoopSound& sound : target.loopSounds) {
+        quint32 id = liveID(sound.key);
+        if (world.getLoopSoundIndex(id) < 0) {
+            id = world.addLoopSound(m_files.value(sound.key));
+            if (id == 0)
+                continue;
+            remap(sound.key, id);
+        }
+        world.setLoopSoundVolume(id, sound.volume);
+    }
+}
+
+void WorldUndoStack::restoreRowOrder(const WorldSnapshot& target)
+{
+    // The rows the world holds are the target's (less any whose file is gone): placing each at
+    // its turn leaves them all in the target's order.
+    World& world = m_world;
+    qint32 row = 0;
+    for (const WorldSnapshot::Group& group : target.groups) {
+        if (world.getGroupIndex(liveID(group.key)) >= 0)
+            world.setGroupIndex(liveID(group.key), row++);
+    }
+    row = 0;
+    for (const WorldSnapshot::LoopSound& sound : target.loopSounds) {
+        if (world.getLoopSoundIndex(liveID(sound.key)) >= 0)
+            world.setLoopSoundIndex(liveID(sound.key), row++);
+    }
+    row = 0;
+    for (const WorldSnapshot::EnvironmentSound& sound : target.environmentSounds) {
+        if (world.getEnvironmentSoundIndex(liveID(sound.key)) >= 0)
+            world.setEnvironmentSoundIndex(liveID(sound.key), row++);
+    }
+}
