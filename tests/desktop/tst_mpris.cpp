@@ -220,7 +220,10 @@ void TestMpris::openingFromTheDesktopReachesTheRunningProgram()
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VELLISCA_BINARY)).absolutePath() + QLatin1Char(':')
                                            + env.value(QStringLiteral("PATH")));
-    const Run mime = run(QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vellisca-world-data")}, env);
+    // gio quotes the type with curly quotes only in a UTF-8 locale, which a fresh machine lacks.
+    QProcessEnvironment gioEnv = env;
+    gioEnv.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const Run mime = run(QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vellisca-world-data")}, gioEnv);
     QVERIFY2(mime.out.contains(QStringLiteral("Default application for “application/x-vellisca-world-data”: vellisca.desktop")),
              qPrintable(mime.out));
     const Run open = run(QStringLiteral("gio"), {QStringLiteral("open"), second + QStringLiteral("/data.plist")}, env);
