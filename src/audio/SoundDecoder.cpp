@@ -391,13 +391,14 @@ bool SoundDecoder::configureResampler(const AVFrame* frame)
         // several times faster than the integer one picked for 16-bit sources, and the
         // output is float anyway.
         av_opt_set_sample_fmt(m_resampler, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+        // More channels are mixed down with the usual coefficients as they are (1 for a front
+        // side, 0.7071 for the centre and the surrounds): with float samples inside and out,
+        // swresample leaves its matrix unscaled unless rematrix_maxval asks for a ceiling. That
+        // is the level other players give; a sum beyond full scale meets the output's limiter.
         if (channels == 1) {
             // Mono plays at full level on both sides.
             const double matrix[2] = {1.0, 1.0};
             swr_set_matrix(m_resampler, matrix, 1);
-        } else if (channels > 2) {
-            // Mixed down with the usual coefficients, scaled so that the sum cannot exceed full scale.
-            av_opt_set_double(m_resampler, "rematrix_maxval", 1.0, 0);
         }
         ret = swr_init(m_resampler);
     }

@@ -208,6 +208,9 @@ private slots:
     void outputEqualsDecodedSamples();
     void channelsAreMixedDown_data();
     void channelsAreMixedDown();
+    void mixdownLevels_data();
+    void mixdownLevels();
+    void loudMixdownIsLimited();
 
 private:
     QTemporaryDir m_fixtures;
@@ -427,6 +430,99 @@ void TestSoundFormats::channelsAreMixedDown()
     // Mono at full level on both sides.
     if (channels == 1)
         QCOMPARE(left, 0.5f);
+}
+
+namespace {
+
+double rmsDb(const QVector<float>& stereo, int channel)
+{
+    double sum = 0.0;
+    for (qsizetype i = channel; i < stereo.size(); i += 2)
+        sum += double(stereo[i]) * stereo[i];
+    return 10.0 * std::log10(sum / double(stereo.size() / 2));
+}
+
+// A WAV of `layout` (as the ffmpeg tool names layouts) with a tone of its own in every channel.
+bool writeLayoutTones(const QString& path, const QString& layout, int channels, double amplitude, QString* error)
+{
+    QStringList tones;
+    for (int c = 0; c < channels; ++c)
+        tones << QStringLiteral("%1*sin(2*PI*%2*t)").arg(amplitude).arg(220 + 110 * c);
+    return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("aevalsrc=%1:s=48000:d=0.5:c=%2").arg(tones.join(QLatin1Char('|')), layout),
+                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), path},
+                  error);
+}
+
+}  // namespace
+
+void TestSoundFormats::mixdownLevels_data()
+{
+    QTest::addColumn<QString>("layout");  // empty: a WAV without a channel mask
+    QTest::addColumn<int>("channels");
+    QTest::newRow("mono") << QStringLiteral("mono") << 1;
+    QTest::newRow("stereo") << QStringLiteral("stereo") << 2;
+    QTest::newRow("3.0") << QStringLiteral("3.0") << 3;
+    QTest::newRow("quad") << QStringLiteral("quad") << 4;
+    QTest::newRow("5.0") << QStringLiteral("5.0") << 5;
+    QTest::newRow("5.1") << QStringLiteral("5.1") << 6;
+    QTest::newRow("5.1 (side)") << QStringLiteral("5.1(side)") << 6;
+    QTest::newRow("7.1") << QStringLiteral("7.1") << 8;
+    QTest::newRow("6 channels without a mask") << QString() << 6;
+}
+
+// Every layout plays at the level of the ffmpeg tool's float downmix (its matrix, not scaled
+// down to keep the sum within full scale); mono plays at its own level on both sides.
+void TestSoundFormats::mixdownLevels()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, channels);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tones.wav"));
+    QString error;
+    if (layout.isEmpty())
+        QVERIFY(writeWav16(path, kEngineRate, channels, sine16(24000, channels, kEngineRate, 0.2)));
+    else
+        VELLISCA_VERIFY_ENCODED(writeLayoutTones(path, layout, channels, 0.2, &error), error);
+
+    QVector<float> expected;
+    QVERIFY2(decodeWithFfmpeg(path, &expected, 0, &error), qPrintable(error));
+    if (channels == 1) {
+        // The tool spreads mono over both sides at -3 dB; ours plays it at its own level on each.
+        for (float& sample : expected)
+            sample *= float(M_SQRT2);
+    }
+
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, unlimited()), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    const qint64 frames = movie->duration();
+    QCOMPARE(frames * 2, qint64(expected.size()));
+    movie->start();
+    const QVector<float> played = render(frames);
+    for (int channel = 0; channel < 2; ++channel) {
+        const double ours = rmsDb(played, channel);
+        const double theirs = rmsDb(expected, channel);
+        QVERIFY2(std::fabs(ours - theirs) <= 0.5,
+                 qPrintable(QStringLiteral("channel %1: %2 dB, the ffmpeg tool %3 dB").arg(channel).arg(ours).arg(theirs)));
+    }
+}
+
+// A mixdown louder than full scale goes to the output's peak limiter like any loud mix.
+void TestSoundFormats::loudMixdownIsLimited()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loud.wav"));
+    QString error;
+    VELLISCA_VERIFY_ENCODED(writeLayoutTones(path, QStringLiteral("5.1"), 6, 0.9, &error), error);
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, AudioLimits()), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    movie->start();
+    const QVector<float> played = render(movie->duration() + AudioEngine::latencyFrames());
+    QVERIFY2(peak(played) <= 1.0, qPrintable(QStringLiteral("peak %1").arg(peak(played))));
+    // Limited, not scaled down beforehand: the loudest moments still reach the ceiling.
+    QVERIFY2(peak(played) > 0.9, qPrintable(QStringLiteral("peak %1").arg(peak(played))));
 }
 
 QTEST_GUILESS_MAIN(TestSoundFormats)
