@@ -288,15 +288,16 @@ void SoundDecoder::pump()
         av_packet_unref(m_packet);
         return;
     }
+    size_t size = 0;
+    uint8_t* skip = av_packet_get_side_data(m_packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (m_packets == 0 && skip != nullptr && size >= 4)
+        m_startSkip = AV_RL32(skip);
     ++m_packets;
-    if (m_length >= 0) {
+    if (m_length >= 0 && skip != nullptr && size >= 8) {
         // The stated length is exact, and reading stops there. FFmpeg's own cut at the end
         // (from the container's padding) is left out: for Ogg Vorbis it misses by up to a
         // block, in either direction. Skips at the start stay FFmpeg's.
-        size_t size = 0;
-        uint8_t* skip = av_packet_get_side_data(m_packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
-        if (skip != nullptr && size >= 8)
-            AV_WL32(skip + 4, 0);
+        AV_WL32(skip + 4, 0);
     }
     int sent = avcodec_send_packet(m_codec, m_packet);
     if (sent == AVERROR(EAGAIN)) {

@@ -69,6 +69,11 @@ public:
     // read next starts at that point. Forgets the output length; framesRead() counts on.
     Status seekBefore(double seconds);
 
+    // Source frames FFmpeg trims from the start of the sound (an MP4's priming from its edit
+    // list or iTunSMPB, an MP3's gapless delay, Opus's pre-skip), as the first packet asked of
+    // the codec: what decoding leaves out before the first frame handed out.
+    qint64 startSkip() const { return m_startSkip; }
+
     qint64 framesRead() const { return m_out; }              // output frames handed out so far
     qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced
     bool atEnd() const;
@@ -110,6 +115,7 @@ private:
     int m_sourceChannels = 0;
     qint64 m_sourceFrames = 0;
     qint64 m_packets = 0;
+    qint64 m_startSkip = 0;
     qint64 m_errors = 0;
     qint64 m_errorRun = 0;
     bool m_demuxDone = false;

@@ -7,7 +7,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -25,10 +27,108 @@ constexpr qint64 kFrames = 30011;  // about two thirds of a second; odd, so that
 
 // How a fixture is made from a 16-bit WAV source of `channels` channels at `rate`.
 struct Recipe {
-    QString tool;      // "ffmpeg", "sox", "file" (one in tests/data) or "" (the source itself)
+    // "ffmpeg", "sox", "file" (one in tests/data), "" (the source itself), or an MP4 made by
+    // ffmpeg and then changed: "ffmpeg-itunes" (gapless values in an iTunSMPB tag instead of
+    // an edit list, every packet whole in the sample table, as iTunes writes them) or
+    // "ffmpeg-edit" (an edit list that ends the sound at 300 ms).
+    QString tool;
     QStringList args;  // between input and output; for "file" its name
     QString suffix;
 };
+
+// The offsets of the boxes along `path` in an MP4, outermost first; empty when one is missing.
+QVector<qint64> mp4BoxPath(const QByteArray& bytes, const QList<QByteArray>& path)
+{
+    QVector<qint64> found;
+    qint64 from = 0;
+    qint64 end = bytes.size();
+    for (const QByteArray& type : path) {
+        qint64 at = from;
+        for (;;) {
+            if (at + 8 > end)
+                return {};
+            const qint64 size = qFromBigEndian<quint32>(bytes.constData() + at);
+            if (size < 8 || at + size > end)
+                return {};
+            if (bytes.mid(at + 4, 4) == type)
+                break;
+            at += size;
+        }
+        found << at;
+        from = at + 8 + (type == "meta" ? 4 : 0);  // meta has a version and flags first
+        end = at + qFromBigEndian<quint32>(bytes.constData() + at);
+    }
+    return found;
+}
+
+void putBe32(QByteArray* bytes, qint64 at, quint32 value)
+{
+    qToBigEndian(value, bytes->data() + at);
+}
+
+QByteArray mp4Box(const char* type, const QByteArray& contents)
+{
+    QByteArray box(8, '\0');
+    putBe32(&box, 0, quint32(8 + contents.size()));
+    box.replace(4, 4, type);
+    return box + contents;
+}
+
+// Changes an AAC in M4A written by the ffmpeg tool (its moov last, so no sample moves) as
+// `tool` says; `frames` is the length of the sound encoded.
+bool reworkMp4(const QString& path, const QString& tool, qint64 frames, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QList<QByteArray> trak{"moov", "trak"};
+    if (tool == QLatin1String("ffmpeg-edit")) {
+        const QVector<qint64> elst = mp4BoxPath(bytes, trak + QList<QByteArray>{"edts", "elst"});
+        if (elst.isEmpty()) {
+            *error = QStringLiteral("no edit list");
+            return false;
+        }
+        putBe32(&bytes, elst.last() + 16, 300);  // the first edit's length, in the movie's milliseconds
+    } else {
+        const QVector<qint64> stts = mp4BoxPath(bytes, trak + QList<QByteArray>{"mdia", "minf", "stbl", "stts"});
+        const QVector<qint64> ilst = mp4BoxPath(bytes, {"moov", "udta", "meta", "ilst"});
+        if (stts.isEmpty() || ilst.isEmpty() || ilst.first() + qFromBigEndian<quint32>(bytes.constData() + ilst.first()) != bytes.size()) {
+            *error = QStringLiteral("not the M4A the ffmpeg tool writes");
+            return false;
+        }
+        const quint32 entries = qFromBigEndian<quint32>(bytes.constData() + stts.last() + 12);
+        putBe32(&bytes, stts.last() + 16 + qint64(entries - 1) * 8 + 4, 1024);
+        const qint64 packets = [&] {
+            qint64 sum = 0;
+            for (quint32 i = 0; i < entries; ++i)
+                sum += qFromBigEndian<quint32>(bytes.constData() + stts.last() + 16 + i * 8);
+            return sum;
+        }();
+        const qint64 priming = 1024;  // the ffmpeg tool's AAC encoder delay
+        const QByteArray smpb = QStringLiteral(" 00000000 %1 %2 %3 00000000 00000000")
+                                    .arg(priming, 8, 16, QLatin1Char('0'))
+                                    .arg(packets * 1024 - priming - frames, 8, 16, QLatin1Char('0'))
+                                    .arg(frames, 16, 16, QLatin1Char('0'))
+                                    .toUpper()
+                                    .toLatin1();
+        const QByteArray tag = mp4Box("----", mp4Box("mean", QByteArray(4, '\0') + "com.apple.iTunes") +
+                                                  mp4Box("name", QByteArray(4, '\0') + "iTunSMPB") +
+                                                  mp4Box("data", QByteArray::fromHex("0000000100000000") + smpb));
+        const qint64 ilstEnd = ilst.last() + qFromBigEndian<quint32>(bytes.constData() + ilst.last());
+        bytes.insert(ilstEnd, tag);
+        for (qint64 box : ilst)
+            putBe32(&bytes, box, qFromBigEndian<quint32>(bytes.constData() + box) + quint32(tag.size()));
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 AudioLimits limitsFor(bool streamed)
 {
@@ -72,10 +172,17 @@ QString makeFixture(const QTemporaryDir& dir, const Recipe& recipe, int rate, in
     if (recipe.tool.isEmpty())
         return source;
     bool made = false;
-    if (recipe.tool == QLatin1String("ffmpeg"))
+    if (recipe.tool == QLatin1String("ffmpeg")) {
         made = ffmpeg(QStringList{QStringLiteral("-i"), source} + recipe.args + QStringList{target}, error);
-    else
+    } else if (recipe.tool.startsWith(QLatin1String("ffmpeg-"))) {
+        QStringList args = recipe.args;
+        if (recipe.tool == QLatin1String("ffmpeg-itunes"))
+            args << QStringLiteral("-use_editlist") << QStringLiteral("0");
+        made = ffmpeg(QStringList{QStringLiteral("-i"), source} + args + QStringList{target}, error) &&
+               reworkMp4(target, recipe.tool, frames, error);
+    } else {
         made = run(soxPath(), QStringList{source} + recipe.args + QStringList{target}, error);
+    }
     return made ? target : QString();
 }
 
@@ -88,6 +195,7 @@ struct DurationRow {
     int channels;
     qint64 frames;
     bool exact;
+    qint64 cutTo = 0;  // when set, the file states that its sound ends here
 };
 
 QVector<DurationRow> durationRows()
@@ -97,6 +205,7 @@ QVector<DurationRow> durationRows()
     const QStringList mp3Vbr{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
                              QStringLiteral("4")};
     const QStringList noHeader{QStringLiteral("-write_xing"), QStringLiteral("0")};
+    const QStringList aac{QStringLiteral("-c:a"), QStringLiteral("aac")};
     return {
         {"wav 44.1 kHz mono 16-bit", "", {}, "wav", 44100, 1, kFrames, true},
         {"wav 48 kHz stereo float", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")}, "wav", 48000, 2, kFrames, true},
@@ -121,8 +230,13 @@ QVector<DurationRow> durationRows()
         // Whether an AAC encoder states the exact length in the edit list depends on its version,
         // so this one is a file kept with the tests (one second, made by ffmpeg 5.1).
         {"aac in m4a", "file", {QStringLiteral("aac-48000-frames.m4a")}, "m4a", 48000, 2, 48000, true},
+        {"aac in m4a, 44.1 kHz", "ffmpeg", aac, "m4a", 44100, 2, kFrames, true},
+        {"aac in m4a, 48 kHz mono", "ffmpeg", aac, "m4a", 48000, 1, kFrames, true},
+        {"aac in m4a, iTunSMPB", "ffmpeg-itunes", aac, "m4a", 44100, 2, kFrames, true},
+        {"aac in m4a, cut short by its edit list", "ffmpeg-edit", aac, "m4a", 44100, 2, kFrames, true, 13230},
         {"aac adts", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")}, "aac", 44100, 2, kFrames, false},
         {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 44100, 2, kFrames, true},
+        {"alac in m4a, 48 kHz", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, kFrames, true},
         {"caf pcm", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, "caf", 48000, 2, kFrames, true},
         {"caf alac", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "caf", 44100, 2, kFrames, true},
     };
@@ -146,6 +260,9 @@ QVector<OutputRow> outputRows()
         {"wav 16-bit mono", "", {}, "wav", 48000, 1, true, 0.0},
         {"flac", "ffmpeg", {}, "flac", 48000, 2, true, 0.0},
         {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, true, 0.0},
+        // The AAC decoder's frames, its priming left out as FFmpeg leaves it out, to the last one.
+        {"aac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac")}, "m4a", 48000, 2, false, 1e-6},
+        {"aac in m4a, iTunSMPB", "ffmpeg-itunes", {QStringLiteral("-c:a"), QStringLiteral("aac")}, "m4a", 48000, 2, false, 1e-6},
         {"mp3", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, "mp3", 48000, 2, false, 1e-6},
         {"ogg vorbis", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, "ogg", 48000, 2, false, 1e-6},
         // Resampled on the way in, as the ffmpeg tool resamples: the same resampler.
@@ -249,7 +366,7 @@ void TestSoundFormats::durations_data()
         for (const DurationRow& row : rows) {
             QTest::addRow("%s, %s", row.name, streamed ? "streamed" : "in memory")
                 << QString::fromLatin1(row.tool) << row.args << QString::fromLatin1(row.suffix) << row.rate << row.channels
-                << row.frames << (row.exact ? row.frames : qint64(-1)) << streamed;
+                << row.frames << (row.cutTo > 0 ? row.cutTo : row.exact ? row.frames : qint64(-1)) << streamed;
         }
     }
 }
