@@ -462,6 +462,17 @@ void SoundDecoder::appendOutput(qint64 frames)
 
 qint64 SoundDecoder::read(float* out, qint64 frames)
 {
+    while (m_leadingSkip > 0) {
+        if (available() == 0) {
+            if (m_eof)
+                break;
+            pump();
+            continue;
+        }
+        const qint64 count = std::min(m_leadingSkip, available());
+        m_fifoStart += count;
+        m_leadingSkip -= count;
+    }
     if (m_length >= 0)
         frames = std::min(frames, std::max<qint64>(0, m_length - m_out));
     qint64 done = 0;
@@ -502,7 +513,18 @@ Status SoundDecoder::seekBefore(double seconds)
     int64_t target = av_rescale_q(int64_t(std::max(0.0, seconds) * AV_TIME_BASE), AV_TIME_BASE_Q, tb);
     if (m_stream->start_time != AV_NOPTS_VALUE)
         target += m_stream->start_time;
-    const int ret = avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0);
+    return seeked(avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0));
+}
+
+Status SoundDecoder::seekToByte(qint64 offset)
+{
+    if (m_failed)
+        return m_failure;
+    return seeked(avformat_seek_file(m_format, m_streamIndex, offset, offset, offset, AVSEEK_FLAG_BYTE));
+}
+
+Status SoundDecoder::seeked(int ret)
+{
     if (ret < 0)
         return nowNs() > m_deadlineNs ? status::kSoundTimeout : statusForAvError(ret);
     avcodec_flush_buffers(m_codec);
@@ -511,6 +533,7 @@ Status SoundDecoder::seekBefore(double seconds)
     m_resamplerRate = 0;
     m_fifoStart = m_fifoEnd = 0;
     m_length = -1;
+    m_leadingSkip = 0;
     m_errorRun = 0;
     m_demuxDone = false;
     m_eof = false;

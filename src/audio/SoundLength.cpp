@@ -14,7 +14,9 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -190,8 +192,10 @@ qint64 findMpegStart(FileReader& file, qint64 from, qint64 fileSize)
 }
 
 // Counts the whole frames of the stream from `start`, stepping over junk between frames as a
-// parser resynchronising would. -1 when the stream changes its kind or is free-format.
-qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 streamBits)
+// parser resynchronising would. -1 when the stream changes its kind or is free-format. With
+// `last`, keeps where the last `keep` frames begin there.
+qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 streamBits,
+                      std::deque<qint64>* last = nullptr, size_t keep = 0)
 {
     qint64 frames = 0;
     qint64 offset = start;
@@ -201,6 +205,11 @@ qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 s
         if (mpegHeaderAt(file, offset, &h, &parsed) && (h & kMpegSameMask) == streamBits) {
             if (offset + parsed.frameBytes > fileSize)
                 break;  // a cut-off last frame does not decode
+            if (last != nullptr) {
+                last->push_back(offset);
+                if (last->size() > keep)
+                    last->pop_front();
+            }
             ++frames;
             offset += parsed.frameBytes;
             continue;
@@ -691,6 +700,165 @@ qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, q
     if (name == "caf" && par->codec_id == AV_CODEC_ID_ALAC)
         return cafValidFrames(nativePath, fileSize);
     return -1;
+}
+
+namespace {
+
+// -90 dBFS.
+constexpr float kSilentSample = 3.1622777e-5f;
+// Where the delay ends in the codec's spread noise, that noise lies this far (RMS) below the
+// first sound; measured 16 to 90 dB for LAME at 64 to 320 kbit/s, while the start of an MP3
+// cut from a longer one lies within 6 dB of what follows.
+constexpr double kDelayBelowSoundDb = 10.0;
+// Reading the last frames starts this far before the end, and at least this many bytes of
+// the stream before it: an MP3 frame may keep its data in up to 511 bytes of the frames
+// before it, and the decoder, started after a seek, puts out silence until it has them. The
+// second try starts at the earliest of the last kTailFrames frames.
+constexpr double kTailSeconds = 0.5;
+constexpr qint64 kTailBytes = 8192;
+constexpr size_t kTailFrames = 256;
+
+// Where the last kTailFrames frames of an MPEG audio stream begin.
+struct MpegEnd {
+    std::deque<qint64> starts;  // empty when the stream has no frames
+    qint64 framesEach = 0;      // decoded frames per MPEG frame
+};
+
+MpegEnd lastMpegFrames(const QByteArray& nativePath, qint64 fileSize)
+{
+    MpegEnd end;
+    FileReader file(nativePath);
+    quint32 header = 0;
+    MpegHeader head;
+    const qint64 start = file.isOpen() ? findMpegStart(file, id3v2Size(file, fileSize), fileSize) : -1;
+    if (start >= 0 && mpegHeaderAt(file, start, &header, &head)) {
+        walkMpegFrames(file, start, fileSize, header & kMpegSameMask, &end.starts, kTailFrames);
+        end.framesEach = head.samplesPerFrame;
+    }
+    return end;
+}
+
+bool silentFrame(const float* frame)
+{
+    return std::fabs(frame[0]) < kSilentSample && std::fabs(frame[1]) < kSilentSample;
+}
+
+double meanSquare(const float* frames, qint64 count)
+{
+    double sum = 0.0;
+    for (qint64 i = 0; i < count * 2; ++i)
+        sum += double(frames[i]) * frames[i];
+    return count > 0 ? sum / double(count * 2) : 0.0;
+}
+
+struct Tail {
+    std::vector<float> frames;  // the last ones read, interleaved stereo
+    qint64 read = 0;            // all frames read
+    bool sounded = false;       // one of those before the kept ones was not silent
+};
+
+// Reads on to the end, keeping the last `keep` frames.
+Tail readLast(SoundDecoder& decoder, qint64 keep)
+{
+    constexpr qint64 kBlock = 4096;
+    std::vector<float> block(size_t(kBlock) * 2);
+    Tail tail;
+    auto keepLast = [&] {
+        if (qint64(tail.frames.size()) <= keep * 2)
+            return;
+        const auto cut = tail.frames.end() - keep * 2;
+        for (auto it = tail.frames.begin(); !tail.sounded && it < cut; it += 2)
+            tail.sounded = !silentFrame(&*it);
+        tail.frames.erase(tail.frames.begin(), cut);
+    };
+    for (;;) {
+        const qint64 got = decoder.read(block.data(), kBlock);
+        tail.frames.insert(tail.frames.end(), block.begin(), block.begin() + got * 2);
+        tail.read += got;
+        if (qint64(tail.frames.size()) > 4 * keep * 2)
+            keepLast();
+        if (got < kBlock)
+            break;
+    }
+    keepLast();
+    return tail;
+}
+
+}  // namespace
+
+CodecPadding unstatedPadding(const SoundDecoder& decoder, const QByteArray& nativePath, qint64 fileSize,
+                             qint64 frames, double deadlineSeconds)
+{
+    CodecPadding padding;
+    // FFmpeg trims an MP3's start exactly when an info frame states its gapless values.
+    if (QByteArray(decoder.format()->iformat->name) != "mp3" || decoder.stream()->codecpar->codec_id != AV_CODEC_ID_MP3 ||
+        decoder.startSkip() > 0 || frames <= 0 || fileSize <= 0)
+        return padding;
+    const int rate = decoder.sourceRate();
+    std::unique_ptr<SoundDecoder> probe;
+    if (SoundDecoder::open(nativePath, rate, &probe, deadlineSeconds) != status::kOK)
+        return padding;
+
+    const qint64 window = kUsualMpegDelay + kMostMpegPadding;
+    std::vector<float> head(size_t(window) * 2);
+    const qint64 headFrames = probe->read(head.data(), window);
+    qint64 silent = 0;
+    while (silent < std::min(headFrames, kUsualMpegDelay) && silentFrame(head.data() + silent * 2))
+        ++silent;
+    padding.leading = silent;
+    if (silent > 0 && headFrames == window) {
+        const double delay = meanSquare(head.data() + silent * 2, kUsualMpegDelay - silent);
+        const double sound = meanSquare(head.data() + kUsualMpegDelay * 2, window - kUsualMpegDelay);
+        if (delay <= sound * std::pow(10.0, -kDelayBelowSoundDb / 10.0))
+            padding.leading = kUsualMpegDelay;
+    }
+
+    Tail tail;
+    if (probe->atEnd()) {
+        tail.frames.assign(head.begin(), head.begin() + headFrames * 2);
+    } else {
+        // Far enough back for the decoder to have what the last frames borrow, and proven so:
+        // it put out sound before them (a sound that ends in a long silence is read from
+        // further back, then whole). Reached by the frames' places in the file: a seek by time
+        // in an MP3 without an info frame reads all of it.
+        const MpegEnd end = lastMpegFrames(nativePath, fileSize);
+        const std::deque<qint64>& starts = end.starts;
+        bool haveEnd = false;
+        for (int attempt = 0; attempt < 2 && !haveEnd && !starts.empty(); ++attempt) {
+            size_t back = starts.size();
+            if (attempt == 0) {
+                back = 1;
+                while (back < starts.size() && (qint64(back) * end.framesEach < kTailSeconds * rate ||
+                                                fileSize - starts[starts.size() - back] < kTailBytes))
+                    ++back;
+            }
+            const qint64 backFrames = qint64(back) * end.framesEach;
+            if (backFrames + window >= frames)
+                break;
+            probe->setDeadline(soundlimits::kReadDeadlineSeconds);
+            if (probe->seekToByte(starts[starts.size() - back]) != status::kOK)
+                break;
+            tail = readLast(*probe, kMostMpegPadding);
+            haveEnd = !probe->failed() && tail.sounded && tail.read >= backFrames;
+            if (probe->failed() || back == starts.size())
+                break;
+        }
+        if (!haveEnd) {
+            if (SoundDecoder::open(nativePath, rate, &probe, deadlineSeconds) != status::kOK)
+                return CodecPadding();
+            tail = readLast(*probe, kMostMpegPadding);
+        }
+        if (probe->failed())
+            return CodecPadding();
+    }
+    const qint64 tailFrames = qint64(tail.frames.size() / 2);
+    while (padding.trailing < std::min(tailFrames, kMostMpegPadding) &&
+           silentFrame(tail.frames.data() + (tailFrames - 1 - padding.trailing) * 2))
+        ++padding.trailing;
+    // A sound silent throughout keeps its length.
+    if (padding.leading + padding.trailing >= frames)
+        return CodecPadding();
+    return padding;
 }
 
 Status countByDecoding(const QByteArray& nativePath, double deadlineSeconds, qint64* frames)

@@ -195,8 +195,13 @@ struct DurationRow {
     int channels;
     qint64 frames;
     bool exact;
-    qint64 cutTo = 0;  // when set, the file states that its sound ends here
+    qint64 cutTo = 0;   // when set, the file states that its sound ends here
+    qint64 longBy = 0;  // the duration may exceed the expected one by up to this
 };
+
+// An MP3 that states no gapless values plays up to this many frames longer than the sound
+// encoded: the padding at its end that is not silent.
+constexpr qint64 kUnstatedMp3Padding = 1151;
 
 QVector<DurationRow> durationRows()
 {
@@ -222,9 +227,9 @@ QVector<DurationRow> durationRows()
         {"ogg vorbis by sox", "sox", {}, "ogg", 32000, 1, kFrames, true},
         {"opus", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, "opus", 48000, 2, kFrames, true},
         {"mp3 cbr", "ffmpeg", mp3Cbr, "mp3", 44100, 2, kFrames, true},
-        {"mp3 cbr without header frame", "ffmpeg", mp3Cbr + noHeader, "mp3", 44100, 2, kFrames, false},
+        {"mp3 cbr without header frame", "ffmpeg", mp3Cbr + noHeader, "mp3", 44100, 2, kFrames, true, 0, kUnstatedMp3Padding},
         {"mp3 vbr", "ffmpeg", mp3Vbr, "mp3", 48000, 2, kFrames, true},
-        {"mp3 vbr without header frame", "ffmpeg", mp3Vbr + noHeader, "mp3", 48000, 2, kFrames, false},
+        {"mp3 vbr without header frame", "ffmpeg", mp3Vbr + noHeader, "mp3", 48000, 2, kFrames, true, 0, kUnstatedMp3Padding},
         {"mp3 22.05 kHz mono", "ffmpeg", mp3Vbr, "mp3", 22050, 1, kFrames, true},
         {"mp3 8 kHz mono", "ffmpeg", mp3Cbr.mid(0, 2) + QStringList{QStringLiteral("-b:a"), QStringLiteral("16k")}, "mp3", 8000, 1, kFrames, true},
         // Whether an AAC encoder states the exact length in the edit list depends on its version,
@@ -325,6 +330,8 @@ private slots:
     void outputEqualsDecodedSamples();
     void channelsAreMixedDown_data();
     void channelsAreMixedDown();
+    void unstatedMp3Padding_data();
+    void unstatedMp3Padding();
     void mixdownLevels_data();
     void mixdownLevels();
     void loudMixdownIsLimited();
@@ -359,6 +366,7 @@ void TestSoundFormats::durations_data()
     // The frames the file holds: the generated count where the format states it exactly,
     // -1 where it does not, in which case what the ffmpeg tool decodes is the truth.
     QTest::addColumn<qint64>("expected");
+    QTest::addColumn<qint64>("longBy");
     QTest::addColumn<bool>("streamed");
 
     const QVector<DurationRow> rows = durationRows();
@@ -366,7 +374,8 @@ void TestSoundFormats::durations_data()
         for (const DurationRow& row : rows) {
             QTest::addRow("%s, %s", row.name, streamed ? "streamed" : "in memory")
                 << QString::fromLatin1(row.tool) << row.args << QString::fromLatin1(row.suffix) << row.rate << row.channels
-                << row.frames << (row.cutTo > 0 ? row.cutTo : row.exact ? row.frames : qint64(-1)) << streamed;
+                << row.frames << (row.cutTo > 0 ? row.cutTo : row.exact ? row.frames : qint64(-1)) << row.longBy
+                << streamed;
         }
     }
 }
@@ -380,6 +389,7 @@ void TestSoundFormats::durations()
     QFETCH(int, channels);
     QFETCH(qint64, frames);
     QFETCH(qint64, expected);
+    QFETCH(qint64, longBy);
     QFETCH(bool, streamed);
     if (tool == QLatin1String("sox"))
         VELLISCA_REQUIRE_TOOL(!soxPath().isEmpty(), QStringLiteral("sox"), "sox");
@@ -401,21 +411,26 @@ void TestSoundFormats::durations()
     const Status err = SoundMovie::createFromPath(path, &movie);
     QVERIFY2(err == status::kOK, qPrintable(QStringLiteral("status %1").arg(err)));
     QCOMPARE(movie->timeScale(), rate);
-    QCOMPARE(movie->duration(), expected);
+    const qint64 duration = movie->duration();
+    if (longBy == 0)
+        QCOMPARE(duration, expected);
+    else
+        QVERIFY2(duration >= expected && duration <= expected + longBy,
+                 qPrintable(QStringLiteral("%1 frames, the sound encoded %2").arg(duration).arg(expected)));
 
     // Done exactly when the last frame has been played: not one frame before.
-    const qint64 length = engineFrames(expected, rate);
+    const qint64 length = engineFrames(duration, rate);
     movie->start();
     const qint64 rendered = renderUntilDone(*movie, length - 1, 997);
     QCOMPARE(rendered, length - 1);
     QVERIFY(!movie->isDone());
     QVERIFY(movie->rate() != 0);
-    QVERIFY(movie->currentTime() < expected);
+    QVERIFY(movie->currentTime() < duration);
     render(1);
     moviesTask();
     QVERIFY(movie->isDone());
     QCOMPARE(movie->rate(), 0);
-    QCOMPARE(movie->currentTime(), expected);
+    QCOMPARE(movie->currentTime(), duration);
     QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
@@ -547,6 +562,141 @@ void TestSoundFormats::channelsAreMixedDown()
     // Mono at full level on both sides.
     if (channels == 1)
         QCOMPARE(left, 0.5f);
+}
+
+namespace {
+
+// Two tones that are whole periods over `frames`: the sound of a gapless loop.
+QVector<float> periodic(qint64 frames, int rate)
+{
+    QVector<float> out(qsizetype(frames * 2));
+    const double cycles[2] = {std::round(440.0 * frames / rate), std::round(660.0 * frames / rate)};
+    for (qint64 i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c)
+            out[qsizetype(i * 2 + c)] = float(0.5 * std::sin(2.0 * M_PI * cycles[c] * double(i) / double(frames)));
+    }
+    return out;
+}
+
+// Frames below -90 dBFS on both channels at the start (or the end) of `stereo`, up to `most`.
+qint64 silentRun(const QVector<float>& stereo, bool atEnd, qint64 most)
+{
+    const qint64 frames = stereo.size() / 2;
+    qint64 run = 0;
+    while (run < std::min(frames, most)) {
+        const qint64 at = atEnd ? frames - 1 - run : run;
+        if (std::fabs(stereo[qsizetype(at * 2)]) >= 3.1622777e-5f || std::fabs(stereo[qsizetype(at * 2 + 1)]) >= 3.1622777e-5f)
+            break;
+        ++run;
+    }
+    return run;
+}
+
+}  // namespace
+
+void TestSoundFormats::unstatedMp3Padding_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rate");
+    // Frames dropped at the start: the usual encoder and decoder delay, or -1 for only the
+    // silent ones.
+    QTest::addColumn<qint64>("leading");
+    QTest::addColumn<bool>("streamed");
+    for (bool streamed : {false, true}) {
+        const char* how = streamed ? "streamed" : "in memory";
+        QTest::addRow("a gapless loop, 48 kHz, %s", how) << QStringLiteral("loop") << 48000 << qint64(1105) << streamed;
+        QTest::addRow("a gapless loop, 44.1 kHz, %s", how) << QStringLiteral("loop") << 44100 << qint64(1105) << streamed;
+        // Frames cut from a longer MP3 made without the bit reservoir, so that the first one
+        // decodes: sound from the decoder's first frames to the last.
+        QTest::addRow("starts and ends with sound, %s", how) << QStringLiteral("middle") << 48000 << qint64(-1) << streamed;
+        // The first second of a longer MP3: its encoder's delay, and sound up to its last frame.
+        QTest::addRow("ends with sound, %s", how) << QStringLiteral("start") << 48000 << qint64(1105) << streamed;
+        // With an info frame FFmpeg trims exactly what it states, and nothing else goes: not
+        // even the silence the sound itself begins and ends with.
+        QTest::addRow("info frame, silence at both ends, %s", how) << QStringLiteral("info") << 44100 << qint64(0) << streamed;
+    }
+}
+
+// An MP3 without gapless values loses the delay and padding its encoder and decoder add where
+// they hold no sound: a loop then joins at most kUnstatedMp3Padding frames late, never early.
+// What the movie plays, in memory and streamed, is the decoder's sound after what was dropped.
+void TestSoundFormats::unstatedMp3Padding()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, rate);
+    QFETCH(qint64, leading);
+    QFETCH(bool, streamed);
+
+    const QString dir = m_fixtures.path();
+    const QString path = QStringLiteral("%1/unstated-%2-%3.mp3").arg(dir, kind).arg(rate);
+    const qint64 frames = rate;  // the loop's length: one second
+    QString error;
+    if (!QFileInfo::exists(path)) {
+        const QString source = QStringLiteral("%1/unstated-%2-%3.wav").arg(dir, kind).arg(rate);
+        const QStringList lame{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")};
+        const QStringList noHeader{QStringLiteral("-write_xing"), QStringLiteral("0")};
+        if (kind == QLatin1String("loop")) {
+            QVERIFY(writeWav16(source, rate, 2, periodic(frames, rate)));
+            VELLISCA_VERIFY_ENCODED(ffmpeg(QStringList{QStringLiteral("-i"), source} + lame + noHeader + QStringList{path}, &error), error);
+        } else if (kind == QLatin1String("info")) {
+            const QVector<float> silence(qsizetype(frames / 10 * 2), 0.0f);
+            QVERIFY(writeWav16(source, rate, 2, silence + periodic(frames - frames / 5, rate) + silence));
+            VELLISCA_VERIFY_ENCODED(ffmpeg(QStringList{QStringLiteral("-i"), source} + lame + QStringList{path}, &error), error);
+        } else {
+            const QString whole = source + QStringLiteral(".mp3");
+            QVERIFY(writeWav16(source, rate, 2, periodic(3 * frames, rate)));
+            QStringList encode = QStringList{QStringLiteral("-i"), source} + lame;
+            if (kind == QLatin1String("middle"))
+                encode << QStringLiteral("-reservoir") << QStringLiteral("0");
+            VELLISCA_VERIFY_ENCODED(ffmpeg(encode + QStringList{whole}, &error), error);
+            const QString from = kind == QLatin1String("middle") ? QStringLiteral("1") : QStringLiteral("0");
+            QVERIFY2(ffmpeg(QStringList{QStringLiteral("-ss"), from, QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-i"), whole,
+                                        QStringLiteral("-c"), QStringLiteral("copy")} +
+                                noHeader + QStringList{path},
+                            &error),
+                     qPrintable(error));
+        }
+    }
+
+    // What the ffmpeg tool decodes, less what the rule drops.
+    QVector<float> decoded;
+    QVERIFY2(decodeWithFfmpeg(path, &decoded, 0, &error), qPrintable(error));
+    if (leading < 0)
+        leading = silentRun(decoded, false, 1105);
+    const qint64 trailing = kind == QLatin1String("info") ? 0 : silentRun(decoded, true, 1152);
+    const qint64 expected = kind == QLatin1String("info") ? frames : decoded.size() / 2 - leading - trailing;
+    if (kind == QLatin1String("middle")) {
+        QVERIFY2(leading < 256 && trailing == 0, qPrintable(QStringLiteral("%1 %2").arg(leading).arg(trailing)));
+    } else if (kind == QLatin1String("start")) {
+        QCOMPARE(trailing, qint64(0));
+    }
+
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, limitsFor(streamed)), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    QCOMPARE(movie->duration(), expected);
+    if (kind == QLatin1String("loop"))
+        QVERIFY2(expected >= frames && expected <= frames + kUnstatedMp3Padding, qPrintable(QString::number(expected - frames)));
+
+    const qint64 length = engineFrames(expected, rate);
+    QVector<float> reference;
+    QVERIFY2(decodeWithFfmpeg(path, &reference, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
+    reference = reference.mid(qsizetype(engineFrames(leading, rate) * 2), qsizetype(length * 2));
+    QCOMPARE(reference.size(), qsizetype(length * 2));
+    movie->setVolume(256);
+    movie->start();
+    QVector<float> played;
+    renderUntilDone(*movie, length + 4096, 1000, &played);
+    QVERIFY(movie->isDone());
+    QCOMPARE(played.size() / 2 >= length, true);
+    for (qsizetype i = qsizetype(length * 2); i < played.size(); ++i)
+        QCOMPARE(played[i], 0.0f);
+    played.resize(reference.size());
+    const double difference = maxDifference(played, reference);
+    const double tolerance = rate == kEngineRate ? 1e-6 : 1e-5;
+    if (difference > tolerance)
+        keepActual(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')), played, kEngineRate);
+    QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(difference)));
 }
 
 namespace {
