@@ -1,12 +1,15 @@
 #include "audio/LoopSeamCheck.h"
 
 #include "audio/SoundDecoder.h"
+#include "audio/SoundLength.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -174,12 +177,22 @@ LoopSeam check(const QByteArray& nativePath)
     const int rate = decoder->outputRate();
     const qint64 window = std::max<qint64>(1, qint64(std::lround(kWindowSeconds * rate)));
 
+    // The join as the movie plays it: without the delay and padding an MP3 states nowhere.
+    const qint64 fileSize = QFileInfo(QFile::decodeName(nativePath)).size();
+    const qint64 stated = soundlength::statedFrames(*decoder, nativePath, fileSize);
+    const soundlength::CodecPadding padding =
+        stated > 0 ? soundlength::unstatedPadding(*decoder, nativePath, fileSize, stated, soundlimits::kOpenDeadlineSeconds)
+                   : soundlength::CodecPadding();
+    decoder->setLeadingSkip(padding.leading);
+
     std::vector<float> head(size_t(window) * 2);
-    const qint64 headFrames = decoder->read(head.data(), window);
+    qint64 headFrames = decoder->read(head.data(), window);
     if (decoder->failed())
         return unreadable(decoder->failure());
-    TailBuffer tail(window);
+    TailBuffer tail(window + padding.trailing);
     tail.append(head.data(), headFrames);
+    if (decoder->atEnd())
+        headFrames = std::max<qint64>(0, headFrames - padding.trailing);
 
     const double seconds = statedSeconds(*decoder);
     bool haveEnd = decoder->atEnd();
@@ -195,7 +208,7 @@ LoopSeam check(const QByteArray& nativePath)
         err = readToEnd(*decoder, &tail);
         if (err != status::kOK)
             return unreadable(err);
-        haveEnd = tail.frames() >= window;
+        haveEnd = tail.frames() >= window + padding.trailing;
     }
     if (!haveEnd) {
         // A short sound, a container that cannot seek, or a stated length far off: read on
@@ -204,6 +217,7 @@ LoopSeam check(const QByteArray& nativePath)
             err = SoundDecoder::open(nativePath, rate, &decoder);
             if (err != status::kOK)
                 return unreadable(err);
+            decoder->setLeadingSkip(padding.leading);
             tail.clear();
         }
         decoder->setDeadline(soundlimits::kOpenDeadlineSeconds);
@@ -211,7 +225,8 @@ LoopSeam check(const QByteArray& nativePath)
         if (err != status::kOK)
             return unreadable(err);
     }
-    return measure(head.data(), headFrames, tail.data(), tail.frames(), rate);
+    const qint64 tailFrames = std::max<qint64>(0, tail.frames() - padding.trailing);
+    return measure(head.data(), headFrames, tail.data(), tailFrames, rate);
 }
 
 }  // namespace loopseam

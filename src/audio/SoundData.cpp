@@ -89,6 +89,14 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         return status::kBadSoundFile;
     if (stated == 0)
         return status::kBadSoundFile;
+    soundlength::CodecPadding padding;
+    if (stated > 0) {
+        const double remaining = std::max(0.0, limits.openDeadlineSeconds - secondsSince(started));
+        padding = soundlength::unstatedPadding(*decoder, nativePath, identity.size, stated, remaining);
+        stated -= padding.leading + padding.trailing;
+        data->leadingSkip = engineFramesFor(padding.leading, rate, engineRate);
+        decoder->setLeadingSkip(data->leadingSkip);
+    }
     qint64 sourceFrames = stated;
     if (stated > 0) {
         const qint64 length = engineFramesFor(stated, rate, engineRate);
@@ -101,7 +109,7 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
             return loadFailure(*decoder);
         if (got < wanted) {
             // The file holds less than it states: it is as long as what it holds.
-            sourceFrames = std::min(stated, decoder->sourceFramesDecoded());
+            sourceFrames = std::min(stated, decoder->sourceFramesDecoded() - padding.leading);
         } else if (streamed) {
             data->streamed = true;
         }

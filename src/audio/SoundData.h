@@ -22,6 +22,7 @@ struct SoundData {
     int sourceChannels = 0;
     qint64 sourceFrames = 0;   // the movie's duration, in source frames
     int engineRate = 0;
+    qint64 leadingSkip = 0;     // engine frames of codec delay decoding drops before the first
     bool streamed = false;
     std::vector<float> frames;  // interleaved stereo at engineRate
     MixSource source;           // the mixer's view of `frames`

@@ -288,15 +288,16 @@ void SoundDecoder::pump()
         av_packet_unref(m_packet);
         return;
     }
+    size_t size = 0;
+    uint8_t* skip = av_packet_get_side_data(m_packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (m_packets == 0 && skip != nullptr && size >= 4)
+        m_startSkip = AV_RL32(skip);
     ++m_packets;
-    if (m_length >= 0) {
+    if (m_length >= 0 && skip != nullptr && size >= 8) {
         // The stated length is exact, and reading stops there. FFmpeg's own cut at the end
         // (from the container's padding) is left out: for Ogg Vorbis it misses by up to a
         // block, in either direction. Skips at the start stay FFmpeg's.
-        size_t size = 0;
-        uint8_t* skip = av_packet_get_side_data(m_packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
-        if (skip != nullptr && size >= 8)
-            AV_WL32(skip + 4, 0);
+        AV_WL32(skip + 4, 0);
     }
     int sent = avcodec_send_packet(m_codec, m_packet);
     if (sent == AVERROR(EAGAIN)) {
@@ -391,13 +392,14 @@ bool SoundDecoder::configureResampler(const AVFrame* frame)
         // several times faster than the integer one picked for 16-bit sources, and the
         // output is float anyway.
         av_opt_set_sample_fmt(m_resampler, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+        // More channels are mixed down with the usual coefficients as they are (1 for a front
+        // side, 0.7071 for the centre and the surrounds): with float samples inside and out,
+        // swresample leaves its matrix unscaled unless rematrix_maxval asks for a ceiling. That
+        // is the level other players give; a sum beyond full scale meets the output's limiter.
         if (channels == 1) {
             // Mono plays at full level on both sides.
             const double matrix[2] = {1.0, 1.0};
             swr_set_matrix(m_resampler, matrix, 1);
-        } else if (channels > 2) {
-            // Mixed down with the usual coefficients, scaled so that the sum cannot exceed full scale.
-            av_opt_set_double(m_resampler, "rematrix_maxval", 1.0, 0);
         }
         ret = swr_init(m_resampler);
     }
@@ -460,6 +462,17 @@ void SoundDecoder::appendOutput(qint64 frames)
 
 qint64 SoundDecoder::read(float* out, qint64 frames)
 {
+    while (m_leadingSkip > 0) {
+        if (available() == 0) {
+            if (m_eof)
+                break;
+            pump();
+            continue;
+        }
+        const qint64 count = std::min(m_leadingSkip, available());
+        m_fifoStart += count;
+        m_leadingSkip -= count;
+    }
     if (m_length >= 0)
         frames = std::min(frames, std::max<qint64>(0, m_length - m_out));
     qint64 done = 0;
@@ -500,7 +513,18 @@ Status SoundDecoder::seekBefore(double seconds)
     int64_t target = av_rescale_q(int64_t(std::max(0.0, seconds) * AV_TIME_BASE), AV_TIME_BASE_Q, tb);
     if (m_stream->start_time != AV_NOPTS_VALUE)
         target += m_stream->start_time;
-    const int ret = avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0);
+    return seeked(avformat_seek_file(m_format, m_streamIndex, INT64_MIN, target, target, 0));
+}
+
+Status SoundDecoder::seekToByte(qint64 offset)
+{
+    if (m_failed)
+        return m_failure;
+    return seeked(avformat_seek_file(m_format, m_streamIndex, offset, offset, offset, AVSEEK_FLAG_BYTE));
+}
+
+Status SoundDecoder::seeked(int ret)
+{
     if (ret < 0)
         return nowNs() > m_deadlineNs ? status::kSoundTimeout : statusForAvError(ret);
     avcodec_flush_buffers(m_codec);
@@ -509,6 +533,7 @@ Status SoundDecoder::seekBefore(double seconds)
     m_resamplerRate = 0;
     m_fifoStart = m_fifoEnd = 0;
     m_length = -1;
+    m_leadingSkip = 0;
     m_errorRun = 0;
     m_demuxDone = false;
     m_eof = false;

@@ -55,6 +55,11 @@ public:
     void setOutputLength(qint64 frames) { m_length = frames; }
     qint64 outputLength() const { return m_length; }
 
+    // Drops this many output frames before the first one read: a codec delay that the file
+    // does not state, so FFmpeg keeps it. They count in no position and no length. Set before
+    // the first read.
+    void setLeadingSkip(qint64 frames) { m_leadingSkip = frames; }
+
     // Every FFmpeg call from now on gives up (the sound ends, failed with -2049) once this many
     // seconds have passed. Opening sets the opening deadline; a streaming decoder sets a new
     // one before each fill.
@@ -66,8 +71,18 @@ public:
     qint64 skip(qint64 frames);
     // Moves reading to the container's seek point at or before `seconds` from the start, so
     // that a reader can get at a sound's end without decoding all of it. Not exact: what is
-    // read next starts at that point. Forgets the output length; framesRead() counts on.
+    // read next starts at that point. Forgets the output length and the leading skip;
+    // framesRead() counts on.
     Status seekBefore(double seconds);
+    // Moves reading to byte `offset` of the file, where a packet begins (a frame header of an
+    // MPEG audio stream): at once, where a seek by time may read the whole file to find its
+    // place. Otherwise as seekBefore.
+    Status seekToByte(qint64 offset);
+
+    // Source frames FFmpeg trims from the start of the sound (an MP4's priming from its edit
+    // list or iTunSMPB, an MP3's gapless delay, Opus's pre-skip), as the first packet asked of
+    // the codec: what decoding leaves out before the first frame handed out.
+    qint64 startSkip() const { return m_startSkip; }
 
     qint64 framesRead() const { return m_out; }              // output frames handed out so far
     qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced
@@ -88,6 +103,7 @@ private:
     void appendOutput(qint64 frames);
     float* reserveOutput(qint64 frames);
     void fail(Status why);
+    Status seeked(int ret);  // after FFmpeg's seek: the codec and the resampler start afresh
     qint64 available() const { return m_fifoEnd - m_fifoStart; }
     static int interrupted(void* self);
 
@@ -110,6 +126,7 @@ private:
     int m_sourceChannels = 0;
     qint64 m_sourceFrames = 0;
     qint64 m_packets = 0;
+    qint64 m_startSkip = 0;
     qint64 m_errors = 0;
     qint64 m_errorRun = 0;
     bool m_demuxDone = false;
@@ -121,5 +138,6 @@ private:
     qint64 m_fifoStart = 0;
     qint64 m_fifoEnd = 0;
     qint64 m_length = -1;
+    qint64 m_leadingSkip = 0;
     qint64 m_out = 0;
 };

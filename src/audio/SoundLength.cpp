@@ -8,12 +8,17 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <QList>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace soundlength {
@@ -187,8 +192,10 @@ qint64 findMpegStart(FileReader& file, qint64 from, qint64 fileSize)
 }
 
 // Counts the whole frames of the stream from `start`, stepping over junk between frames as a
-// parser resynchronising would. -1 when the stream changes its kind or is free-format.
-qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 streamBits)
+// parser resynchronising would. -1 when the stream changes its kind or is free-format. With
+// `last`, keeps where the last `keep` frames begin there.
+qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 streamBits,
+                      std::deque<qint64>* last = nullptr, size_t keep = 0)
 {
     qint64 frames = 0;
     qint64 offset = start;
@@ -198,6 +205,11 @@ qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 s
         if (mpegHeaderAt(file, offset, &h, &parsed) && (h & kMpegSameMask) == streamBits) {
             if (offset + parsed.frameBytes > fileSize)
                 break;  // a cut-off last frame does not decode
+            if (last != nullptr) {
+                last->push_back(offset);
+                if (last->size() > keep)
+                    last->pop_front();
+            }
             ++frames;
             offset += parsed.frameBytes;
             continue;
@@ -208,6 +220,122 @@ qint64 walkMpegFrames(FileReader& file, qint64 start, qint64 fileSize, quint32 s
         offset = next;
     }
     return frames;
+}
+
+// One box of an MP4 (QuickTime) file: its type and where its contents lie.
+struct Mp4Box {
+    char type[4] = {};
+    qint64 body = 0;  // offset of the contents, after the header
+    qint64 end = 0;   // offset just after the box
+    bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+};
+
+// The boxes directly inside [from, end), at most `limit` of them; stops at the first header
+// that does not fit.
+std::vector<Mp4Box> mp4Children(FileReader& file, qint64 from, qint64 end, int limit = 1024)
+{
+    std::vector<Mp4Box> boxes;
+    qint64 at = from;
+    while (at + 8 <= end && int(boxes.size()) < limit) {
+        uchar header[16];
+        if (file.readAt(at, header, 8) != 8)
+            break;
+        qint64 size = be32(header);
+        qint64 headerSize = 8;
+        if (size == 1) {
+            if (at + 16 > end || file.readAt(at + 8, header + 8, 8) != 8)
+                break;
+            size = be64(header + 8);
+            headerSize = 16;
+        } else if (size == 0) {
+            size = end - at;  // runs to the end of its parent
+        }
+        if (size < headerSize || size > end - at)
+            break;
+        Mp4Box box;
+        std::memcpy(box.type, header + 4, 4);
+        box.body = at + headerSize;
+        box.end = at + size;
+        boxes.push_back(box);
+        at = box.end;
+    }
+    return boxes;
+}
+
+std::optional<Mp4Box> mp4Find(const std::vector<Mp4Box>& boxes, const char* type)
+{
+    for (const Mp4Box& box : boxes) {
+        if (box.is(type))
+            return box;
+    }
+    return std::nullopt;
+}
+
+// The contents of a small box (a header, a tag), at most `limit` bytes.
+std::vector<uchar> mp4Read(FileReader& file, const Mp4Box& box, qint64 limit)
+{
+    std::vector<uchar> bytes(size_t(std::min(box.end - box.body, limit)));
+    bytes.resize(size_t(std::max<qint64>(0, file.readAt(box.body, bytes.data(), qint64(bytes.size())))));
+    return bytes;
+}
+
+// The time scale of an mvhd or mdhd box, or the track ID of a tkhd box: the field after the
+// creation and modification times, whose width the box's version sets. 0 when unreadable.
+quint32 mp4FieldAfterTimes(FileReader& file, const std::optional<Mp4Box>& box)
+{
+    if (!box)
+        return 0;
+    const std::vector<uchar> head = mp4Read(file, *box, 32);
+    if (head.empty())
+        return 0;
+    const size_t at = head[0] == 1 ? 20 : 12;
+    return head.size() >= at + 4 ? be32(head.data() + at) : 0;
+}
+
+// The gapless values of an iTunSMPB tag in moov/udta/meta/ilst: the priming and the number of
+// frames of the sound. False when there is none.
+bool itunesGapless(FileReader& file, const Mp4Box& moov, qint64* priming, qint64* frames)
+{
+    const std::vector<Mp4Box> inMoov = mp4Children(file, moov.body, moov.end);
+    const auto udta = mp4Find(inMoov, "udta");
+    if (!udta)
+        return false;
+    const auto meta = mp4Find(mp4Children(file, udta->body, udta->end), "meta");
+    if (!meta)
+        return false;
+    // An iTunes meta box has a version and flags before its children; a QuickTime one does not.
+    std::vector<Mp4Box> inMeta = mp4Children(file, meta->body + 4, meta->end);
+    if (!mp4Find(inMeta, "hdlr"))
+        inMeta = mp4Children(file, meta->body, meta->end);
+    const auto ilst = mp4Find(inMeta, "ilst");
+    if (!ilst)
+        return false;
+    for (const Mp4Box& item : mp4Children(file, ilst->body, ilst->end)) {
+        if (!item.is("----"))
+            continue;
+        const std::vector<Mp4Box> parts = mp4Children(file, item.body, item.end, 8);
+        const auto name = mp4Find(parts, "name");
+        const auto data = mp4Find(parts, "data");
+        if (!name || !data)
+            continue;
+        const std::vector<uchar> key = mp4Read(file, *name, 64);
+        if (key.size() != 12 || std::memcmp(key.data() + 4, "iTunSMPB", 8) != 0)
+            continue;
+        // Type and locale, then hex fields: zero, priming, padding, the sound's frames.
+        const std::vector<uchar> value = mp4Read(file, *data, 256);
+        if (value.size() <= 8)
+            return false;
+        const QList<QByteArray> fields =
+            QByteArray(reinterpret_cast<const char*>(value.data()) + 8, qsizetype(value.size() - 8)).simplified().split(' ');
+        if (fields.size() < 4)
+            return false;
+        bool primingOk = false;
+        bool framesOk = false;
+        *priming = fields[1].toLongLong(&primingOk, 16);
+        *frames = fields[3].toLongLong(&framesOk, 16);
+        return primingOk && framesOk && *priming >= 0 && *frames > 0;
+    }
+    return false;
 }
 
 }  // namespace
@@ -427,6 +555,101 @@ qint64 cafValidFrames(const QByteArray& nativePath, qint64 fileSize)
     return std::min(valid, (packets - 1) * framesPerPacket + lastFrames);
 }
 
+qint64 mp4Frames(const QByteArray& nativePath, qint64 fileSize, int trackId, int rate, qint64 startSkip)
+{
+    FileReader file(nativePath);
+    if (!file.isOpen() || rate <= 0)
+        return -1;
+    const std::vector<Mp4Box> top = mp4Children(file, 0, fileSize);
+    const auto moov = mp4Find(top, "moov");
+    if (!moov)
+        return -1;
+    const std::vector<Mp4Box> inMoov = mp4Children(file, moov->body, moov->end);
+    const qint64 movieScale = mp4FieldAfterTimes(file, mp4Find(inMoov, "mvhd"));
+    for (const Mp4Box& trak : inMoov) {
+        if (!trak.is("trak"))
+            continue;
+        const std::vector<Mp4Box> inTrak = mp4Children(file, trak.body, trak.end);
+        if (int(mp4FieldAfterTimes(file, mp4Find(inTrak, "tkhd"))) != trackId)
+            continue;
+        const auto mdia = mp4Find(inTrak, "mdia");
+        if (!mdia)
+            return -1;
+        const std::vector<Mp4Box> inMdia = mp4Children(file, mdia->body, mdia->end);
+        const qint64 mediaScale = mp4FieldAfterTimes(file, mp4Find(inMdia, "mdhd"));
+        const auto minf = mp4Find(inMdia, "minf");
+        const auto stbl = minf ? mp4Find(mp4Children(file, minf->body, minf->end), "stbl") : std::nullopt;
+        const auto stts = stbl ? mp4Find(mp4Children(file, stbl->body, stbl->end), "stts") : std::nullopt;
+        if (mediaScale <= 0 || !stts)
+            return -1;
+
+        // Every sample's duration, from the sample table: what the packets hold, priming and
+        // padding included.
+        uchar head[8];
+        if (file.readAt(stts->body, head, 8) != 8)
+            return -1;
+        const qint64 entries = be32(head + 4);
+        if (entries <= 0 || entries > (stts->end - stts->body - 8) / 8)
+            return -1;
+        // Far beyond any sound we play, in any time scale, and far from overflowing.
+        constexpr qint64 kMostUnits = qint64(1) << 50;
+        qint64 table = 0;
+        for (qint64 i = 0; i < entries; ++i) {
+            qint64 available = 0;
+            const uchar* entry = file.window(stts->body + 8 + i * 8, 8, &available);
+            if (available < 8)
+                return -1;
+            const qint64 count = be32(entry);
+            const qint64 delta = be32(entry + 4);
+            if (delta > 0 && count > kMostUnits / delta)
+                return -1;
+            table += count * delta;
+            if (table > kMostUnits)
+                return -1;
+        }
+        if (table <= 0)
+            return -1;  // a fragmented file: its samples are described elsewhere
+        qint64 end = table;
+
+        // An edit list may end the sound before its last sample. Its length is in the movie's
+        // time scale, often milliseconds: an end within one such unit of the table's is the
+        // table's, rounded down; one further short of it cuts the sound there.
+        const auto edts = mp4Find(inTrak, "edts");
+        const auto elst = edts ? mp4Find(mp4Children(file, edts->body, edts->end), "elst") : std::nullopt;
+        if (elst) {
+            const std::vector<uchar> list = mp4Read(file, *elst, 64);
+            if (list.size() < 8)
+                return -1;
+            const bool wide = list[0] == 1;
+            const size_t entrySize = wide ? 20 : 12;
+            if (be32(list.data() + 4) != 1 || list.size() < 8 + entrySize || movieScale <= 0)
+                return -1;  // several edits: FFmpeg's reading of them stands
+            const uchar* entry = list.data() + 8;
+            const qint64 duration = wide ? be64(entry) : qint64(be32(entry));
+            const qint64 mediaTime = wide ? be64(entry + 8) : qint64(qint32(be32(entry + 4)));
+            if (mediaTime < 0)
+                return -1;
+            if (duration > 0) {
+                const qint64 editEnd = mediaTime + av_rescale(duration, mediaScale, movieScale);
+                const qint64 unit = (mediaScale + movieScale - 1) / movieScale;
+                if (editEnd + unit < end)
+                    end = editEnd;
+            }
+        }
+        // iTunes states the sound's frames after its priming; its sample table holds the last
+        // packet whole.
+        qint64 priming = 0;
+        qint64 frames = 0;
+        if (mediaScale == rate && itunesGapless(file, *moov, &priming, &frames))
+            end = std::min(end, priming + frames);
+        // FFmpeg trims the priming but decodes the last packet whole, padding and all: reading
+        // stops at this length.
+        const qint64 length = av_rescale(end, rate, mediaScale) - startSkip;
+        return length > 0 ? length : -1;
+    }
+    return -1;
+}
+
 qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, qint64 fileSize)
 {
     const AVFormatContext* format = decoder.format();
@@ -458,6 +681,11 @@ qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, q
             return -1;
         return av_rescale(frames, rate, par->sample_rate);
     }
+    if (name.startsWith("mov,")) {
+        const qint64 frames = mp4Frames(nativePath, fileSize, stream->id, rate, decoder.startSkip());
+        if (frames > 0)
+            return frames;
+    }
     if (name == "flac" || name.startsWith("mov,"))
         return stream->duration > 0 ? framesOf(stream->duration) : -1;
     if (name == "ogg") {
@@ -472,6 +700,165 @@ qint64 statedFrames(const SoundDecoder& decoder, const QByteArray& nativePath, q
     if (name == "caf" && par->codec_id == AV_CODEC_ID_ALAC)
         return cafValidFrames(nativePath, fileSize);
     return -1;
+}
+
+namespace {
+
+// -90 dBFS.
+constexpr float kSilentSample = 3.1622777e-5f;
+// Where the delay ends in the codec's spread noise, that noise lies this far (RMS) below the
+// first sound; measured 16 to 90 dB for LAME at 64 to 320 kbit/s, while the start of an MP3
+// cut from a longer one lies within 6 dB of what follows.
+constexpr double kDelayBelowSoundDb = 10.0;
+// Reading the last frames starts this far before the end, and at least this many bytes of
+// the stream before it: an MP3 frame may keep its data in up to 511 bytes of the frames
+// before it, and the decoder, started after a seek, puts out silence until it has them. The
+// second try starts at the earliest of the last kTailFrames frames.
+constexpr double kTailSeconds = 0.5;
+constexpr qint64 kTailBytes = 8192;
+constexpr size_t kTailFrames = 256;
+
+// Where the last kTailFrames frames of an MPEG audio stream begin.
+struct MpegEnd {
+    std::deque<qint64> starts;  // empty when the stream has no frames
+    qint64 framesEach = 0;      // decoded frames per MPEG frame
+};
+
+MpegEnd lastMpegFrames(const QByteArray& nativePath, qint64 fileSize)
+{
+    MpegEnd end;
+    FileReader file(nativePath);
+    quint32 header = 0;
+    MpegHeader head;
+    const qint64 start = file.isOpen() ? findMpegStart(file, id3v2Size(file, fileSize), fileSize) : -1;
+    if (start >= 0 && mpegHeaderAt(file, start, &header, &head)) {
+        walkMpegFrames(file, start, fileSize, header & kMpegSameMask, &end.starts, kTailFrames);
+        end.framesEach = head.samplesPerFrame;
+    }
+    return end;
+}
+
+bool silentFrame(const float* frame)
+{
+    return std::fabs(frame[0]) < kSilentSample && std::fabs(frame[1]) < kSilentSample;
+}
+
+double meanSquare(const float* frames, qint64 count)
+{
+    double sum = 0.0;
+    for (qint64 i = 0; i < count * 2; ++i)
+        sum += double(frames[i]) * frames[i];
+    return count > 0 ? sum / double(count * 2) : 0.0;
+}
+
+struct Tail {
+    std::vector<float> frames;  // the last ones read, interleaved stereo
+    qint64 read = 0;            // all frames read
+    bool sounded = false;       // one of those before the kept ones was not silent
+};
+
+// Reads on to the end, keeping the last `keep` frames.
+Tail readLast(SoundDecoder& decoder, qint64 keep)
+{
+    constexpr qint64 kBlock = 4096;
+    std::vector<float> block(size_t(kBlock) * 2);
+    Tail tail;
+    auto keepLast = [&] {
+        if (qint64(tail.frames.size()) <= keep * 2)
+            return;
+        const auto cut = tail.frames.end() - keep * 2;
+        for (auto it = tail.frames.begin(); !tail.sounded && it < cut; it += 2)
+            tail.sounded = !silentFrame(&*it);
+        tail.frames.erase(tail.frames.begin(), cut);
+    };
+    for (;;) {
+        const qint64 got = decoder.read(block.data(), kBlock);
+        tail.frames.insert(tail.frames.end(), block.begin(), block.begin() + got * 2);
+        tail.read += got;
+        if (qint64(tail.frames.size()) > 4 * keep * 2)
+            keepLast();
+        if (got < kBlock)
+            break;
+    }
+    keepLast();
+    return tail;
+}
+
+}  // namespace
+
+CodecPadding unstatedPadding(const SoundDecoder& decoder, const QByteArray& nativePath, qint64 fileSize,
+                             qint64 frames, double deadlineSeconds)
+{
+    CodecPadding padding;
+    // FFmpeg trims an MP3's start exactly when an info frame states its gapless values.
+    if (QByteArray(decoder.format()->iformat->name) != "mp3" || decoder.stream()->codecpar->codec_id != AV_CODEC_ID_MP3 ||
+        decoder.startSkip() > 0 || frames <= 0 || fileSize <= 0)
+        return padding;
+    const int rate = decoder.sourceRate();
+    std::unique_ptr<SoundDecoder> probe;
+    if (SoundDecoder::open(nativePath, rate, &probe, deadlineSeconds) != status::kOK)
+        return padding;
+
+    const qint64 window = kUsualMpegDelay + kMostMpegPadding;
+    std::vector<float> head(size_t(window) * 2);
+    const qint64 headFrames = probe->read(head.data(), window);
+    qint64 silent = 0;
+    while (silent < std::min(headFrames, kUsualMpegDelay) && silentFrame(head.data() + silent * 2))
+        ++silent;
+    padding.leading = silent;
+    if (silent > 0 && headFrames == window) {
+        const double delay = meanSquare(head.data() + silent * 2, kUsualMpegDelay - silent);
+        const double sound = meanSquare(head.data() + kUsualMpegDelay * 2, window - kUsualMpegDelay);
+        if (delay <= sound * std::pow(10.0, -kDelayBelowSoundDb / 10.0))
+            padding.leading = kUsualMpegDelay;
+    }
+
+    Tail tail;
+    if (probe->atEnd()) {
+        tail.frames.assign(head.begin(), head.begin() + headFrames * 2);
+    } else {
+        // Far enough back for the decoder to have what the last frames borrow, and proven so:
+        // it put out sound before them (a sound that ends in a long silence is read from
+        // further back, then whole). Reached by the frames' places in the file: a seek by time
+        // in an MP3 without an info frame reads all of it.
+        const MpegEnd end = lastMpegFrames(nativePath, fileSize);
+        const std::deque<qint64>& starts = end.starts;
+        bool haveEnd = false;
+        for (int attempt = 0; attempt < 2 && !haveEnd && !starts.empty(); ++attempt) {
+            size_t back = starts.size();
+            if (attempt == 0) {
+                back = 1;
+                while (back < starts.size() && (qint64(back) * end.framesEach < kTailSeconds * rate ||
+                                                fileSize - starts[starts.size() - back] < kTailBytes))
+                    ++back;
+            }
+            const qint64 backFrames = qint64(back) * end.framesEach;
+            if (backFrames + window >= frames)
+                break;
+            probe->setDeadline(soundlimits::kReadDeadlineSeconds);
+            if (probe->seekToByte(starts[starts.size() - back]) != status::kOK)
+                break;
+            tail = readLast(*probe, kMostMpegPadding);
+            haveEnd = !probe->failed() && tail.sounded && tail.read >= backFrames;
+            if (probe->failed() || back == starts.size())
+                break;
+        }
+        if (!haveEnd) {
+            if (SoundDecoder::open(nativePath, rate, &probe, deadlineSeconds) != status::kOK)
+                return CodecPadding();
+            tail = readLast(*probe, kMostMpegPadding);
+        }
+        if (probe->failed())
+            return CodecPadding();
+    }
+    const qint64 tailFrames = qint64(tail.frames.size() / 2);
+    while (padding.trailing < std::min(tailFrames, kMostMpegPadding) &&
+           silentFrame(tail.frames.data() + (tailFrames - 1 - padding.trailing) * 2))
+        ++padding.trailing;
+    // A sound silent throughout keeps its length.
+    if (padding.leading + padding.trailing >= frames)
+        return CodecPadding();
+    return padding;
 }
 
 Status countByDecoding(const QByteArray& nativePath, double deadlineSeconds, qint64* frames)

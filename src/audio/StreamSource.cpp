@@ -49,6 +49,7 @@ bool StreamSource::open()
     if (SoundDecoder::open(m_data->nativePath, m_data->engineRate, &m_decoder) != status::kOK)
         return false;
     m_decoder->setOutputLength(m_data->source.length);
+    m_decoder->setLeadingSkip(m_data->leadingSkip);
     m_decoder->setDeadline(soundlimits::kOpenDeadlineSeconds);
     // The same decoding as the one that made the beginning, so the frames join seamlessly.
     return m_decoder->skip(m_feed.startFrame) == m_feed.startFrame;

@@ -57,6 +57,8 @@ class TestLoopSeamCheck final : public QObject {
 private slots:
     void verdicts_data();
     void verdicts();
+    void mp3Delay_data();
+    void mp3Delay();
     void unreadableFiles();
     void checkerDeliversOnItsThread();
 
@@ -152,6 +154,31 @@ void TestLoopSeamCheck::verdicts()
     }
     if (!clicks && !gaps)
         QCOMPARE(seam.reason, QStringLiteral("Its end joins its start smoothly."));
+}
+
+void TestLoopSeamCheck::mp3Delay_data()
+{
+    QTest::addColumn<bool>("infoFrame");
+    QTest::newRow("with an info frame") << true;
+    QTest::newRow("without one") << false;
+}
+
+// An MP3's encoder and decoder delay is no part of the join the movie plays, whether the file
+// states it or not: the check measures what plays.
+void TestLoopSeamCheck::mp3Delay()
+{
+    QFETCH(bool, infoFrame);
+    const QString wav = writeSound(QStringLiteral("delay"), Shape::ZeroCrossing, 1.5, QStringLiteral("wav"));
+    QVERIFY(!wav.isEmpty());
+    const QString mp3 = m_dir.filePath(QStringLiteral("delay-%1.mp3").arg(infoFrame));
+    QStringList args{QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+    if (!infoFrame)
+        args << QStringLiteral("-write_xing") << QStringLiteral("0");
+    QString error;
+    VELLISCA_VERIFY_ENCODED(audiotest::ffmpeg(args + QStringList{mp3}, &error), error);
+    const LoopSeam seam = loopseam::check(QFile::encodeName(mp3));
+    QCOMPARE(seam.status, status::kOK);
+    QVERIFY2(seam.silenceAtStart < 0.001, qPrintable(seam.reason));
 }
 
 void TestLoopSeamCheck::unreadableFiles()

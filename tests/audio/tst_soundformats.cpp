@@ -7,7 +7,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -25,10 +27,108 @@ constexpr qint64 kFrames = 30011;  // about two thirds of a second; odd, so that
 
 // How a fixture is made from a 16-bit WAV source of `channels` channels at `rate`.
 struct Recipe {
-    QString tool;      // "ffmpeg", "sox", "file" (one in tests/data) or "" (the source itself)
+    // "ffmpeg", "sox", "file" (one in tests/data), "" (the source itself), or an MP4 made by
+    // ffmpeg and then changed: "ffmpeg-itunes" (gapless values in an iTunSMPB tag instead of
+    // an edit list, every packet whole in the sample table, as iTunes writes them) or
+    // "ffmpeg-edit" (an edit list that ends the sound at 300 ms).
+    QString tool;
     QStringList args;  // between input and output; for "file" its name
     QString suffix;
 };
+
+// The offsets of the boxes along `path` in an MP4, outermost first; empty when one is missing.
+QVector<qint64> mp4BoxPath(const QByteArray& bytes, const QList<QByteArray>& path)
+{
+    QVector<qint64> found;
+    qint64 from = 0;
+    qint64 end = bytes.size();
+    for (const QByteArray& type : path) {
+        qint64 at = from;
+        for (;;) {
+            if (at + 8 > end)
+                return {};
+            const qint64 size = qFromBigEndian<quint32>(bytes.constData() + at);
+            if (size < 8 || at + size > end)
+                return {};
+            if (bytes.mid(at + 4, 4) == type)
+                break;
+            at += size;
+        }
+        found << at;
+        from = at + 8 + (type == "meta" ? 4 : 0);  // meta has a version and flags first
+        end = at + qFromBigEndian<quint32>(bytes.constData() + at);
+    }
+    return found;
+}
+
+void putBe32(QByteArray* bytes, qint64 at, quint32 value)
+{
+    qToBigEndian(value, bytes->data() + at);
+}
+
+QByteArray mp4Box(const char* type, const QByteArray& contents)
+{
+    QByteArray box(8, '\0');
+    putBe32(&box, 0, quint32(8 + contents.size()));
+    box.replace(4, 4, type);
+    return box + contents;
+}
+
+// Changes an AAC in M4A written by the ffmpeg tool (its moov last, so no sample moves) as
+// `tool` says; `frames` is the length of the sound encoded.
+bool reworkMp4(const QString& path, const QString& tool, qint64 frames, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QList<QByteArray> trak{"moov", "trak"};
+    if (tool == QLatin1String("ffmpeg-edit")) {
+        const QVector<qint64> elst = mp4BoxPath(bytes, trak + QList<QByteArray>{"edts", "elst"});
+        if (elst.isEmpty()) {
+            *error = QStringLiteral("no edit list");
+            return false;
+        }
+        putBe32(&bytes, elst.last() + 16, 300);  // the first edit's length, in the movie's milliseconds
+    } else {
+        const QVector<qint64> stts = mp4BoxPath(bytes, trak + QList<QByteArray>{"mdia", "minf", "stbl", "stts"});
+        const QVector<qint64> ilst = mp4BoxPath(bytes, {"moov", "udta", "meta", "ilst"});
+        if (stts.isEmpty() || ilst.isEmpty() || ilst.first() + qFromBigEndian<quint32>(bytes.constData() + ilst.first()) != bytes.size()) {
+            *error = QStringLiteral("not the M4A the ffmpeg tool writes");
+            return false;
+        }
+        const quint32 entries = qFromBigEndian<quint32>(bytes.constData() + stts.last() + 12);
+        putBe32(&bytes, stts.last() + 16 + qint64(entries - 1) * 8 + 4, 1024);
+        const qint64 packets = [&] {
+            qint64 sum = 0;
+            for (quint32 i = 0; i < entries; ++i)
+                sum += qFromBigEndian<quint32>(bytes.constData() + stts.last() + 16 + i * 8);
+            return sum;
+        }();
+        const qint64 priming = 1024;  // the ffmpeg tool's AAC encoder delay
+        const QByteArray smpb = QStringLiteral(" 00000000 %1 %2 %3 00000000 00000000")
+                                    .arg(priming, 8, 16, QLatin1Char('0'))
+                                    .arg(packets * 1024 - priming - frames, 8, 16, QLatin1Char('0'))
+                                    .arg(frames, 16, 16, QLatin1Char('0'))
+                                    .toUpper()
+                                    .toLatin1();
+        const QByteArray tag = mp4Box("----", mp4Box("mean", QByteArray(4, '\0') + "com.apple.iTunes") +
+                                                  mp4Box("name", QByteArray(4, '\0') + "iTunSMPB") +
+                                                  mp4Box("data", QByteArray::fromHex("0000000100000000") + smpb));
+        const qint64 ilstEnd = ilst.last() + qFromBigEndian<quint32>(bytes.constData() + ilst.last());
+        bytes.insert(ilstEnd, tag);
+        for (qint64 box : ilst)
+            putBe32(&bytes, box, qFromBigEndian<quint32>(bytes.constData() + box) + quint32(tag.size()));
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 AudioLimits limitsFor(bool streamed)
 {
@@ -72,10 +172,17 @@ QString makeFixture(const QTemporaryDir& dir, const Recipe& recipe, int rate, in
     if (recipe.tool.isEmpty())
         return source;
     bool made = false;
-    if (recipe.tool == QLatin1String("ffmpeg"))
+    if (recipe.tool == QLatin1String("ffmpeg")) {
         made = ffmpeg(QStringList{QStringLiteral("-i"), source} + recipe.args + QStringList{target}, error);
-    else
+    } else if (recipe.tool.startsWith(QLatin1String("ffmpeg-"))) {
+        QStringList args = recipe.args;
+        if (recipe.tool == QLatin1String("ffmpeg-itunes"))
+            args << QStringLiteral("-use_editlist") << QStringLiteral("0");
+        made = ffmpeg(QStringList{QStringLiteral("-i"), source} + args + QStringList{target}, error) &&
+               reworkMp4(target, recipe.tool, frames, error);
+    } else {
         made = run(soxPath(), QStringList{source} + recipe.args + QStringList{target}, error);
+    }
     return made ? target : QString();
 }
 
@@ -88,7 +195,13 @@ struct DurationRow {
     int channels;
     qint64 frames;
     bool exact;
+    qint64 cutTo = 0;   // when set, the file states that its sound ends here
+    qint64 longBy = 0;  // the duration may exceed the expected one by up to this
 };
+
+// An MP3 that states no gapless values plays up to this many frames longer than the sound
+// encoded: the padding at its end that is not silent.
+constexpr qint64 kUnstatedMp3Padding = 1151;
 
 QVector<DurationRow> durationRows()
 {
@@ -97,6 +210,7 @@ QVector<DurationRow> durationRows()
     const QStringList mp3Vbr{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
                              QStringLiteral("4")};
     const QStringList noHeader{QStringLiteral("-write_xing"), QStringLiteral("0")};
+    const QStringList aac{QStringLiteral("-c:a"), QStringLiteral("aac")};
     return {
         {"wav 44.1 kHz mono 16-bit", "", {}, "wav", 44100, 1, kFrames, true},
         {"wav 48 kHz stereo float", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")}, "wav", 48000, 2, kFrames, true},
@@ -113,16 +227,21 @@ QVector<DurationRow> durationRows()
         {"ogg vorbis by sox", "sox", {}, "ogg", 32000, 1, kFrames, true},
         {"opus", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, "opus", 48000, 2, kFrames, true},
         {"mp3 cbr", "ffmpeg", mp3Cbr, "mp3", 44100, 2, kFrames, true},
-        {"mp3 cbr without header frame", "ffmpeg", mp3Cbr + noHeader, "mp3", 44100, 2, kFrames, false},
+        {"mp3 cbr without header frame", "ffmpeg", mp3Cbr + noHeader, "mp3", 44100, 2, kFrames, true, 0, kUnstatedMp3Padding},
         {"mp3 vbr", "ffmpeg", mp3Vbr, "mp3", 48000, 2, kFrames, true},
-        {"mp3 vbr without header frame", "ffmpeg", mp3Vbr + noHeader, "mp3", 48000, 2, kFrames, false},
+        {"mp3 vbr without header frame", "ffmpeg", mp3Vbr + noHeader, "mp3", 48000, 2, kFrames, true, 0, kUnstatedMp3Padding},
         {"mp3 22.05 kHz mono", "ffmpeg", mp3Vbr, "mp3", 22050, 1, kFrames, true},
         {"mp3 8 kHz mono", "ffmpeg", mp3Cbr.mid(0, 2) + QStringList{QStringLiteral("-b:a"), QStringLiteral("16k")}, "mp3", 8000, 1, kFrames, true},
         // Whether an AAC encoder states the exact length in the edit list depends on its version,
         // so this one is a file kept with the tests (one second, made by ffmpeg 5.1).
         {"aac in m4a", "file", {QStringLiteral("aac-48000-frames.m4a")}, "m4a", 48000, 2, 48000, true},
+        {"aac in m4a, 44.1 kHz", "ffmpeg", aac, "m4a", 44100, 2, kFrames, true},
+        {"aac in m4a, 48 kHz mono", "ffmpeg", aac, "m4a", 48000, 1, kFrames, true},
+        {"aac in m4a, iTunSMPB", "ffmpeg-itunes", aac, "m4a", 44100, 2, kFrames, true},
+        {"aac in m4a, cut short by its edit list", "ffmpeg-edit", aac, "m4a", 44100, 2, kFrames, true, 13230},
         {"aac adts", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")}, "aac", 44100, 2, kFrames, false},
         {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 44100, 2, kFrames, true},
+        {"alac in m4a, 48 kHz", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, kFrames, true},
         {"caf pcm", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, "caf", 48000, 2, kFrames, true},
         {"caf alac", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "caf", 44100, 2, kFrames, true},
     };
@@ -146,6 +265,9 @@ QVector<OutputRow> outputRows()
         {"wav 16-bit mono", "", {}, "wav", 48000, 1, true, 0.0},
         {"flac", "ffmpeg", {}, "flac", 48000, 2, true, 0.0},
         {"alac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("alac")}, "m4a", 48000, 2, true, 0.0},
+        // The AAC decoder's frames, its priming left out as FFmpeg leaves it out, to the last one.
+        {"aac in m4a", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("aac")}, "m4a", 48000, 2, false, 1e-6},
+        {"aac in m4a, iTunSMPB", "ffmpeg-itunes", {QStringLiteral("-c:a"), QStringLiteral("aac")}, "m4a", 48000, 2, false, 1e-6},
         {"mp3", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, "mp3", 48000, 2, false, 1e-6},
         {"ogg vorbis", "ffmpeg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, "ogg", 48000, 2, false, 1e-6},
         // Resampled on the way in, as the ffmpeg tool resamples: the same resampler.
@@ -208,6 +330,11 @@ private slots:
     void outputEqualsDecodedSamples();
     void channelsAreMixedDown_data();
     void channelsAreMixedDown();
+    void unstatedMp3Padding_data();
+    void unstatedMp3Padding();
+    void mixdownLevels_data();
+    void mixdownLevels();
+    void loudMixdownIsLimited();
 
 private:
     QTemporaryDir m_fixtures;
@@ -239,6 +366,7 @@ void TestSoundFormats::durations_data()
     // The frames the file holds: the generated count where the format states it exactly,
     // -1 where it does not, in which case what the ffmpeg tool decodes is the truth.
     QTest::addColumn<qint64>("expected");
+    QTest::addColumn<qint64>("longBy");
     QTest::addColumn<bool>("streamed");
 
     const QVector<DurationRow> rows = durationRows();
@@ -246,7 +374,8 @@ void TestSoundFormats::durations_data()
         for (const DurationRow& row : rows) {
             QTest::addRow("%s, %s", row.name, streamed ? "streamed" : "in memory")
                 << QString::fromLatin1(row.tool) << row.args << QString::fromLatin1(row.suffix) << row.rate << row.channels
-                << row.frames << (row.exact ? row.frames : qint64(-1)) << streamed;
+                << row.frames << (row.cutTo > 0 ? row.cutTo : row.exact ? row.frames : qint64(-1)) << row.longBy
+                << streamed;
         }
     }
 }
@@ -260,6 +389,7 @@ void TestSoundFormats::durations()
     QFETCH(int, channels);
     QFETCH(qint64, frames);
     QFETCH(qint64, expected);
+    QFETCH(qint64, longBy);
     QFETCH(bool, streamed);
     if (tool == QLatin1String("sox"))
         VELLISCA_REQUIRE_TOOL(!soxPath().isEmpty(), QStringLiteral("sox"), "sox");
@@ -281,21 +411,26 @@ void TestSoundFormats::durations()
     const Status err = SoundMovie::createFromPath(path, &movie);
     QVERIFY2(err == status::kOK, qPrintable(QStringLiteral("status %1").arg(err)));
     QCOMPARE(movie->timeScale(), rate);
-    QCOMPARE(movie->duration(), expected);
+    const qint64 duration = movie->duration();
+    if (longBy == 0)
+        QCOMPARE(duration, expected);
+    else
+        QVERIFY2(duration >= expected && duration <= expected + longBy,
+                 qPrintable(QStringLiteral("%1 frames, the sound encoded %2").arg(duration).arg(expected)));
 
     // Done exactly when the last frame has been played: not one frame before.
-    const qint64 length = engineFrames(expected, rate);
+    const qint64 length = engineFrames(duration, rate);
     movie->start();
     const qint64 rendered = renderUntilDone(*movie, length - 1, 997);
     QCOMPARE(rendered, length - 1);
     QVERIFY(!movie->isDone());
     QVERIFY(movie->rate() != 0);
-    QVERIFY(movie->currentTime() < expected);
+    QVERIFY(movie->currentTime() < duration);
     render(1);
     moviesTask();
     QVERIFY(movie->isDone());
     QCOMPARE(movie->rate(), 0);
-    QCOMPARE(movie->currentTime(), expected);
+    QCOMPARE(movie->currentTime(), duration);
     QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
@@ -427,6 +562,234 @@ void TestSoundFormats::channelsAreMixedDown()
     // Mono at full level on both sides.
     if (channels == 1)
         QCOMPARE(left, 0.5f);
+}
+
+namespace {
+
+// Two tones that are whole periods over `frames`: the sound of a gapless loop.
+QVector<float> periodic(qint64 frames, int rate)
+{
+    QVector<float> out(qsizetype(frames * 2));
+    const double cycles[2] = {std::round(440.0 * frames / rate), std::round(660.0 * frames / rate)};
+    for (qint64 i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c)
+            out[qsizetype(i * 2 + c)] = float(0.5 * std::sin(2.0 * M_PI * cycles[c] * double(i) / double(frames)));
+    }
+    return out;
+}
+
+// Frames below -90 dBFS on both channels at the start (or the end) of `stereo`, up to `most`.
+qint64 silentRun(const QVector<float>& stereo, bool atEnd, qint64 most)
+{
+    const qint64 frames = stereo.size() / 2;
+    qint64 run = 0;
+    while (run < std::min(frames, most)) {
+        const qint64 at = atEnd ? frames - 1 - run : run;
+        if (std::fabs(stereo[qsizetype(at * 2)]) >= 3.1622777e-5f || std::fabs(stereo[qsizetype(at * 2 + 1)]) >= 3.1622777e-5f)
+            break;
+        ++run;
+    }
+    return run;
+}
+
+}  // namespace
+
+void TestSoundFormats::unstatedMp3Padding_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rate");
+    // Frames dropped at the start: the usual encoder and decoder delay, or -1 for only the
+    // silent ones.
+    QTest::addColumn<qint64>("leading");
+    QTest::addColumn<bool>("streamed");
+    for (bool streamed : {false, true}) {
+        const char* how = streamed ? "streamed" : "in memory";
+        QTest::addRow("a gapless loop, 48 kHz, %s", how) << QStringLiteral("loop") << 48000 << qint64(1105) << streamed;
+        QTest::addRow("a gapless loop, 44.1 kHz, %s", how) << QStringLiteral("loop") << 44100 << qint64(1105) << streamed;
+        // Frames cut from a longer MP3 made without the bit reservoir, so that the first one
+        // decodes: sound from the decoder's first frames to the last.
+        QTest::addRow("starts and ends with sound, %s", how) << QStringLiteral("middle") << 48000 << qint64(-1) << streamed;
+        // The first second of a longer MP3: its encoder's delay, and sound up to its last frame.
+        QTest::addRow("ends with sound, %s", how) << QStringLiteral("start") << 48000 << qint64(1105) << streamed;
+        // With an info frame FFmpeg trims exactly what it states, and nothing else goes: not
+        // even the silence the sound itself begins and ends with.
+        QTest::addRow("info frame, silence at both ends, %s", how) << QStringLiteral("info") << 44100 << qint64(0) << streamed;
+    }
+}
+
+// An MP3 without gapless values loses the delay and padding its encoder and decoder add where
+// they hold no sound: a loop then joins at most kUnstatedMp3Padding frames late, never early.
+// What the movie plays, in memory and streamed, is the decoder's sound after what was dropped.
+void TestSoundFormats::unstatedMp3Padding()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, rate);
+    QFETCH(qint64, leading);
+    QFETCH(bool, streamed);
+
+    const QString dir = m_fixtures.path();
+    const QString path = QStringLiteral("%1/unstated-%2-%3.mp3").arg(dir, kind).arg(rate);
+    const qint64 frames = rate;  // the loop's length: one second
+    QString error;
+    if (!QFileInfo::exists(path)) {
+        const QString source = QStringLiteral("%1/unstated-%2-%3.wav").arg(dir, kind).arg(rate);
+        const QStringList lame{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")};
+        const QStringList noHeader{QStringLiteral("-write_xing"), QStringLiteral("0")};
+        if (kind == QLatin1String("loop")) {
+            QVERIFY(writeWav16(source, rate, 2, periodic(frames, rate)));
+            VELLISCA_VERIFY_ENCODED(ffmpeg(QStringList{QStringLiteral("-i"), source} + lame + noHeader + QStringList{path}, &error), error);
+        } else if (kind == QLatin1String("info")) {
+            const QVector<float> silence(qsizetype(frames / 10 * 2), 0.0f);
+            QVERIFY(writeWav16(source, rate, 2, silence + periodic(frames - frames / 5, rate) + silence));
+            VELLISCA_VERIFY_ENCODED(ffmpeg(QStringList{QStringLiteral("-i"), source} + lame + QStringList{path}, &error), error);
+        } else {
+            const QString whole = source + QStringLiteral(".mp3");
+            QVERIFY(writeWav16(source, rate, 2, periodic(3 * frames, rate)));
+            QStringList encode = QStringList{QStringLiteral("-i"), source} + lame;
+            if (kind == QLatin1String("middle"))
+                encode << QStringLiteral("-reservoir") << QStringLiteral("0");
+            VELLISCA_VERIFY_ENCODED(ffmpeg(encode + QStringList{whole}, &error), error);
+            const QString from = kind == QLatin1String("middle") ? QStringLiteral("1") : QStringLiteral("0");
+            QVERIFY2(ffmpeg(QStringList{QStringLiteral("-ss"), from, QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-i"), whole,
+                                        QStringLiteral("-c"), QStringLiteral("copy")} +
+                                noHeader + QStringList{path},
+                            &error),
+                     qPrintable(error));
+        }
+    }
+
+    // What the ffmpeg tool decodes, less what the rule drops.
+    QVector<float> decoded;
+    QVERIFY2(decodeWithFfmpeg(path, &decoded, 0, &error), qPrintable(error));
+    if (leading < 0)
+        leading = silentRun(decoded, false, 1105);
+    const qint64 trailing = kind == QLatin1String("info") ? 0 : silentRun(decoded, true, 1152);
+    const qint64 expected = kind == QLatin1String("info") ? frames : decoded.size() / 2 - leading - trailing;
+    if (kind == QLatin1String("middle")) {
+        QVERIFY2(leading < 256 && trailing == 0, qPrintable(QStringLiteral("%1 %2").arg(leading).arg(trailing)));
+    } else if (kind == QLatin1String("start")) {
+        QCOMPARE(trailing, qint64(0));
+    }
+
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, limitsFor(streamed)), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    QCOMPARE(movie->duration(), expected);
+    if (kind == QLatin1String("loop"))
+        QVERIFY2(expected >= frames && expected <= frames + kUnstatedMp3Padding, qPrintable(QString::number(expected - frames)));
+
+    const qint64 length = engineFrames(expected, rate);
+    QVector<float> reference;
+    QVERIFY2(decodeWithFfmpeg(path, &reference, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
+    reference = reference.mid(qsizetype(engineFrames(leading, rate) * 2), qsizetype(length * 2));
+    QCOMPARE(reference.size(), qsizetype(length * 2));
+    movie->setVolume(256);
+    movie->start();
+    QVector<float> played;
+    renderUntilDone(*movie, length + 4096, 1000, &played);
+    QVERIFY(movie->isDone());
+    QCOMPARE(played.size() / 2 >= length, true);
+    for (qsizetype i = qsizetype(length * 2); i < played.size(); ++i)
+        QCOMPARE(played[i], 0.0f);
+    played.resize(reference.size());
+    const double difference = maxDifference(played, reference);
+    const double tolerance = rate == kEngineRate ? 1e-6 : 1e-5;
+    if (difference > tolerance)
+        keepActual(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')), played, kEngineRate);
+    QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(difference)));
+}
+
+namespace {
+
+double rmsDb(const QVector<float>& stereo, int channel)
+{
+    double sum = 0.0;
+    for (qsizetype i = channel; i < stereo.size(); i += 2)
+        sum += double(stereo[i]) * stereo[i];
+    return 10.0 * std::log10(sum / double(stereo.size() / 2));
+}
+
+// A WAV of `layout` (as the ffmpeg tool names layouts) with a tone of its own in every channel.
+bool writeLayoutTones(const QString& path, const QString& layout, int channels, double amplitude, QString* error)
+{
+    QStringList tones;
+    for (int c = 0; c < channels; ++c)
+        tones << QStringLiteral("%1*sin(2*PI*%2*t)").arg(amplitude).arg(220 + 110 * c);
+    return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("aevalsrc=%1:s=48000:d=0.5:c=%2").arg(tones.join(QLatin1Char('|')), layout),
+                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), path},
+                  error);
+}
+
+}  // namespace
+
+void TestSoundFormats::mixdownLevels_data()
+{
+    QTest::addColumn<QString>("layout");  // empty: a WAV without a channel mask
+    QTest::addColumn<int>("channels");
+    QTest::newRow("mono") << QStringLiteral("mono") << 1;
+    QTest::newRow("stereo") << QStringLiteral("stereo") << 2;
+    QTest::newRow("3.0") << QStringLiteral("3.0") << 3;
+    QTest::newRow("quad") << QStringLiteral("quad") << 4;
+    QTest::newRow("5.0") << QStringLiteral("5.0") << 5;
+    QTest::newRow("5.1") << QStringLiteral("5.1") << 6;
+    QTest::newRow("5.1 (side)") << QStringLiteral("5.1(side)") << 6;
+    QTest::newRow("7.1") << QStringLiteral("7.1") << 8;
+    QTest::newRow("6 channels without a mask") << QString() << 6;
+}
+
+// Every layout plays at the level of the ffmpeg tool's float downmix (its matrix, not scaled
+// down to keep the sum within full scale); mono plays at its own level on both sides.
+void TestSoundFormats::mixdownLevels()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, channels);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tones.wav"));
+    QString error;
+    if (layout.isEmpty())
+        QVERIFY(writeWav16(path, kEngineRate, channels, sine16(24000, channels, kEngineRate, 0.2)));
+    else
+        VELLISCA_VERIFY_ENCODED(writeLayoutTones(path, layout, channels, 0.2, &error), error);
+
+    QVector<float> expected;
+    QVERIFY2(decodeWithFfmpeg(path, &expected, 0, &error), qPrintable(error));
+    if (channels == 1) {
+        // The tool spreads mono over both sides at -3 dB; ours plays it at its own level on each.
+        for (float& sample : expected)
+            sample *= float(M_SQRT2);
+    }
+
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, unlimited()), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    const qint64 frames = movie->duration();
+    QCOMPARE(frames * 2, qint64(expected.size()));
+    movie->start();
+    const QVector<float> played = render(frames);
+    for (int channel = 0; channel < 2; ++channel) {
+        const double ours = rmsDb(played, channel);
+        const double theirs = rmsDb(expected, channel);
+        QVERIFY2(std::fabs(ours - theirs) <= 0.5,
+                 qPrintable(QStringLiteral("channel %1: %2 dB, the ffmpeg tool %3 dB").arg(channel).arg(ours).arg(theirs)));
+    }
+}
+
+// A mixdown louder than full scale goes to the output's peak limiter like any loud mix.
+void TestSoundFormats::loudMixdownIsLimited()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loud.wav"));
+    QString error;
+    VELLISCA_VERIFY_ENCODED(writeLayoutTones(path, QStringLiteral("5.1"), 6, 0.9, &error), error);
+    QCOMPARE(AudioEngine::useOfflineOutput(kEngineRate, AudioLimits()), status::kOK);
+    std::unique_ptr<SoundMovie> movie;
+    QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+    movie->start();
+    const QVector<float> played = render(movie->duration() + AudioEngine::latencyFrames());
+    QVERIFY2(peak(played) <= 1.0, qPrintable(QStringLiteral("peak %1").arg(peak(played))));
+    // Limited, not scaled down beforehand: the loudest moments still reach the ceiling.
+    QVERIFY2(peak(played) > 0.9, qPrintable(QStringLiteral("peak %1").arg(peak(played))));
 }
 
 QTEST_GUILESS_MAIN(TestSoundFormats)
