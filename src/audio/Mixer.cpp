@@ -35,7 +35,8 @@ Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
     , m_stopFrames(stopFramesFor(sampleRate))
     , m_commands(commandCapacity)
     , m_status(std::make_unique<StatusCell[]>(kMaxVoices))
-    , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(stopFramesFor(sampleRate)) * 2))
+    , m_tailCapacity(std::max(stopFramesFor(sampleRate), kLongestRing))
+    , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(m_tailCapacity) * 2))
     , m_limiter(peakLimiter ? std::make_unique<PeakLimiter>(sampleRate) : nullptr)
 {
 }
@@ -141,17 +142,11 @@ void Mixer::fadeOut(Voice& voice)
     const float level = glideGain(voice, voice.rampStep) * float(fadeGain(voice, voice.position));
     if (level == 0.0f)
         return;
-    Tail* tail = nullptr;
-    for (Tail& t : m_tails) {
-        if (t.played >= t.frames) {
-            tail = &t;
-            break;
-        }
-    }
+    Tail* tail = freeTail();
     if (tail == nullptr)
         return;  // more stops at once than tails: this one ends at once
     const qint64 index = tail - m_tails.data();
-    float* to = m_tailFrames.get() + index * qint64(m_stopFrames) * 2;
+    float* to = m_tailFrames.get() + index * qint64(m_tailCapacity) * 2;
     const MixSource& source = *voice.source;
     qint64 end = source.length;
     StreamFeed* feed = voice.stream;
@@ -190,6 +185,71 @@ void Mixer::fadeOut(Voice& voice)
     }
     tail->frames = m_stopFrames;
     tail->played = 0;
+    tail->start = 0;
+}
+
+Mixer::Tail* Mixer::freeTail()
+{
+    for (Tail& t : m_tails) {
+        if (t.played >= t.frames)
+            return &t;
+    }
+    return nullptr;
+}
+
+// The ring before an armed start, in the frames of this block that precede it.
+void Mixer::mixRingBefore(const Voice& voice, float* block, qint64 frames)
+{
+    const MixSource& source = *voice.source;
+    const qint64 ring = source.ringBeforeFrames;
+    if (ring <= 0 || voice.startAt < 0)
+        return;
+    const qint64 ringStart = voice.startAt - ring;
+    const qint64 from = std::max(m_frame, ringStart);
+    const qint64 to = std::min(m_frame + frames, voice.startAt);
+    if (from >= to)
+        return;
+    // An armed voice does not glide: its gain is the one it starts with, and a fade-in starts
+    // from nothing.
+    const float gain = voice.gain * float(fadeGain(voice, 0));
+    if (gain == 0.0f)
+        return;
+    mixkernels::addScaled(block + (from - m_frame) * 2, source.ringBefore + (from - ringStart) * 2, to - from, gain);
+}
+
+// The ring after the last frame of a voice that played to its end, `at` frames into this block.
+void Mixer::startRingAfter(const Voice& voice, qint64 at)
+{
+    const MixSource& source = *voice.source;
+    const float gain = glideGain(voice, voice.rampStep) * float(fadeGain(voice, source.length));
+    if (gain == 0.0f)
+        return;
+    const float* first = source.ringAfter;
+    qint64 firstFrames = source.ringAfterFrames;
+    const float* second = nullptr;
+    qint64 secondFrames = 0;
+    StreamFeed* feed = voice.stream;
+    if (feed != nullptr && source.length > source.decodedFrames) {
+        // A stream's ring follows its last frame in the feed, if it has come.
+        firstFrames = 0;
+        if (feed->ring.readCount() == source.length - feed->startFrame)
+            feed->ring.readSpans(m_tailCapacity, &first, &firstFrames, &second, &secondFrames);
+    }
+    if (firstFrames + secondFrames <= 0)
+        return;
+    Tail* tail = freeTail();
+    if (tail == nullptr)
+        return;
+    float* to = m_tailFrames.get() + (tail - m_tails.data()) * qint64(m_tailCapacity) * 2;
+    const qint64 count = std::min<qint64>(m_tailCapacity, firstFrames + secondFrames);
+    for (qint64 k = 0; k < count; ++k) {
+        const float* frame = k < firstFrames ? first + k * 2 : second + (k - firstFrames) * 2;
+        to[2 * k] = frame[0] * gain;
+        to[2 * k + 1] = frame[1] * gain;
+    }
+    tail->frames = qint32(count);
+    tail->played = 0;
+    tail->start = qint32(at);
 }
 
 void Mixer::apply(const MixCommand& command)
@@ -385,8 +445,9 @@ void Mixer::mixSpan(Voice& voice, float* out, const float* in, qint64 frames)
         mixkernels::addScaled(out + offset * 2, in + offset * 2, frames - offset, voice.gain);
 }
 
-void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
+void Mixer::mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames)
 {
+    float* out = block + offset * 2;
     const MixSource& source = *voice.source;
     bool underrun = false;
     qint64 mixed = 0;
@@ -404,6 +465,7 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
             }
             voice.playing = false;
             voice.done = true;
+            startRingAfter(voice, offset + mixed);
             break;
         }
         const qint64 want = std::min(frames - mixed, end - voice.position);
@@ -474,6 +536,7 @@ void Mixer::mixVoice(Voice& voice, float* out, qint64 frames)
         if (voice.position >= end && voice.repeatsLeft == 0) {
             voice.playing = false;
             voice.done = true;
+            startRingAfter(voice, offset + mixed);
         }
     }
 }
@@ -489,11 +552,17 @@ void Mixer::mixTails(float* out, qint64 frames)
         Tail& tail = m_tails[size_t(i)];
         if (tail.played >= tail.frames)
             continue;
-        const qint64 count = std::min<qint64>(frames, tail.frames - tail.played);
-        const float* from = m_tailFrames.get() + (i * qint64(m_stopFrames) + tail.played) * 2;
+        if (tail.start >= frames) {
+            tail.start -= qint32(frames);
+            continue;
+        }
+        const qint64 count = std::min<qint64>(frames - tail.start, tail.frames - tail.played);
+        const float* from = m_tailFrames.get() + (i * qint64(m_tailCapacity) + tail.played) * 2;
+        float* to = out + qint64(tail.start) * 2;
         for (qint64 k = 0; k < count * 2; ++k)
-            out[k] += from[k];
+            to[k] += from[k];
         tail.played += qint32(count);
+        tail.start = 0;
     }
 }
 
@@ -511,6 +580,8 @@ void Mixer::render(float* out, qint64 frames)
         if (!voice.active)
             continue;
         qint64 offset = 0;
+        if (!voice.playing && voice.startAt >= 0)
+            mixRingBefore(voice, out, frames);
         if (!voice.playing && voice.startAt >= 0 && voice.startAt < blockEnd) {
             // An armed start within this block begins at its frame; one whose frame has passed
             // (it came too late) begins now.
@@ -520,7 +591,7 @@ void Mixer::render(float* out, qint64 frames)
         }
         if (voice.playing) {
             voice.origin = m_frame + offset - playedFrames(voice);
-            mixVoice(voice, out + offset * 2, frames - offset);
+            mixVoice(voice, out, offset, frames - offset);
             voice.dirty = true;
         }
     }

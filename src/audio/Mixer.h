@@ -28,6 +28,13 @@ struct MixSource {
     const float* frames = nullptr;  // interleaved stereo at the engine's rate
     qint64 decodedFrames = 0;       // frames held from the start: the whole sound, or its beginning
     qint64 length = 0;              // the whole sound's length in frames at the engine's rate
+    // What resampling puts just before the first frame and just after the last: mixed before a
+    // start armed ahead and after the end, so that a sound that follows another at once joins
+    // as one stream would. A stream's ring after comes from its feed, past `length`.
+    const float* ringBefore = nullptr;
+    qint64 ringBeforeFrames = 0;
+    const float* ringAfter = nullptr;
+    qint64 ringAfterFrames = 0;
 };
 
 // One change to one voice. Applied whole, in the order posted. `seq` numbers the commands of a
@@ -134,11 +141,15 @@ private:
     };
 
     // The last milliseconds of a voice that was stopped while audible, already faded and
-    // scaled: mixed in as they are, so that the voice itself is free at once.
+    // scaled, or the resampler's ring after a voice that played to its end: mixed in as they
+    // are, so that the voice itself is free at once.
     struct Tail {
         qint32 frames = 0;
         qint32 played = 0;
+        qint32 start = 0;  // frames of the block being rendered before it begins
     };
+    // Frames a tail can hold: a stop's ramp, or the longest ring a resampled sound has.
+    static constexpr qint32 kLongestRing = 512;
 
     // Written by the audio thread only; read by the controlling thread, which retries while a
     // write is under way (odd version) or happened during its read.
@@ -158,7 +169,11 @@ private:
     VELLISCA_NONBLOCKING float glideGain(const Voice& voice, qint64 step) const;
     VELLISCA_NONBLOCKING double fadeGain(const Voice& voice, qint64 position) const;
     VELLISCA_NONBLOCKING void fadeOut(Voice& voice);
-    VELLISCA_NONBLOCKING void mixVoice(Voice& voice, float* out, qint64 frames);
+    // Mixes `frames` frames of the voice into the block `block` from frame `offset` on.
+    VELLISCA_NONBLOCKING void mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames);
+    VELLISCA_NONBLOCKING Tail* freeTail();
+    VELLISCA_NONBLOCKING void mixRingBefore(const Voice& voice, float* block, qint64 frames);
+    VELLISCA_NONBLOCKING void startRingAfter(const Voice& voice, qint64 at);
     VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void mixShaped(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
@@ -183,7 +198,8 @@ private:
     std::array<Voice, kMaxVoices> m_voices;
     std::unique_ptr<StatusCell[]> m_status;
     std::array<Tail, kMaxFadingTails> m_tails;
-    std::unique_ptr<float[]> m_tailFrames;  // kMaxFadingTails runs of m_stopFrames stereo frames
+    const qint32 m_tailCapacity;  // frames of each tail's run
+    std::unique_ptr<float[]> m_tailFrames;  // kMaxFadingTails runs of m_tailCapacity stereo frames
     std::unique_ptr<PeakLimiter> m_limiter;
     int m_voiceLimit = 0;  // one past the highest voice ever attached
     qint64 m_frame = 0;    // the output frame the block being rendered begins with

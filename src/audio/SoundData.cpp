@@ -148,10 +148,19 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         // Exactly the sound's length: the resampler's last frame or two are rounding.
         data->frames.resize(size_t(length) * 2, 0.0f);
         data->frames.shrink_to_fit();
+        if (length == decoder->outputLength()) {
+            data->ringAfter.resize(size_t(SoundDecoder::ringFrames(rate, engineRate)) * 2);
+            data->ringAfter.resize(size_t(decoder->readRingAfter(data->ringAfter.data(), qint64(data->ringAfter.size() / 2))) * 2);
+        }
     }
+    data->ringBefore = decoder->ringBefore();
     data->source.frames = data->frames.data();
     data->source.decodedFrames = qint64(data->frames.size() / 2);
     data->source.length = length;
+    data->source.ringBefore = data->ringBefore.data();
+    data->source.ringBeforeFrames = qint64(data->ringBefore.size() / 2);
+    data->source.ringAfter = data->ringAfter.data();
+    data->source.ringAfterFrames = qint64(data->ringAfter.size() / 2);
     qCDebug(lcAudio) << "loaded" << nativePath << "frames" << sourceFrames << "at" << rate << "Hz,"
                      << (data->streamed ? "streamed" : "in memory") << "in" << secondsSince(started) << "s";
     *out = std::move(data);

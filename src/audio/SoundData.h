@@ -25,6 +25,10 @@ struct SoundData {
     qint64 leadingSkip = 0;     // engine frames of codec delay decoding drops before the first
     bool streamed = false;
     std::vector<float> frames;  // interleaved stereo at engineRate
+    // The resampler's rings before the first frame and after the last (none when the file is at
+    // the engine's rate; after the last only for a sound held whole: a stream brings its own).
+    std::vector<float> ringBefore;
+    std::vector<float> ringAfter;
     MixSource source;           // the mixer's view of `frames`
 
     // Source frames played at engine frame `position`: whole source frames, the full duration

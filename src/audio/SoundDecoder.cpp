@@ -17,6 +17,7 @@ extern "C" {
 
 
 #include <algorithm>
+#include <numeric>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -117,6 +118,29 @@ const AVInputFormat* containerByMagic(const QByteArray& nativePath)
 SoundDecoder::SoundDecoder(int outputRate)
     : m_outputRate(outputRate)
 {
+}
+
+qint64 SoundDecoder::ringFrames(int sourceRate, int outputRate)
+{
+    if (sourceRate <= 0 || outputRate <= 0 || sourceRate == outputRate)
+        return 0;
+    // swresample's filter spans 16 frames each side at the lower of the two rates; a margin
+    // for the window's last small values. Past 512 (sources below 1.5 kHz) what is left out is
+    // far below hearing.
+    const double perSide = 16.0 * std::max(1.0, double(outputRate) / double(sourceRate));
+    return std::min<qint64>(512, qint64(std::ceil(perSide)) + 8);
+}
+
+// Enough to hold the rings, and a whole number of output frames long, so that the output's grid
+// stays where it would be without them.
+qint64 SoundDecoder::edgeSilenceFrames(int sourceRate, int outputRate)
+{
+    const qint64 ring = SoundDecoder::ringFrames(sourceRate, outputRate);
+    if (ring == 0)
+        return 0;
+    const qint64 unit = sourceRate / std::gcd(sourceRate, outputRate);
+    const qint64 needed = qint64(std::ceil(double(ring) * sourceRate / outputRate)) + 8;
+    return (needed + unit - 1) / unit * unit;
 }
 
 SoundDecoder::~SoundDecoder()
@@ -279,6 +303,9 @@ void SoundDecoder::pump()
         }
         avcodec_send_packet(m_codec, nullptr);
         receiveFrames();
+        // And ends on silence: its output beyond the sound's last frame is the ring after it.
+        if (m_resampler != nullptr && m_silenceFrames > 0)
+            swr_inject_silence(m_resampler, int(m_silenceFrames));
         flushResampler();
         m_demuxDone = true;
         m_eof = true;
@@ -358,6 +385,15 @@ bool SoundDecoder::convert(const AVFrame* frame)
         channels != m_resamplerChannels || mask != m_resamplerLayoutMask) {
         if (!configureResampler(frame))
             return false;
+        if (m_sourceFrames == 0 && m_out == 0) {
+            // The sound's start: resampling begins on silence, whose output is dropped but for
+            // the ring before the first frame.
+            m_silenceFrames = edgeSilenceFrames(rate, m_outputRate);
+            if (m_silenceFrames > 0 && swr_inject_silence(m_resampler, int(m_silenceFrames)) >= 0)
+                m_leadIn = m_silenceFrames * m_outputRate / rate;
+            else
+                m_silenceFrames = 0;
+        }
     }
     const int capacity = swr_get_out_samples(m_resampler, samples);
     if (capacity < 0)
@@ -462,6 +498,29 @@ void SoundDecoder::appendOutput(qint64 frames)
 
 qint64 SoundDecoder::read(float* out, qint64 frames)
 {
+    const qint64 ring = ringFrames(m_sourceRate, m_outputRate);
+    // What comes before the first frame read is dropped; its last frames are the ring before.
+    auto drop = [&](qint64 count) {
+        const float* from = m_fifo.data() + m_fifoStart * 2;
+        if (ring > 0) {
+            std::vector<float>& kept = m_ringBefore;
+            kept.insert(kept.end(), from, from + count * 2);
+            if (qint64(kept.size()) > ring * 2)
+                kept.erase(kept.begin(), kept.end() - ring * 2);
+        }
+        m_fifoStart += count;
+    };
+    while (m_leadIn > 0) {
+        if (available() == 0) {
+            if (m_eof)
+                break;
+            pump();
+            continue;
+        }
+        const qint64 count = std::min(m_leadIn, available());
+        drop(count);
+        m_leadIn -= count;
+    }
     while (m_leadingSkip > 0) {
         if (available() == 0) {
             if (m_eof)
@@ -470,7 +529,7 @@ qint64 SoundDecoder::read(float* out, qint64 frames)
             continue;
         }
         const qint64 count = std::min(m_leadingSkip, available());
-        m_fifoStart += count;
+        drop(count);
         m_leadingSkip -= count;
     }
     if (m_length >= 0)
@@ -496,6 +555,28 @@ qint64 SoundDecoder::read(float* out, qint64 frames)
             std::fill(out + done * 2, out + (done + pad) * 2, 0.0f);
         done += pad;
         m_out += pad;
+    }
+    return done;
+}
+
+qint64 SoundDecoder::readRingAfter(float* out, qint64 frames)
+{
+    // Only after a whole sound: one that ended short (and was padded) has no ring to give.
+    if (m_length < 0 || m_out != m_length || m_silenceFrames == 0 || m_failed)
+        return 0;
+    frames = std::min(frames, ringFrames(m_sourceRate, m_outputRate));
+    qint64 done = 0;
+    while (done < frames) {
+        if (available() == 0) {
+            if (m_eof)
+                break;
+            pump();
+            continue;
+        }
+        const qint64 count = std::min(frames - done, available());
+        std::memcpy(out + done * 2, m_fifo.data() + m_fifoStart * 2, size_t(count) * 2 * sizeof(float));
+        m_fifoStart += count;
+        done += count;
     }
     return done;
 }
@@ -534,6 +615,8 @@ Status SoundDecoder::seeked(int ret)
     m_fifoStart = m_fifoEnd = 0;
     m_length = -1;
     m_leadingSkip = 0;
+    m_leadIn = 0;
+    m_silenceFrames = 0;
     m_errorRun = 0;
     m_demuxDone = false;
     m_eof = false;

@@ -79,6 +79,20 @@ public:
     // place. Otherwise as seekBefore.
     Status seekToByte(qint64 offset);
 
+    // A resampled sound rings a little before its first frame and after its last: the filter
+    // reaches that far. Played under the end of the sound before it and the start of the one
+    // after, the rings make a join of two sounds what resampling them as one stream would give.
+    // Resampling starts and ends on silence of the source's rate, on the output's grid, so that
+    // the frames between are what the whole stream would give too. Frames at each end; 0 when
+    // nothing is resampled.
+    static qint64 ringFrames(int sourceRate, int outputRate);
+    // Source frames of that silence at each end (0 when nothing is resampled).
+    static qint64 edgeSilenceFrames(int sourceRate, int outputRate);
+    // The frames just before the first one read (zeros and the ring). Known once reading began.
+    const std::vector<float>& ringBefore() const { return m_ringBefore; }
+    // Once the whole output length has been read: up to `frames` frames of the ring after it.
+    qint64 readRingAfter(float* out, qint64 frames);
+
     // Source frames FFmpeg trims from the start of the sound (an MP4's priming from its edit
     // list or iTunSMPB, an MP3's gapless delay, Opus's pre-skip), as the first packet asked of
     // the codec: what decoding leaves out before the first frame handed out.
@@ -140,4 +154,7 @@ private:
     qint64 m_length = -1;
     qint64 m_leadingSkip = 0;
     qint64 m_out = 0;
+    qint64 m_silenceFrames = 0;   // source frames of silence the resampler starts and ends with
+    qint64 m_leadIn = 0;          // output frames of it still to drop before the first frame read
+    std::vector<float> m_ringBefore;
 };

@@ -55,12 +55,38 @@ bool StreamSource::open()
     return m_decoder->skip(m_feed.startFrame) == m_feed.startFrame;
 }
 
+// After the sound's last frame, the resampler's ring after it, for the mixer to play beyond the
+// end; false while the ring has no room for it yet.
+bool StreamSource::writeRingAfter()
+{
+    const qint64 ring = SoundDecoder::ringFrames(m_data->sourceRate, m_data->engineRate);
+    if (ring == 0)
+        return true;
+    if (m_feed.ring.writable() < ring)
+        return false;
+    float* first;
+    float* second;
+    qint64 firstFrames;
+    qint64 secondFrames;
+    m_feed.ring.writeSpans(&first, &firstFrames, &second, &secondFrames);
+    qint64 got = m_decoder->readRingAfter(first, std::min(ring, firstFrames));
+    if (got == firstFrames && second != nullptr && got < ring)
+        got += m_decoder->readRingAfter(second, std::min(ring - got, secondFrames));
+    m_feed.ring.commitWrite(got);
+    return true;
+}
+
 qint64 StreamSource::fill(qint64 maxFrames)
 {
     if (ended() || abandoned())
         return 0;
     if (!m_opened && !open()) {
         finish();
+        return 0;
+    }
+    if (m_decoder->framesRead() >= m_data->source.length) {
+        if (writeRingAfter())
+            finish();
         return 0;
     }
     m_decoder->setDeadline(soundlimits::kReadDeadlineSeconds);
@@ -80,13 +106,18 @@ qint64 StreamSource::fill(qint64 maxFrames)
         m_feed.ring.commitWrite(got);
         total += got;
         if (got < want) {
+            if (m_decoder->framesRead() >= m_data->source.length) {
+                if (writeRingAfter())
+                    finish();
+                return total;
+            }
             if (m_decoder->failed())
                 qCDebug(lcAudio) << "stream ended early" << m_data->nativePath << m_decoder->failure();
             finish();
             return total;
         }
     }
-    if (m_decoder->framesRead() >= m_data->source.length)
+    if (m_decoder->framesRead() >= m_data->source.length && writeRingAfter())
         finish();
     return total;
 }

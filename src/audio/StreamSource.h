@@ -43,6 +43,7 @@ public:
 
 private:
     bool open();
+    bool writeRingAfter();
     void finish();
 
     std::shared_ptr<const SoundData> m_data;

@@ -1,4 +1,5 @@
 #include "AudioTestSupport.h"
+#include "audio/SoundDecoder.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
@@ -145,6 +146,27 @@ bool decodeWithFfmpeg(const QString& path, QVector<float>* stereo, int rate, QSt
     }
     stereo->resize(bytes.size() / 4);
     std::memcpy(stereo->data(), bytes.constData(), size_t(stereo->size()) * 4);
+    return true;
+}
+
+bool decodeResampledWithFfmpeg(const QString& path, int sourceRate, int rate, QVector<float>* stereo, QString* error)
+{
+    const qint64 silence = SoundDecoder::edgeSilenceFrames(sourceRate, rate);
+    QString why;
+    QByteArray bytes;
+    const QString pad = QStringLiteral("aresample=%1,adelay=%2S:all=1,apad=pad_len=%2").arg(sourceRate).arg(silence);
+    if (!ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-af"), pad, QStringLiteral("-f"), QStringLiteral("f32le"),
+                 QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"), QString::number(rate), QStringLiteral("-")},
+                &why, &bytes)) {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    }
+    const qsizetype lead = qsizetype(silence * rate / sourceRate) * 8;
+    if (bytes.size() < lead)
+        return false;
+    stereo->resize((bytes.size() - lead) / 4);
+    std::memcpy(stereo->data(), bytes.constData() + lead, size_t(stereo->size()) * 4);
     return true;
 }
 

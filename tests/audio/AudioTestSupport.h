@@ -50,6 +50,11 @@ QVector<float> constant(qint64 frames, int channels, float value);
 
 // The file decoded by the ffmpeg tool as interleaved float stereo at its own rate (or `rate`).
 bool decodeWithFfmpeg(const QString& path, QVector<float>* stereo, int rate = 0, QString* error = nullptr);
+// The file decoded by the ffmpeg tool and resampled from `sourceRate` to `rate` as the engine
+// resamples: starting and ending on silence of the file's rate. The silence's own output before
+// the first frame is dropped; what follows the last frame is the ring after it.
+bool decodeResampledWithFfmpeg(const QString& path, int sourceRate, int rate, QVector<float>* stereo,
+                               QString* error = nullptr);
 // The number of frames the ffmpeg tool decodes from the file.
 qint64 framesDecodedByFfmpeg(const QString& path, QString* error);
 

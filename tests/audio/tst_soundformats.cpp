@@ -5,6 +5,7 @@
 #include "TestTools.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/SoundDecoder.h"
 #include "audio/SoundMovie.h"
 
 #include <QFile>
@@ -486,15 +487,20 @@ void TestSoundFormats::outputEqualsDecodedSamples()
     } else {
         static QHash<QString, QVector<float>> decoded;
         if (!decoded.contains(path)) {
-            QVERIFY2(decodeWithFfmpeg(path, &expected, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
+            if (rate == kEngineRate)
+                QVERIFY2(decodeWithFfmpeg(path, &expected, 0, &error), qPrintable(error));
+            else
+                QVERIFY2(decodeResampledWithFfmpeg(path, rate, kEngineRate, &expected, &error), qPrintable(error));
             decoded.insert(path, expected);
         }
         expected = decoded.value(path);
         // The ffmpeg tool may end a block early or late for Ogg Vorbis (its cut at the end
         // misses); the frames it has must be ours.
         QVERIFY(expected.size() >= (length - 2048) * 2);
-        expected.resize(std::min(expected.size(), qsizetype(length * 2)));
     }
+    // A resampled sound rings on for a few frames after its last.
+    const qint64 ring = SoundDecoder::ringFrames(rate, kEngineRate);
+    expected.resize(std::min(expected.size(), qsizetype((length + ring) * 2)));
 
     movie->setVolume(256);
     movie->start();
@@ -502,8 +508,8 @@ void TestSoundFormats::outputEqualsDecodedSamples()
     renderUntilDone(*movie, length + 4096, 1000, &played);
     QVERIFY(movie->isDone());
     QVERIFY(played.size() >= length * 2);
-    // After the last frame: silence.
-    for (qsizetype i = qsizetype(length * 2); i < played.size(); ++i)
+    // After the last frame and its ring: silence.
+    for (qsizetype i = qsizetype((length + ring) * 2); i < played.size(); ++i)
         QCOMPARE(played[i], 0.0f);
     played.resize(expected.size());
     const double difference = maxDifference(played, expected);
@@ -679,17 +685,22 @@ void TestSoundFormats::unstatedMp3Padding()
         QVERIFY2(expected >= frames && expected <= frames + kUnstatedMp3Padding, qPrintable(QString::number(expected - frames)));
 
     const qint64 length = engineFrames(expected, rate);
+    const qint64 ring = SoundDecoder::ringFrames(rate, kEngineRate);
     QVector<float> reference;
-    QVERIFY2(decodeWithFfmpeg(path, &reference, rate == kEngineRate ? 0 : kEngineRate, &error), qPrintable(error));
-    reference = reference.mid(qsizetype(engineFrames(leading, rate) * 2), qsizetype(length * 2));
-    QCOMPARE(reference.size(), qsizetype(length * 2));
+    if (rate == kEngineRate)
+        QVERIFY2(decodeWithFfmpeg(path, &reference, 0, &error), qPrintable(error));
+    else
+        QVERIFY2(decodeResampledWithFfmpeg(path, rate, kEngineRate, &reference, &error), qPrintable(error));
+    // What follows the last frame kept (the trimmed padding, resampled) is its ring.
+    reference = reference.mid(qsizetype(engineFrames(leading, rate) * 2), qsizetype((length + ring) * 2));
+    QCOMPARE(reference.size(), qsizetype((length + ring) * 2));
     movie->setVolume(256);
     movie->start();
     QVector<float> played;
     renderUntilDone(*movie, length + 4096, 1000, &played);
     QVERIFY(movie->isDone());
     QCOMPARE(played.size() / 2 >= length, true);
-    for (qsizetype i = qsizetype(length * 2); i < played.size(); ++i)
+    for (qsizetype i = qsizetype((length + ring) * 2); i < played.size(); ++i)
         QCOMPARE(played[i], 0.0f);
     played.resize(reference.size());
     const double difference = maxDifference(played, reference);

@@ -117,6 +117,8 @@ private slots:
     void oneLoopChainForAnHour_data();
     void oneLoopChainForAnHour();
     void resampledLoopChainForFourHours();
+    void resampledJoinsAreOneStream_data();
+    void resampledJoinsAreOneStream();
     void crossFadeFollowsTheCurvesFromItsFrame();
     void environmentPlayStartsToTheFrame();
     void stopsFadeOut_data();
@@ -725,6 +727,64 @@ void TestWorldPlayback::resampledLoopChainForFourHours()
         ++plays;
     }
     QCOMPARE(plays, (total + length - 1) / length);
+}
+
+void TestWorldPlayback::resampledJoinsAreOneStream_data()
+{
+    QTest::addColumn<int>("outputRate");
+    QTest::addColumn<double>("frequency");
+    QTest::newRow("1 kHz at 48 kHz") << 48000 << 1000.0;
+    QTest::newRow("10 kHz at 48 kHz") << 48000 << 10000.0;
+    QTest::newRow("1 kHz at 96 kHz") << 96000 << 1000.0;
+    QTest::newRow("10 kHz at 96 kHz") << 96000 << 10000.0;
+}
+
+// A 44.1 kHz loop of one second holding whole periods of a tone, following itself with no
+// cross-fade at another rate, is the tone without a seam: at each join the output stays within
+// -60 dB of the tone fitted to the middle of the loops, as if the chain were resampled as one
+// stream.
+void TestWorldPlayback::resampledJoinsAreOneStream()
+{
+    QFETCH(int, outputRate);
+    QFETCH(double, frequency);
+    m_playback = std::make_unique<VirtualPlayback>(outputRate, 1000.0, false);
+    const QString path = m_dir->filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeToneWav(path, 44100, 44100, frequency, 0.5));
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(0);
+    m_playback->setKeepOutput(true);
+    world.start();
+    world.moviesTaskTimer();
+    m_playback->ticks(world, 15 * 5);
+    const QVector<float>& out = m_playback->output();
+    const qint64 rate = outputRate;
+
+    // The tone fitted over the middle of the second loop: a x sin + b x cos.
+    double ss = 0.0, sc = 0.0, cc = 0.0, ys = 0.0, yc = 0.0;
+    for (qint64 f = rate + rate / 5; f < rate + rate * 4 / 5; ++f) {
+        const double w = 2.0 * M_PI * frequency * double(f) / double(rate);
+        const double sn = std::sin(w), cs = std::cos(w), y = out[qsizetype(2 * f)];
+        ss += sn * sn, sc += sn * cs, cc += cs * cs, ys += y * sn, yc += y * cs;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    const double amplitude = std::hypot(a, b);
+    QVERIFY2(std::fabs(amplitude - 0.5) < 0.01, qPrintable(QString::number(amplitude)));
+    // Around the joins of the second loop with the first and third, and the third with the
+    // fourth: what differs from the tone.
+    double worst = 0.0;
+    qint64 worstAt = -1;
+    for (const qint64 join : {rate, 2 * rate, 3 * rate}) {
+        for (qint64 f = join - 200; f < join + 200; ++f) {
+            const double w = 2.0 * M_PI * frequency * double(f) / double(rate);
+            const double residual = std::fabs(out[qsizetype(2 * f)] - (a * std::sin(w) + b * std::cos(w)));
+            if (residual > worst)
+                worst = residual, worstAt = f - join;
+        }
+    }
+    const double db = 20.0 * std::log10(worst / amplitude);
+    QVERIFY2(db < -60.0, qPrintable(QStringLiteral("%1 dB, %2 frames from a join").arg(db).arg(worstAt)));
 }
 
 // A cross-fade of c seconds begins exactly c seconds before the playing loop ends, and both
