@@ -65,7 +65,11 @@ bool PulseServer::start(QString* error)
     for (const char* sub : {"runtime", "config", "cache", "home"})
         QDir(m_dir.path()).mkpath(QLatin1String(sub));
     QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    m_server.setProcessEnvironment(environmentFor(m_dir.path()));
+    // Off the session bus: a server there takes the name of the session's one, and a second
+    // server of ours on the same bus would refuse to run.
+    QProcessEnvironment env = environmentFor(m_dir.path());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     // No default script: only what is loaded here. The server itself moves the streams of a
     // sink that goes to the default sink, if one is left.
@@ -103,10 +107,18 @@ bool PulseServer::pactl(const QStringList& arguments, QByteArray* out) const
     return true;
 }
 
-int PulseServer::loadNullSink(const QString& name)
+QProcessEnvironment PulseServer::clientEnvironment() const
 {
+    return environmentFor(m_dir.path());
+}
+
+int PulseServer::loadNullSink(const QString& name, int rate)
+{
+    QStringList arguments{QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name};
+    if (rate > 0)
+        arguments << QStringLiteral("rate=%1").arg(rate);
     QByteArray out;
-    if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name}, &out))
+    if (!pactl(arguments, &out))
         return -1;
     bool ok = false;
     const int index = out.trimmed().toInt(&ok);

@@ -24,8 +24,11 @@ public:
     bool start(QString* error);
     void stop();
     QString address() const;  // for PULSE_SERVER
+    // What a client of this server runs with: PULSE_SERVER, and folders of the server's own.
+    QProcessEnvironment clientEnvironment() const;
 
-    int loadNullSink(const QString& name);  // the module's index, or -1
+    // The module's index, or -1. `rate` 0: the server's default rate.
+    int loadNullSink(const QString& name, int rate = 0);
     bool unloadModule(int index);
 
     // Records `sink`'s monitor (48 kHz mono float) until the recording goes.
