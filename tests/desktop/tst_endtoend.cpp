@@ -31,16 +31,16 @@ constexpr int kTickFrames = kRate / 15;
 constexpr int kWaitMs = 20000;
 constexpr double kSilenceDb = -60.0;
 
-// Levels of consecutive tick-long windows (dBFS) of interleaved 16-bit stereo.
-std::vector<double> tickLevels(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame)
+// Levels of consecutive windows (dBFS, a tick long unless told) of interleaved 16-bit stereo.
+std::vector<double> tickLevels(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame, qint64 window = kTickFrames)
 {
     std::vector<double> levels;
     const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
-    for (qint64 start = firstFrame; start + kTickFrames <= lastFrame; start += kTickFrames) {
+    for (qint64 start = firstFrame; start + window <= lastFrame; start += window) {
         double sum = 0.0;
-        for (qint64 i = 2 * start; i < 2 * (start + kTickFrames); ++i)
+        for (qint64 i = 2 * start; i < 2 * (start + window); ++i)
             sum += double(s[i]) * double(s[i]);
-        levels.push_back(10.0 * std::log10(sum / (2.0 * kTickFrames) / (32768.0 * 32768.0) + 1e-20));
+        levels.push_back(10.0 * std::log10(sum / (2.0 * window) / (32768.0 * 32768.0) + 1e-20));
     }
     return levels;
 }
@@ -54,16 +54,6 @@ double largestStep(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame)
     for (qint64 i = 2 * std::max<qint64>(firstFrame, 1); i < 2 * lastFrame; ++i)
         largest = std::max(largest, std::abs(int(s[i]) - int(s[i - 2])));
     return largest / 32768.0;
-}
-
-// The level (dBFS) of the frames [firstFrame, lastFrame).
-double levelOf(const QByteArray& pcm, qint64 firstFrame, qint64 lastFrame)
-{
-    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
-    double sum = 0.0;
-    for (qint64 i = 2 * firstFrame; i < 2 * lastFrame; ++i)
-        sum += double(s[i]) * double(s[i]);
-    return 10.0 * std::log10(sum / (2.0 * double(lastFrame - firstFrame)) / (32768.0 * 32768.0) + 1e-20);
 }
 
 // One past the last frame in [firstFrame, lastFrame) with a sample above `threshold` (16-bit
@@ -257,10 +247,12 @@ void TestEndToEnd::demoWorldThroughASoundServer()
     QVERIFY2(lasted > 0.6 && lasted < 1.6, qPrintable(QString::number(lasted)));
     // Falling over that second, not at its end: the loops' level (the low ticks, which events
     // do not lift) at least 10 dB lower in its second half than in its first, and near silence
-    // in the last tenth. (Along a raised cosine: about -3, -20 and -35 dB.)
+    // in the last tenth, also measured on the loops (in 20 ms windows: a thunder that falls
+    // there is louder than the loops by far more than the fade has left). (Along a raised
+    // cosine: about -3, -20 and -35 dB.)
     const double firstHalf = quantile(tickLevels(m_recording, end - kRate, end - kRate / 2), 0.2);
     const double secondHalf = quantile(tickLevels(m_recording, end - kRate / 2, end), 0.2);
-    const double lastTenth = levelOf(m_recording, end - kRate / 10, end);
+    const double lastTenth = quantile(tickLevels(m_recording, end - kRate / 10, end, kRate / 50), 0.2);
     qInfo("fading: %.1f, %.1f, %.1f dBFS", firstHalf, secondHalf, lastTenth);
     QVERIFY2(firstHalf - secondHalf > 10.0 && music - lastTenth > 20.0,
              qPrintable(QStringLiteral("%1: %2 %3 %4").arg(music).arg(firstHalf).arg(secondHalf).arg(lastTenth)));

@@ -252,6 +252,7 @@ public:
     bool startRecording(QString* error);
     bool launch(QString* error);
     bool quitApp();
+    qint64 quitFrame() const { return m_quitFrame; }
     void stop();
     std::vector<float> heard() const;
 
@@ -262,6 +263,7 @@ private:
     QProcess m_recorder;
     QProcess m_app;
     qint64 m_launch = 0;
+    qint64 m_quitFrame = 0;
 };
 
 bool LoopPlay::startRecording(QString* error)
@@ -319,6 +321,8 @@ bool LoopPlay::quitApp()
 {
     if (m_app.state() == QProcess::NotRunning)
         return false;
+    // A quit by signal fades the world out: what is heard from here on is not the loop's level.
+    m_quitFrame = framesHeard();
     ::kill(pid_t(m_app.processId()), SIGTERM);
     return m_app.waitForFinished(kWaitMs) && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
 }
@@ -394,7 +398,8 @@ void TestLoopJoins::oneLoopJoinsItselfToTheFrame()
     for (const auto& play : plays) {
         QVERIFY2(play->quitApp(), qPrintable(QStringLiteral("%1 Hz: no clean quit").arg(play->sourceRate())));
         play->stop();
-        const std::vector<float> heard = play->heard();
+        std::vector<float> heard = play->heard();
+        heard.resize(std::min(heard.size(), size_t(play->quitFrame())));
         const Measured m = measure(heard, play->launchFrame());
         qInfo("%d Hz loop: %d joins, %lld to %lld frames apart; first marker %.3f s after launch", play->sourceRate(),
               int(m.markers.size()) - 1, m.minSpacing, m.maxSpacing,
