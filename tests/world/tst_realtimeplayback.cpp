@@ -290,6 +290,7 @@ void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice()
     world.setEnvironmentSoundMaxInterval(drop, 2);
     world.setEnvironmentSoundMinInterval(call, 100000);
     world.setEnvironmentSoundMaxInterval(call, 100000);
+    srandom(1);
     world.start();
 
     // Onsets of each sound, told apart by the step in level each makes.
@@ -309,14 +310,16 @@ void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice()
     QVector<qint64> expectedCalls;
     for (int minute = 0; minute < 20; ++minute) {
         device.run(world, 59.0, listen);
-        // The call is brought forward to one second from now.
+        // The call is brought forward to one second from now, and once it is armed its
+        // intervals go back, so that the play after it is far away again.
         const double due = device.now() + 1.0;
         world.setEnvironmentSoundMinInterval(call, 1);
         world.setEnvironmentSoundMaxInterval(call, 1);
-        world.setEnvironmentSoundMinInterval(call, 100000);
-        device.run(world, 1.0 + 0.5, listen);
-        expectedCalls << device.framesPulledBy(due);
+        device.run(world, 1.02, listen);
         world.setEnvironmentSoundMaxInterval(call, 100000);
+        world.setEnvironmentSoundMinInterval(call, 100000);
+        device.run(world, 0.48, listen);
+        expectedCalls << device.framesPulledBy(due);
     }
     QVERIFY2(drops.size() > 400, qPrintable(QString::number(drops.size())));
     for (qsizetype i = 1; i < drops.size(); ++i)
