@@ -17,6 +17,7 @@
 #include "ui/editor/SoundListView.h"
 #include "ui/editor/SoundPreview.h"
 #include "ui/TextChangeNotifier.h"
+#include "ui/editor/TypingSteps.h"
 #include "ui/editor/WorldUndoStack.h"
 #include "ui_WorldEditorWindow.h"
 #include "world/World.h"
@@ -27,11 +28,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QTimer>
 
 WorldEditorWindow::WorldEditorWindow()
@@ -46,6 +44,7 @@ WorldEditorWindow::WorldEditorWindow()
 
     history = new WorldUndoStack(world, this);
     connect(history, &WorldUndoStack::worldRestored, this, &WorldEditorWindow::showRestoredWorld);
+    typing = new TypingSteps(*history, *this, this);
     loopSounds = new SoundListModel(world, SoundListModel::Kind::LoopSounds, this);
     environmentItems = new SoundListModel(world, SoundListModel::Kind::EnvironmentSounds, this);
     new LoopSeamMarks(loopSounds, this);
@@ -82,8 +81,12 @@ WorldEditorWindow::WorldEditorWindow()
 
     for (QWidget* field : {static_cast<QWidget*>(ui->crossFadeField), static_cast<QWidget*>(ui->minIntervalField),
                            static_cast<QWidget*>(ui->maxIntervalField), static_cast<QWidget*>(ui->nameField),
-                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)})
+                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)}) {
         TextChangeNotifier::installTextChangeNotifier(field);
+        typing->watch(field);
+    }
+    // A group's name edited in place is a text field too: Ctrl+Z goes to the world's history.
+    connect(ui->environmentList, &SoundListView::editingStarted, typing, &TypingSteps::watch);
 
     const QString percent = tr("%1 %");
     ui->loopVolumeSlider->setValueLabel(ui->loopVolumeValue, percent);
@@ -124,7 +127,6 @@ WorldEditorWindow::WorldEditorWindow()
     ui->removeLoopSoundsButton->setEnabled(false);
     ui->removeEnvironmentItemsButton->setEnabled(false);
 
-    qApp->installEventFilter(this);
     gSoundPreviewControl = this;
 }
 
@@ -132,7 +134,6 @@ WorldEditorWindow::~WorldEditorWindow()
 {
     if (gSoundPreviewControl == this)
         gSoundPreviewControl = nullptr;
-    qApp->removeEventFilter(this);
     killSound();
     delete navDialog.data();
     loopSounds->clear();
@@ -279,23 +280,8 @@ bool WorldEditorWindow::eventFilter(QObject* watched, QEvent* event)
         QWidget* field = static_cast<TextChangedEvent*>(event)->field();
         handleEditTextChanged(field);
         if (field)
-            recordEdit(tr("Typing"), typingRun(field));
+            recordEdit(tr("Typing"), typing->runOf(field));
         return true;
-    }
-    if (event->type() == QEvent::FocusIn) {
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == window)
-            typingRuns.clear();
-    }
-    if (undoKeyInTextField(watched, event))
-        return true;
-    // A click anywhere outside the environment list ends a group-name edit and keeps the name;
-    // the click itself goes on to its target.
-    if (event->type() == QEvent::MouseButtonPress && ui->environmentList->isEditingItem()) {
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == window && target != ui->environmentList &&
-            !ui->environmentList->isAncestorOf(target))
-            ui->environmentList->endEditing();
     }
     return MyCarbonWindow::eventFilter(watched, event);
 }
@@ -784,14 +770,6 @@ void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
     emit worldEdited();
 }
 
-quint32 WorldEditorWindow::typingRun(QWidget* field)
-{
-    quint32& run = typingRuns[field];
-    if (run == 0)
-        run = history->newRun();
-    return run;
-}
-
 bool WorldEditorWindow::undoAllowed()
 {
     return history->canUndo();
@@ -814,32 +792,6 @@ void WorldEditorWindow::doRedo()
     history->redo();
 }
 
-// A text field takes Ctrl+Z for its own undo before the menu sees it. In the editor the
-// world's history goes first, since the field's typing is a step of it.
-bool WorldEditorWindow::undoKeyInTextField(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window ||
-        !(qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)))
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QKeyCombination combination = key->keyCombination();
-    const bool redoKey = key->matches(QKeySequence::Redo) ||
-                         combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
-    const bool undoKey = !redoKey && key->matches(QKeySequence::Undo);
-    if (undoKey && undoAllowed()) {
-        doUndo();
-        return true;
-    }
-    if (redoKey && redoAllowed()) {
-        doRedo();
-        return true;
-    }
-    return false;
-}
-
 namespace {
 
 QList<quint32> listedItems(const SoundListModel* model, const QModelIndex& parent = QModelIndex())
@@ -857,7 +809,7 @@ QList<quint32> listedItems(const SoundListModel* model, const QModelIndex& paren
 
 void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
 {
-    typingRuns.clear();
+    typing->endRuns();
     emit worldEdited();
     World& world = *gCurrentWorld;
     const quint32 previewed = previewSoundID();

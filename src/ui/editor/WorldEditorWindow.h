@@ -5,7 +5,6 @@
 #include "world/SoundPreviewControl.h"
 
 #include <QFileDialog>
-#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -16,6 +15,7 @@ class QTimer;
 class SoundListModel;
 class SoundListView;
 class SoundPreview;
+class TypingSteps;
 class WorldUndoStack;
 struct RefusedFile;
 
@@ -130,8 +130,6 @@ private:
     void refreshInfoWindow();
     void recordEdit(const QString& text, quint32 run = 0);
     void sliderChanged(ExactValueSlider* slider);
-    quint32 typingRun(QWidget* field);
-    bool undoKeyInTextField(QObject* watched, QEvent* event);
     void showRestoredWorld(const QList<quint32>& changed);
     void showRestoredLoopSounds(const QList<quint32>& changed);
     void showRestoredEnvironmentItems(const QList<quint32>& changed);
@@ -141,8 +139,8 @@ private:
     SoundListModel* environmentItems = nullptr;
     SoundPreview* preview = nullptr;
     WorldUndoStack* history = nullptr;
-    QHash<const QWidget*, quint32> typingRuns;  // a field's run of typing, until the focus moves
-    quint32 dragRun = 0;                        // the slider drag under way
+    TypingSteps* typing = nullptr;
+    quint32 dragRun = 0;  // the slider drag under way
     QTimer* minIntervalTypingTimer = nullptr;
     QTimer* maxIntervalTypingTimer = nullptr;
     QPointer<QFileDialog> navDialog;
