@@ -1,5 +1,4 @@
-#include "../world/WorldTestSupport.h"
-#include "TypingSupport.h"
+#include "EditorFixture.h"
 
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
@@ -118,57 +117,21 @@ class TestWorldUndo;
 using Edit = std::function<void(TestWorldUndo*)>;
 Q_DECLARE_METATYPE(Edit)
 
-class TestWorldUndo final : public QObject {
+class TestWorldUndo final : public QObject, private EditorFixture {
     Q_OBJECT
 
-    QTemporaryDir cacheHome;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<worldtest::VirtualPlayback> playback;
-    std::unique_ptr<WorldEditorWindow> editor;
     quint32 birds = 0;
     QList<quint32> birdSounds;
     quint32 bell = 0;
     QList<quint32> loops;
 
-    World& world() { return *gCurrentWorld; }
     WorldUndoStack& history() { return *editor->undoHistory(); }
-
-    QString sound(const QString& name)
-    {
-        const QString path = dir->filePath(name);
-        if (!QFile::exists(path))
-            worldtest::writeToneWav(path, 12000, 12000, 440.0, 0.5);
-        return path;
-    }
-    QString picture(const QString& name)
-    {
-        QImage image(QSize(64, 48), QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const QString path = dir->filePath(name);
-        image.save(path, "PNG");
-        return path;
-    }
-    template <typename T>
-    T* child(const char* name)
-    {
-        T* widget = editor->widget()->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    SoundListView* loopList() { return child<SoundListView>("loopSoundList"); }
-    SoundListView* environmentList() { return child<SoundListView>("environmentList"); }
-    ExactValueSlider* slider(const char* name) { return child<ExactValueSlider>(name); }
 
     void type(QWidget* target, const QString& text)
     {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_End);  // after the text, not over it
         typingtest::typeKeys(target, text);
-    }
-    void replaceText(QLineEdit* target, const QString& text)
-    {
-        typingtest::replaceText(target, text);
     }
     void dragSlider(ExactValueSlider* target, const QList<int>& positions)
     {
@@ -206,13 +169,6 @@ class TestWorldUndo final : public QObject {
         w.setModified(false);
         history().worldLoaded();
     }
-    void open()
-    {
-        editor->startEditing();
-        editor->widget()->resize(1100, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
-        QApplication::setActiveWindow(editor->widget());
-    }
     void verifyListsShowTheWorld()
     {
         QCOMPARE(listedNames(loopList()->model()), expectedLoopNames(world()));
@@ -224,27 +180,13 @@ class TestWorldUndo final : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(cacheHome.isValid());
-        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
-    }
+    void initTestCase() { setUpTestCase(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        playback = std::make_unique<worldtest::VirtualPlayback>();
-        gCurrentWorld = new World;
-        editor = std::make_unique<WorldEditorWindow>();
+        setUp();
         makeWorld();
     }
-    void cleanup()
-    {
-        editor.reset();
-        delete gCurrentWorld;
-        gCurrentWorld = nullptr;
-        playback.reset();
-        dir.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void eachEditUndoneAndRedone_data()
     {
