@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -348,6 +350,138 @@ private slots:
         QCOMPARE(world().getName(), QStringLiteral("Rain forest"));
         QCOMPARE(name->text(), QStringLiteral("Rain forest"));
         QVERIFY(world().getModified());
+    }
+
+    // Where the focus goes when it leaves a field: another control of the editor, or another
+    // window (the window the editor is in stays where it is).
+    void moveTheFocusAway(const QPointer<QWidget>& field, bool toAnotherWindow, QWidget* otherWindow)
+    {
+        if (toAnotherWindow) {
+            otherWindow->show();
+            otherWindow->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(otherWindow));
+        } else {
+            auto* help = child<QPushButton>("helpButton");
+            help->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), help);
+        }
+        QVERIFY(!field || !field->hasFocus());  // a field edited in place goes with its edit
+    }
+
+    void aRunOfTypingEndsWhenItsFieldLosesTheFocus_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("replace");  // the first keys over the field's text, else after it
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("toAnotherWindow");
+        const struct {
+            const char* name;
+            WorldEditorWindow::WorldEditorTabs tab;
+            bool replace;
+            const char* first;
+            const char* second;
+        } fields[] = {
+            {"crossFadeField", WorldEditorWindow::LOOP_SOUNDS_TAB, false, "1", "2"},
+            {"minIntervalField", WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB, true, "1", "5"},
+            {"maxIntervalField", WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB, false, "0", "5"},
+            {"nameField", WorldEditorWindow::WORLD_INFO_TAB, false, " at", " night"},
+            {"authorField", WorldEditorWindow::WORLD_INFO_TAB, false, " B", "ee"},
+            {"descriptionField", WorldEditorWindow::WORLD_INFO_TAB, false, ", thunder", " far off"},
+        };
+        for (const auto& field : fields) {
+            for (bool window : {false, true}) {
+                QTest::addRow("%s, to another %s", field.name, window ? "window" : "widget")
+                    << QString::fromLatin1(field.name) << int(field.tab) << field.replace
+                    << QString::fromLatin1(field.first) << QString::fromLatin1(field.second) << window;
+            }
+        }
+    }
+    void aRunOfTypingEndsWhenItsFieldLosesTheFocus()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(int, tab);
+        QFETCH(bool, replace);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, toAnotherWindow);
+        open();
+        editor->showTab(WorldEditorWindow::WorldEditorTabs(tab));
+        select(environmentList(), bell);
+        auto* field = child<QWidget>(qPrintable(fieldName));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        if (replace) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                line->selectAll();
+        } else {
+            QTest::keyClick(field, Qt::Key_End);
+        }
+        typingtest::typeKeys(field, first);
+        const QStringList afterFirst = describe(world());
+        QCOMPARE(history().stack()->count(), 1);
+
+        QWidget otherWindow;
+        moveTheFocusAway(field, toAnotherWindow, &otherWindow);
+        // Typed without the focus coming back: only its loss can have ended the run.
+        typingtest::typeKeys(field, second);
+        QVERIFY2(describe(world()) != afterFirst, qPrintable(describe(world()).join('\n')));
+        QCOMPARE(history().stack()->count(), 2);
+        history().undo();
+        QCOMPARE(describe(world()), afterFirst);
+    }
+
+    void aGroupNameIsTakenWhenItsFieldLosesTheFocus_data()
+    {
+        QTest::addColumn<bool>("toAnotherWindow");
+        QTest::newRow("to another widget") << false;
+        QTest::newRow("to another window") << true;
+    }
+    void aGroupNameIsTakenWhenItsFieldLosesTheFocus()
+    {
+        QFETCH(bool, toAnotherWindow);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        environmentList()->editItemName(birds);
+        QVERIFY(environmentList()->isEditingItem());
+        const QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Songbirds"));
+        QCOMPARE(world().getGroupName(birds), QStringLiteral("Birds"));  // not before the edit ends
+
+        QWidget otherWindow;
+        moveTheFocusAway(field.data(), toAnotherWindow, &otherWindow);
+        QTRY_VERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(world().getGroupName(birds), QStringLiteral("Songbirds"));
+        QCOMPARE(history().stack()->count(), 1);
+        verifyListsShowTheWorld();
+    }
+
+    void ctrlZWhileAGroupIsRenamedUndoesTheWorldsStep()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kNewGroup));
+        QCOMPARE(world().getNumGroups(), 2);
+        const quint32 group = world().getIndGroupID(1);
+        const QString givenName = world().getGroupName(group);
+        QVERIFY(environmentList()->isEditingItem());
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Frogs"));
+        // The name typed so far is taken as a step, and that step is undone: not the field's
+        // own undo, which would leave the edit going.
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(world().getNumGroups(), 2);
+        QCOMPARE(world().getGroupName(group), givenName);
+        QVERIFY(history().canRedo());
+        verifyListsShowTheWorld();
+        history().redo();
+        QCOMPARE(world().getGroupName(group), QStringLiteral("Frogs"));
     }
 
     void undoBackToTheSavedState()
