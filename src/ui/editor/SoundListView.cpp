@@ -152,8 +152,7 @@ void SoundListView::stopWatchingClicks()
 
 bool SoundListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched != this && watched != viewport() &&
-        m_clickWatched.contains(qobject_cast<QWidget*>(watched))) {
+    if (event->type() == QEvent::MouseButtonPress && m_clickWatched.contains(qobject_cast<QWidget*>(watched))) {
         if (isEditingItem())
             endEditing();
         else
