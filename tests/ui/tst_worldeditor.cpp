@@ -1,5 +1,4 @@
-#include "../world/WorldTestSupport.h"
-#include "TypingSupport.h"
+#include "EditorFixture.h"
 
 #include "platform/LocalizedStrings.h"
 #include "ui/editor/ContentTypeFileFilter.h"
@@ -96,58 +95,10 @@ double rms(const QVector<float>& samples, qsizetype from, qsizetype to)
 
 }  // namespace
 
-class TestWorldEditor final : public QObject {
+class TestWorldEditor final : public QObject, private EditorFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir cacheHome;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<worldtest::VirtualPlayback> playback;
-    std::unique_ptr<worldtest::BeepCounter> beeps;
-    std::unique_ptr<WorldEditorWindow> editor;
-
-    World& world() { return *gCurrentWorld; }
-
-    // A tone of `seconds` in a file of that name in the test's folder (made once).
-    QString sound(const QString& name, double seconds = 1.0)
-    {
-        const QString path = dir->filePath(name);
-        if (!QFile::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            worldtest::writeToneWav(path, 12000, qint64(seconds * 12000), 440.0, 0.5);
-        }
-        return path;
-    }
-    QString picture(const QString& name, const QSize& size, Qt::GlobalColor color)
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(color);
-        const QString path = dir->filePath(name);
-        image.save(path, "PNG");
-        return path;
-    }
-    QString textFile(const QString& name)
-    {
-        const QString path = dir->filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("plain text, not a sound\n");
-        return path;
-    }
-
-    template <typename T>
-    T* control(const char (&signature)[5], qint32 id)
-    {
-        T* widget = qobject_cast<T*>(editor->myGetControlByID(signature, id));
-        if (!widget)
-            qFatal("no control %s %d", signature, id);
-        return widget;
-    }
-    SoundListView* loopList() { return control<SoundListView>("WET1", 3); }
-    SoundListView* environmentList() { return control<SoundListView>("WET2", 3); }
-    ExactValueSlider* slider(const char (&signature)[5], qint32 id) { return control<ExactValueSlider>(signature, id); }
-    QLineEdit* field(const char (&signature)[5], qint32 id) { return control<QLineEdit>(signature, id); }
-
     QStringList shownNames(SoundListView* list, const QModelIndex& parent = QModelIndex())
     {
         QStringList names;
@@ -171,60 +122,19 @@ private:
         return QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4);
     }
     void type(QWidget* target, const QString& text) { typingtest::typeKeys(target, text); }
-    void replaceText(QLineEdit* target, const QString& text) { typingtest::replaceText(target, text); }
     void dismissMessage()
     {
         if (QMessageBox* box = editor->refusalMessage())
             box->done(QMessageBox::Ok);
         QCoreApplication::processEvents();
     }
-    QList<quint32> addLoopSounds(const QStringList& names)
-    {
-        QList<quint32> ids;
-        for (const QString& name : names)
-            ids.append(world().addLoopSound(aliasOf(sound(name))));
-        return ids;
-    }
-    QList<quint32> addEnvironmentSounds(const QStringList& names, quint32 group = 0)
-    {
-        QList<quint32> ids;
-        for (const QString& name : names) {
-            const quint32 id = world().addEnvironmentSound(aliasOf(sound(name)));
-            world().setEnvironmentSoundGroupID(id, group);
-            ids.append(id);
-        }
-        return ids;
-    }
-    void open()
-    {
-        editor->startEditing();
-        editor->widget()->resize(1100, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
-    }
 
 private slots:
-    void initTestCase()
-    {
-        // The help page is written out to the cache folder: a folder of the test's own.
-        QVERIFY(cacheHome.isValid());
-        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
-    }
-    void init()
-    {
-        dir = std::make_unique<QTemporaryDir>();
-        playback = std::make_unique<worldtest::VirtualPlayback>();
-        beeps = std::make_unique<worldtest::BeepCounter>();
-        gCurrentWorld = new World;
-        editor = std::make_unique<WorldEditorWindow>();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
     void cleanup()
     {
-        editor.reset();
-        delete gCurrentWorld;
-        gCurrentWorld = nullptr;
-        beeps.reset();
-        playback.reset();
-        dir.reset();
+        tearDown();
         setHelpPageOpener(nullptr);
     }
 

@@ -1,5 +1,4 @@
-#include "../world/WorldTestSupport.h"
-#include "TypingSupport.h"
+#include "EditorFixture.h"
 
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
@@ -19,6 +18,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -118,57 +119,21 @@ class TestWorldUndo;
 using Edit = std::function<void(TestWorldUndo*)>;
 Q_DECLARE_METATYPE(Edit)
 
-class TestWorldUndo final : public QObject {
+class TestWorldUndo final : public QObject, private EditorFixture {
     Q_OBJECT
 
-    QTemporaryDir cacheHome;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<worldtest::VirtualPlayback> playback;
-    std::unique_ptr<WorldEditorWindow> editor;
     quint32 birds = 0;
     QList<quint32> birdSounds;
     quint32 bell = 0;
     QList<quint32> loops;
 
-    World& world() { return *gCurrentWorld; }
     WorldUndoStack& history() { return *editor->undoHistory(); }
-
-    QString sound(const QString& name)
-    {
-        const QString path = dir->filePath(name);
-        if (!QFile::exists(path))
-            worldtest::writeToneWav(path, 12000, 12000, 440.0, 0.5);
-        return path;
-    }
-    QString picture(const QString& name)
-    {
-        QImage image(QSize(64, 48), QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const QString path = dir->filePath(name);
-        image.save(path, "PNG");
-        return path;
-    }
-    template <typename T>
-    T* child(const char* name)
-    {
-        T* widget = editor->widget()->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    SoundListView* loopList() { return child<SoundListView>("loopSoundList"); }
-    SoundListView* environmentList() { return child<SoundListView>("environmentList"); }
-    ExactValueSlider* slider(const char* name) { return child<ExactValueSlider>(name); }
 
     void type(QWidget* target, const QString& text)
     {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_End);  // after the text, not over it
         typingtest::typeKeys(target, text);
-    }
-    void replaceText(QLineEdit* target, const QString& text)
-    {
-        typingtest::replaceText(target, text);
     }
     void dragSlider(ExactValueSlider* target, const QList<int>& positions)
     {
@@ -206,13 +171,6 @@ class TestWorldUndo final : public QObject {
         w.setModified(false);
         history().worldLoaded();
     }
-    void open()
-    {
-        editor->startEditing();
-        editor->widget()->resize(1100, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
-        QApplication::setActiveWindow(editor->widget());
-    }
     void verifyListsShowTheWorld()
     {
         QCOMPARE(listedNames(loopList()->model()), expectedLoopNames(world()));
@@ -224,27 +182,13 @@ class TestWorldUndo final : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(cacheHome.isValid());
-        qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
-    }
+    void initTestCase() { setUpTestCase(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        playback = std::make_unique<worldtest::VirtualPlayback>();
-        gCurrentWorld = new World;
-        editor = std::make_unique<WorldEditorWindow>();
+        setUp();
         makeWorld();
     }
-    void cleanup()
-    {
-        editor.reset();
-        delete gCurrentWorld;
-        gCurrentWorld = nullptr;
-        playback.reset();
-        dir.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void eachEditUndoneAndRedone_data()
     {
@@ -406,6 +350,138 @@ private slots:
         QCOMPARE(world().getName(), QStringLiteral("Rain forest"));
         QCOMPARE(name->text(), QStringLiteral("Rain forest"));
         QVERIFY(world().getModified());
+    }
+
+    // Where the focus goes when it leaves a field: another control of the editor, or another
+    // window (the window the editor is in stays where it is).
+    void moveTheFocusAway(const QPointer<QWidget>& field, bool toAnotherWindow, QWidget* otherWindow)
+    {
+        if (toAnotherWindow) {
+            otherWindow->show();
+            otherWindow->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(otherWindow));
+        } else {
+            auto* help = child<QPushButton>("helpButton");
+            help->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), help);
+        }
+        QVERIFY(!field || !field->hasFocus());  // a field edited in place goes with its edit
+    }
+
+    void aRunOfTypingEndsWhenItsFieldLosesTheFocus_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("replace");  // the first keys over the field's text, else after it
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("toAnotherWindow");
+        const struct {
+            const char* name;
+            WorldEditorWindow::WorldEditorTabs tab;
+            bool replace;
+            const char* first;
+            const char* second;
+        } fields[] = {
+            {"crossFadeField", WorldEditorWindow::LOOP_SOUNDS_TAB, false, "1", "2"},
+            {"minIntervalField", WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB, true, "1", "5"},
+            {"maxIntervalField", WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB, false, "0", "5"},
+            {"nameField", WorldEditorWindow::WORLD_INFO_TAB, false, " at", " night"},
+            {"authorField", WorldEditorWindow::WORLD_INFO_TAB, false, " B", "ee"},
+            {"descriptionField", WorldEditorWindow::WORLD_INFO_TAB, false, ", thunder", " far off"},
+        };
+        for (const auto& field : fields) {
+            for (bool window : {false, true}) {
+                QTest::addRow("%s, to another %s", field.name, window ? "window" : "widget")
+                    << QString::fromLatin1(field.name) << int(field.tab) << field.replace
+                    << QString::fromLatin1(field.first) << QString::fromLatin1(field.second) << window;
+            }
+        }
+    }
+    void aRunOfTypingEndsWhenItsFieldLosesTheFocus()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(int, tab);
+        QFETCH(bool, replace);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, toAnotherWindow);
+        open();
+        editor->showTab(WorldEditorWindow::WorldEditorTabs(tab));
+        select(environmentList(), bell);
+        auto* field = child<QWidget>(qPrintable(fieldName));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        if (replace) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                line->selectAll();
+        } else {
+            QTest::keyClick(field, Qt::Key_End);
+        }
+        typingtest::typeKeys(field, first);
+        const QStringList afterFirst = describe(world());
+        QCOMPARE(history().stack()->count(), 1);
+
+        QWidget otherWindow;
+        moveTheFocusAway(field, toAnotherWindow, &otherWindow);
+        // Typed without the focus coming back: only its loss can have ended the run.
+        typingtest::typeKeys(field, second);
+        QVERIFY2(describe(world()) != afterFirst, qPrintable(describe(world()).join('\n')));
+        QCOMPARE(history().stack()->count(), 2);
+        history().undo();
+        QCOMPARE(describe(world()), afterFirst);
+    }
+
+    void aGroupNameIsTakenWhenItsFieldLosesTheFocus_data()
+    {
+        QTest::addColumn<bool>("toAnotherWindow");
+        QTest::newRow("to another widget") << false;
+        QTest::newRow("to another window") << true;
+    }
+    void aGroupNameIsTakenWhenItsFieldLosesTheFocus()
+    {
+        QFETCH(bool, toAnotherWindow);
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        environmentList()->editItemName(birds);
+        QVERIFY(environmentList()->isEditingItem());
+        const QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Songbirds"));
+        QCOMPARE(world().getGroupName(birds), QStringLiteral("Birds"));  // not before the edit ends
+
+        QWidget otherWindow;
+        moveTheFocusAway(field.data(), toAnotherWindow, &otherWindow);
+        QTRY_VERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(world().getGroupName(birds), QStringLiteral("Songbirds"));
+        QCOMPARE(history().stack()->count(), 1);
+        verifyListsShowTheWorld();
+    }
+
+    void ctrlZWhileAGroupIsRenamedUndoesTheWorldsStep()
+    {
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kNewGroup));
+        QCOMPARE(world().getNumGroups(), 2);
+        const quint32 group = world().getIndGroupID(1);
+        const QString givenName = world().getGroupName(group);
+        QVERIFY(environmentList()->isEditingItem());
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Frogs"));
+        // The name typed so far is taken as a step, and that step is undone: not the field's
+        // own undo, which would leave the edit going.
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!environmentList()->isEditingItem());
+        QCOMPARE(world().getNumGroups(), 2);
+        QCOMPARE(world().getGroupName(group), givenName);
+        QVERIFY(history().canRedo());
+        verifyListsShowTheWorld();
+        history().redo();
+        QCOMPARE(world().getGroupName(group), QStringLiteral("Frogs"));
     }
 
     void undoBackToTheSavedState()

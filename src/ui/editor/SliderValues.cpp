@@ -1,6 +1,7 @@
 #include "ui/editor/SliderValues.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -95,4 +96,9 @@ void ExactValueSlider::updateValueLabel()
 {
     if (m_valueLabel)
         m_valueLabel->setText(m_valueFormat.arg(value()));
+}
+
+void syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field)
+{
+    field->setText(QString::number(slider->exactValue()));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 
 // A World volume (0.0 to 1.0) as the percentage a slider shows, truncated toward zero
 // (0.555 shows 55), and a slider's percentage as a World volume.
@@ -49,3 +50,6 @@ private:
     QPointer<QLabel> m_valueLabel;
     QString m_valueFormat;
 };
+
+// Shows the slider's exact value in its paired field.
+void syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field);

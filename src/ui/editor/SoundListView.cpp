@@ -104,10 +104,61 @@ void SoundListView::endEditing()
     }
 }
 
+bool SoundListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTreeView::edit(index, trigger, event))
+        return false;
+    if (isEditingItem()) {
+        watchClicksElsewhere();
+        if (QWidget* field = indexWidget(index))
+            emit editingStarted(field);
+    }
+    return true;
+}
+
 void SoundListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    stopWatchingClicks();
     QTreeView::closeEditor(editor, hint);
     emit editingEnded();
+}
+
+// A click on a control that takes the focus ends the edit through the field's loss of focus;
+// one on a label, a box or a disabled control moves no focus, so the window's other widgets
+// are watched while the edit lasts (also those added since the window was made, such as its
+// menu bar).
+void SoundListView::watchClicksElsewhere()
+{
+    stopWatchingClicks();
+    QWidget* top = window();
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* widget : widgets) {
+        if (widget == this || isAncestorOf(widget) || widget->window() != top)
+            continue;
+        widget->installEventFilter(this);
+        m_clickWatched.append(widget);
+    }
+}
+
+void SoundListView::stopWatchingClicks()
+{
+    for (const QPointer<QWidget>& widget : std::as_const(m_clickWatched)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    m_clickWatched.clear();
+}
+
+bool SoundListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_clickWatched.contains(qobject_cast<QWidget*>(watched))) {
+        if (isEditingItem())
+            endEditing();
+        else
+            stopWatchingClicks();  // the edit went with its row
+    }
+    return QTreeView::eventFilter(watched, event);
 }
 
 QList<quint32> SoundListView::shownItemIDs() const

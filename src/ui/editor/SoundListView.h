@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QTreeView>
 
 class SoundListModel;
@@ -13,6 +14,7 @@ class SoundListView final : public QTreeView {
     Q_OBJECT
 public:
     explicit SoundListView(QWidget* parent = nullptr);
+    using QTreeView::edit;
 
     SoundListModel* soundModel() const;
 
@@ -23,7 +25,9 @@ public:
     // Makes one item the only selected one and scrolls it into view (opening its group).
     void selectOnly(quint32 id);
 
-    // Starts editing a group's name in place.
+    // Starts editing a group's name in place. The edit ends, keeping the typed name, on
+    // Return, when its field loses the focus, and on a click anywhere else in the window, also
+    // on a control that takes no focus; the click still reaches its target.
     void editItemName(quint32 id);
     bool isEditingItem() const;
     // Ends an edit in place, keeping the typed name.
@@ -37,10 +41,14 @@ public:
 signals:
     // The Delete or Backspace key, outside an edit in place.
     void removeRequested();
+    // An edit in place began in this field.
+    void editingStarted(QWidget* field);
     // An edit in place ended (kept or cancelled); the list is to be sorted again.
     void editingEnded();
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,4 +59,8 @@ protected:
 private:
     QList<quint32> shownItemIDs() const;
     void deselectChildrenOf(const QModelIndex& group);
+    void watchClicksElsewhere();
+    void stopWatchingClicks();
+
+    QList<QPointer<QWidget>> m_clickWatched;  // the window's other widgets, while an edit lasts
 };

@@ -1,38 +1,28 @@
 #include "ui/editor/WorldEditorWindow.h"
 
-#include "platform/ContentType.h"
-#include "platform/FileAlias.h"
-#include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/SystemBeep.h"
-#include "ui/editor/ContentTypeFileFilter.h"
-#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
-#include "ui/editor/LoopSeamMarks.h"
-#include "ui/editor/PictureWell.h"
-#include "ui/editor/SliderValues.h"
-#include "ui/editor/SoundFileAdder.h"
-#include "ui/editor/SoundListModel.h"
+#include "ui/TextChangeNotifier.h"
+#include "ui/editor/ContentTypeFileFilter.h"
+#include "ui/editor/EnvironmentSoundsTab.h"
+#include "ui/editor/LoopSoundsTab.h"
 #include "ui/editor/SoundListView.h"
 #include "ui/editor/SoundPreview.h"
-#include "ui/TextChangeNotifier.h"
+#include "ui/editor/TypingSteps.h"
+#include "ui/editor/WorldTextsAndPicture.h"
 #include "ui/editor/WorldUndoStack.h"
 #include "ui_WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QTimer>
+#include <QStandardPaths>
 
 WorldEditorWindow::WorldEditorWindow()
     : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow)
@@ -46,52 +36,27 @@ WorldEditorWindow::WorldEditorWindow()
 
     history = new WorldUndoStack(world, this);
     connect(history, &WorldUndoStack::worldRestored, this, &WorldEditorWindow::showRestoredWorld);
-    loopSounds = new SoundListModel(world, SoundListModel::Kind::LoopSounds, this);
-    environmentItems = new SoundListModel(world, SoundListModel::Kind::EnvironmentSounds, this);
-    new LoopSeamMarks(loopSounds, this);
-    setUpList(ui->loopSoundList, loopSounds);
-    setUpList(ui->environmentList, environmentItems);
-    ui->loopSoundList->setRootIsDecorated(false);
-    ui->loopSoundList->setDragEnabled(false);
-    connect(ui->loopSoundList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        updateDisplayedInfoForSelectedLoopingSound();
-        ui->removeLoopSoundsButton->setEnabled(getSelectedLoopingSoundID() != 0);
-    });
-    connect(ui->environmentList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        updateDisplayedInfoForSelectedEnvironmentSound();
-        ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
-    });
-    connect(ui->environmentList, &SoundListView::editingEnded, environmentItems, &SoundListModel::sortAll);
-    // A group renamed in the list.
-    connect(environmentItems, &SoundListModel::dataChanged, this,
-            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.contains(Qt::EditRole))
-                    recordEdit(tr("Rename Group"));
-            });
+    preview = new SoundPreview(world, this);
+    typing = new TypingSteps(*history, *this, this);
 
-    connect(ui->pictureWell, &PictureWell::filesDropped, this, &WorldEditorWindow::setPictureFromFiles);
-
-    minIntervalTypingTimer = new QTimer(this);
-    maxIntervalTypingTimer = new QTimer(this);
-    for (QTimer* timer : {minIntervalTypingTimer, maxIntervalTypingTimer}) {
-        timer->setSingleShot(true);
-        timer->setInterval(UPDATE_SLIDERS_AFTER_TYPING_DELAY_MS);
+    loopSoundsTab = new LoopSoundsTab(world, *ui, *preview, *history, this);
+    environmentSoundsTab = new EnvironmentSoundsTab(world, *ui, *preview, *history, this);
+    textsAndPicture = new WorldTextsAndPicture(world, *ui, this);
+    for (SoundsTab* tab : std::initializer_list<SoundsTab*>{loopSoundsTab, environmentSoundsTab}) {
+        connect(tab, &SoundsTab::edited, this, &WorldEditorWindow::recordEdit);
+        connect(tab, &SoundsTab::message, this, &WorldEditorWindow::showMessage);
     }
-    connect(minIntervalTypingTimer, &QTimer::timeout, this, [this] { updateSlidersAfterTyping(ui->minIntervalSlider); });
-    connect(maxIntervalTypingTimer, &QTimer::timeout, this, [this] { updateSlidersAfterTyping(ui->maxIntervalSlider); });
+    connect(textsAndPicture, &WorldTextsAndPicture::edited, this, &WorldEditorWindow::recordEdit);
+    connect(textsAndPicture, &WorldTextsAndPicture::message, this, &WorldEditorWindow::showMessage);
 
     for (QWidget* field : {static_cast<QWidget*>(ui->crossFadeField), static_cast<QWidget*>(ui->minIntervalField),
                            static_cast<QWidget*>(ui->maxIntervalField), static_cast<QWidget*>(ui->nameField),
-                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)})
+                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)}) {
         TextChangeNotifier::installTextChangeNotifier(field);
-
-    const QString percent = tr("%1 %");
-    ui->loopVolumeSlider->setValueLabel(ui->loopVolumeValue, percent);
-    ui->minVolumeSlider->setValueLabel(ui->minVolumeValue, percent);
-    ui->maxVolumeSlider->setValueLabel(ui->maxVolumeValue, percent);
-    for (ExactValueSlider* slider : {ui->loopVolumeSlider, ui->crossFadeSlider, ui->minVolumeSlider,
-                                     ui->maxVolumeSlider, ui->minIntervalSlider, ui->maxIntervalSlider})
-        connectSlider(slider);
+        typing->watch(field);
+    }
+    // A group's name edited in place is a text field too: Ctrl+Z goes to the world's history.
+    connect(ui->environmentList, &SoundListView::editingStarted, typing, &TypingSteps::watch);
 
     const auto commandButton = [this](QAbstractButton* button, CommandID id) {
         connect(button, &QAbstractButton::clicked, this, [this, id] { handleCommand(id); });
@@ -104,16 +69,6 @@ WorldEditorWindow::WorldEditorWindow()
     commandButton(ui->choosePictureButton, kSelectPicture);
     commandButton(ui->helpButton, kHelp);
 
-    preview = new SoundPreview(world, this);
-    connect(preview, &SoundPreview::previewStarted, this, [this](quint32 id) {
-        loopSounds->setPreviewedItem(id);
-        environmentItems->setPreviewedItem(id);
-    });
-    connect(preview, &SoundPreview::previewStopped, this, [this] {
-        loopSounds->setPreviewedItem(0);
-        environmentItems->setPreviewedItem(0);
-    });
-
     connect(ui->tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!settingTab)
             showTab(WorldEditorTabs(index + 1));
@@ -124,7 +79,6 @@ WorldEditorWindow::WorldEditorWindow()
     ui->removeLoopSoundsButton->setEnabled(false);
     ui->removeEnvironmentItemsButton->setEnabled(false);
 
-    qApp->installEventFilter(this);
     gSoundPreviewControl = this;
 }
 
@@ -132,94 +86,20 @@ WorldEditorWindow::~WorldEditorWindow()
 {
     if (gSoundPreviewControl == this)
         gSoundPreviewControl = nullptr;
-    qApp->removeEventFilter(this);
     killSound();
     delete navDialog.data();
-    loopSounds->clear();
-    environmentItems->clear();
+    loopSoundsTab->clear();
+    environmentSoundsTab->clear();
     delete ui;
-}
-
-void WorldEditorWindow::setUpList(SoundListView* view, SoundListModel* model)
-{
-    view->setModel(model);
-    const CommandID removal = model->kind() == SoundListModel::Kind::LoopSounds ? kRemoveLoopSounds : kRemoveEnvironmentItems;
-    connect(view, &SoundListView::removeRequested, this, [this, removal] { handleCommand(removal); });
-    connect(model, &SoundListModel::filesDropped, this,
-            [this, view](const QStringList& paths, quint32 container) { addSoundFilesToList(view, paths, container); });
-    connect(view, &QAbstractItemView::doubleClicked, this,
-            [this, view](const QModelIndex& index) { listItemDoubleClicked(view, index); });
-}
-
-void WorldEditorWindow::connectSlider(ExactValueSlider* slider)
-{
-    slider->setExactValue(slider->value());
-    connect(slider, &QSlider::valueChanged, this, [this, slider] { sliderChanged(slider); });
-    connect(slider, &QSlider::sliderPressed, this, [this] { dragRun = history->newRun(); });
-}
-
-void WorldEditorWindow::sliderChanged(ExactValueSlider* slider)
-{
-    liveSliderChanged(slider);
-    // A drag is one step; a step of the keyboard or the wheel is one of its own.
-    recordEdit(tr("Slider Change"), slider->isSliderDown() ? dragRun : 0);
 }
 
 // Filling and showing
 
 void WorldEditorWindow::startEditing()
 {
-    World& world = *gCurrentWorld;
-    ui->crossFadeSlider->showExactValue(world.getLoopSoundsCrossFadeDuration());
-    syncEditTextWithSlider(ui->crossFadeSlider, ui->crossFadeField);
-
-    loopSounds->clear();
-    if (world.getNumLoopSounds() > 0) {
-        QList<quint32> ids;
-        for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
-            ids.append(world.getIndLoopSoundID(i));
-        loopSounds->addItems(ids);
-        ui->loopSoundList->selectOnly(ids.first());
-    }
-    ui->removeLoopSoundsButton->setEnabled(getSelectedLoopingSoundID() != 0);
-    updateDisplayedInfoForSelectedLoopingSound();
-
-    environmentItems->clear();
-    QList<quint32> groups;
-    for (qint32 i = 0; i < world.getNumGroups(); ++i)
-        groups.append(world.getIndGroupID(i));
-    environmentItems->addItems(groups);
-    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
-        const quint32 sound = world.getIndEnvironmentSoundID(i);
-        environmentItems->addItems({sound}, world.getEnvironmentSoundGroupID(sound));
-    }
-    // Every group is shown closed; a first sound inside one is represented by its group.
-    ui->environmentList->collapseAll();
-    quint32 first = 0;
-    if (world.getNumEnvironmentSounds() > 0) {
-        const quint32 sound = world.getIndEnvironmentSoundID(0);
-        const quint32 group = environmentItems->containerOf(sound);
-        first = group != 0 ? group : sound;
-    } else if (!groups.isEmpty()) {
-        first = groups.first();
-    }
-    ui->environmentList->selectionModel()->clearSelection();
-    if (first != 0) {
-        const QModelIndex index = environmentItems->indexOfItem(first);
-        ui->environmentList->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        ui->environmentList->scrollTo(index);
-    }
-    ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
-    updateDisplayedInfoForSelectedEnvironmentSound();
-
-    {
-        const QSignalBlocker name(ui->nameField), author(ui->authorField), description(ui->descriptionField);
-        ui->nameField->setText(world.getName());
-        ui->authorField->setText(world.getAuthor());
-        ui->descriptionField->setPlainText(world.getDescription());
-    }
-    updatePicture();
+    loopSoundsTab->fill();
+    environmentSoundsTab->fill();
+    textsAndPicture->fill();
     show();
 }
 
@@ -236,8 +116,8 @@ void WorldEditorWindow::hide()
         navDialog->reject();
     killSound();
     ui->environmentList->endEditing();
-    loopSounds->clear();
-    environmentItems->clear();
+    loopSoundsTab->clear();
+    environmentSoundsTab->clear();
     if (gCurrentWorld)
         gCurrentWorld->start();
     MyCarbonWindow::hide();
@@ -279,25 +159,18 @@ bool WorldEditorWindow::eventFilter(QObject* watched, QEvent* event)
         QWidget* field = static_cast<TextChangedEvent*>(event)->field();
         handleEditTextChanged(field);
         if (field)
-            recordEdit(tr("Typing"), typingRun(field));
+            recordEdit(tr("Typing"), typing->runOf(field));
         return true;
-    }
-    if (event->type() == QEvent::FocusIn) {
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == window)
-            typingRuns.clear();
-    }
-    if (undoKeyInTextField(watched, event))
-        return true;
-    // A click anywhere outside the environment list ends a group-name edit and keeps the name;
-    // the click itself goes on to its target.
-    if (event->type() == QEvent::MouseButtonPress && ui->environmentList->isEditingItem()) {
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == window && target != ui->environmentList &&
-            !ui->environmentList->isAncestorOf(target))
-            ui->environmentList->endEditing();
     }
     return MyCarbonWindow::eventFilter(watched, event);
+}
+
+void WorldEditorWindow::handleEditTextChanged(QWidget* field)
+{
+    if (!field)
+        return;
+    if (!loopSoundsTab->handleEditTextChanged(field) && !environmentSoundsTab->handleEditTextChanged(field))
+        textsAndPicture->handleEditTextChanged(field);
 }
 
 // Commands
@@ -310,13 +183,13 @@ bool WorldEditorWindow::handleCommand(CommandID id)
         promptForSoundFiles();
         return true;
     case kNewGroup:
-        newGroup();
+        environmentSoundsTab->newGroup();
         return true;
     case kRemoveLoopSounds:
-        removeSelectedLoopSounds();
+        loopSoundsTab->removeSelected();
         return true;
     case kRemoveEnvironmentItems:
-        removeSelectedEnvironmentItems();
+        environmentSoundsTab->removeSelected();
         return true;
     case kSelectPicture:
         promptForPictureFile();
@@ -339,331 +212,54 @@ bool WorldEditorWindow::handleCommand(CommandID id)
     }
 }
 
-void WorldEditorWindow::newGroup()
-{
-    const quint32 id = gCurrentWorld->addGroup(QString());
-    if (id == 0) {
-        showMessage(tr("A world holds at most %1 groups. Remove a group to make room for a new one.")
-                        .arg(World::MAX_GROUPS));
-        return;
-    }
-    environmentItems->addItems({id});
-    recordEdit(tr("New Group"));
-    ui->environmentList->selectOnly(id);
-    ui->environmentList->editItemName(id);
-}
-
-void WorldEditorWindow::removeSelectedLoopSounds()
-{
-    const QList<quint32> ids = ui->loopSoundList->selectedItemIDs();
-    for (quint32 id : ids)
-        gCurrentWorld->removeLoopSound(id);
-    if (ids.contains(previewSoundID()))
-        killSound();
-    ui->loopSoundList->removeSelectedItems();
-    recordEdit(tr("Remove Loop Sounds"));
-}
-
-void WorldEditorWindow::removeSelectedEnvironmentItems()
-{
-    World& world = *gCurrentWorld;
-    ui->environmentList->endEditing();
-    const QList<quint32> ids = ui->environmentList->selectedItemIDs();
-    const quint32 previewed = previewSoundID();
-    const quint32 previewedGroup = previewed != 0 ? world.getEnvironmentSoundGroupID(previewed) : 0;
-    for (quint32 id : ids) {
-        if (world.getGroupIndex(id) >= 0)
-            world.removeGroup(id);
-        else
-            world.removeEnvironmentSound(id);
-    }
-    // The previewed sound also goes when its group goes.
-    if (previewed != 0 && (ids.contains(previewed) || (previewedGroup != 0 && ids.contains(previewedGroup))))
-        killSound();
-    ui->environmentList->removeSelectedItems();
-    recordEdit(tr("Remove Sounds"));
-}
-
-// Lists
+// The tabs' selections and displays
 
 quint32 WorldEditorWindow::getSelectedLoopingSoundID() const
 {
-    return ui->loopSoundList->firstSelectedItemID();
+    return loopSoundsTab->getSelectedLoopingSoundID();
 }
 
 quint32 WorldEditorWindow::getSelectedEnvironmentItemID() const
 {
-    return ui->environmentList->firstSelectedItemID();
+    return environmentSoundsTab->getSelectedEnvironmentItemID();
 }
 
 quint32 WorldEditorWindow::getSelectedEnvironmentGroupID() const
 {
-    const quint32 id = getSelectedEnvironmentItemID();
-    if (id == 0)
-        return 0;
-    if (gCurrentWorld->getGroupIndex(id) >= 0)
-        return id;
-    return gCurrentWorld->getEnvironmentSoundGroupID(id);
+    return environmentSoundsTab->getSelectedEnvironmentGroupID();
 }
 
 quint32 WorldEditorWindow::getSelectedEnvironmentSoundID() const
 {
-    const quint32 id = getSelectedEnvironmentItemID();
-    return gCurrentWorld->getEnvironmentSoundIndex(id) >= 0 ? id : 0;
-}
-
-void WorldEditorWindow::listItemDoubleClicked(SoundListView* list, const QModelIndex& index)
-{
-    const SoundListModel* model = list->soundModel();
-    const quint32 id = model->itemID(index);
-    if (id == 0 || model->isGroup(id))
-        return;  // a group's double-click edits its name in place
-    if (id == previewSoundID())
-        killSound();
-    else
-        playSound(model->kind() == SoundListModel::Kind::LoopSounds, id);
-}
-
-void WorldEditorWindow::addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container)
-{
-    SoundListModel* model = list->soundModel();
-    const bool asLoopSounds = model->kind() == SoundListModel::Kind::LoopSounds;
-    const AddedSoundFiles added = addSoundFiles(*gCurrentWorld, asLoopSounds, paths, asLoopSounds ? 0 : container);
-    if (!added.ids.isEmpty()) {
-        model->addItems(added.ids, asLoopSounds ? 0 : container);
-        list->selectOnly(added.ids.first());
-    }
-    recordEdit(tr("Add Sounds"));
-    reportRefusedFiles(added.refused);
-}
-
-// Sliders and fields
-
-void WorldEditorWindow::setPositionAndRun(ExactValueSlider* slider, int position)
-{
-    slider->showPosition(position);
-    liveSliderChanged(slider);
-}
-
-void WorldEditorWindow::liveSliderChanged(ExactValueSlider* slider)
-{
-    World& world = *gCurrentWorld;
-    const quint32 sound = getSelectedEnvironmentSoundID();
-    const quint32 loopSound = getSelectedLoopingSoundID();
-    const qint32 s = slider->value();
-    slider->setExactValue(s);
-    if (slider == ui->loopVolumeSlider) {
-        world.setLoopSoundVolume(loopSound, percentToVolume(s));
-    } else if (slider == ui->crossFadeSlider) {
-        syncEditTextWithSlider(slider, ui->crossFadeField);
-        world.setLoopSoundsCrossFadeDuration(s);
-    } else if (slider == ui->minVolumeSlider) {
-        world.setEnvironmentSoundMinVolume(sound, percentToVolume(s));
-        if (s > ui->maxVolumeSlider->exactValue())
-            setPositionAndRun(ui->maxVolumeSlider, s);
-    } else if (slider == ui->maxVolumeSlider) {
-        world.setEnvironmentSoundMaxVolume(sound, percentToVolume(s));
-        if (s < ui->minVolumeSlider->exactValue())
-            setPositionAndRun(ui->minVolumeSlider, s);
-    } else if (slider == ui->minIntervalSlider) {
-        syncEditTextWithSlider(slider, ui->minIntervalField);
-        if (s > ui->maxIntervalSlider->exactValue()) {
-            setPositionAndRun(ui->maxIntervalSlider, s);
-            ui->maxIntervalSlider->setExactValue(s);
-        }
-        storeMinInterval(s);
-    } else if (slider == ui->maxIntervalSlider) {
-        syncEditTextWithSlider(slider, ui->maxIntervalField);
-        if (s < ui->minIntervalSlider->exactValue()) {
-            setPositionAndRun(ui->minIntervalSlider, s);
-            ui->minIntervalSlider->setExactValue(s);
-        }
-        storeMaxInterval(s);
-    }
-}
-
-void WorldEditorWindow::storeMinInterval(qint32 seconds)
-{
-    if (const quint32 sound = getSelectedEnvironmentSoundID())
-        gCurrentWorld->setEnvironmentSoundMinInterval(sound, seconds);
-    else
-        gCurrentWorld->setGroupMinInterval(getSelectedEnvironmentGroupID(), seconds);
-}
-
-void WorldEditorWindow::storeMaxInterval(qint32 seconds)
-{
-    if (const quint32 sound = getSelectedEnvironmentSoundID())
-        gCurrentWorld->setEnvironmentSoundMaxInterval(sound, seconds);
-    else
-        gCurrentWorld->setGroupMaxInterval(getSelectedEnvironmentGroupID(), seconds);
-}
-
-void WorldEditorWindow::syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field)
-{
-    field->setText(QString::number(slider->exactValue()));
-}
-
-void WorldEditorWindow::handleEditTextChanged(QWidget* field)
-{
-    if (!field)
-        return;
-    World& world = *gCurrentWorld;
-    if (field == ui->crossFadeField || field == ui->minIntervalField || field == ui->maxIntervalField) {
-        qint32 v = 0;
-        if (!parseTypedSeconds(static_cast<QLineEdit*>(field)->text(), &v)) {
-            systemBeep();
-            return;
-        }
-        if (field == ui->crossFadeField) {
-            ui->crossFadeSlider->showExactValue(v);
-            world.setLoopSoundsCrossFadeDuration(v);
-        } else if (field == ui->minIntervalField) {
-            ui->minIntervalSlider->showExactValue(v);
-            const qint32 maximum = ui->maxIntervalSlider->exactValue();
-            if (maximum < v) {
-                maxIntervalTypingTimer->start();
-                storeMaxInterval(v);
-            } else {
-                storeMaxInterval(maximum);
-            }
-            storeMinInterval(v);
-        } else {
-            ui->maxIntervalSlider->showExactValue(v);
-            const qint32 minimum = ui->minIntervalSlider->exactValue();
-            if (minimum > v) {
-                minIntervalTypingTimer->start();
-                storeMinInterval(v);
-            } else {
-                storeMinInterval(minimum);
-            }
-            storeMaxInterval(v);
-        }
-        return;
-    }
-    // A field shows "" for a text the world does not have; reading that back changes nothing.
-    // (QString's == takes none and "" as equal.)
-    if (field == ui->nameField) {
-        if (ui->nameField->text() == world.getName())
-            return;
-        world.setName(ui->nameField->text());
-    } else if (field == ui->authorField) {
-        if (ui->authorField->text() == world.getAuthor())
-            return;
-        world.setAuthor(ui->authorField->text());
-    } else if (field == ui->descriptionField) {
-        if (ui->descriptionField->toPlainText() == world.getDescription())
-            return;
-        world.setDescription(ui->descriptionField->toPlainText());
-    } else {
-        return;
-    }
-    refreshInfoWindow();
-}
-
-void WorldEditorWindow::updateSlidersAfterTyping(ExactValueSlider* boundSlider)
-{
-    ExactValueSlider* const minimum = ui->minIntervalSlider;
-    ExactValueSlider* const maximum = ui->maxIntervalSlider;
-    if (boundSlider == maximum && minimum->exactValue() > maximum->exactValue()) {
-        maximum->showExactValue(minimum->exactValue());
-        syncEditTextWithSlider(maximum, ui->maxIntervalField);
-    } else if (boundSlider == minimum && maximum->exactValue() < minimum->exactValue()) {
-        minimum->showExactValue(maximum->exactValue());
-        syncEditTextWithSlider(minimum, ui->minIntervalField);
-    }
+    return environmentSoundsTab->getSelectedEnvironmentSoundID();
 }
 
 void WorldEditorWindow::updateDisplayedInfoForSelectedLoopingSound()
 {
-    const quint32 sound = getSelectedLoopingSoundID();
-    if (sound != 0) {
-        ui->loopSoundBox->setEnabled(true);
-        ui->loopVolumeSlider->showExactValue(volumeToPercent(gCurrentWorld->getLoopSoundVolume(sound)));
-    } else {
-        ui->loopSoundBox->setEnabled(false);
-        ui->loopVolumeSlider->showPosition(100);
-    }
+    loopSoundsTab->updateDisplayedInfoForSelectedLoopingSound();
 }
 
 void WorldEditorWindow::updateDisplayedInfoForSelectedEnvironmentSound()
 {
-    World& world = *gCurrentWorld;
-    const quint32 group = getSelectedEnvironmentGroupID();
-    const quint32 sound = getSelectedEnvironmentSoundID();
-    ExactValueSlider* const minInterval = ui->minIntervalSlider;
-    ExactValueSlider* const maxInterval = ui->maxIntervalSlider;
-    if (group == 0 && sound == 0) {
-        ui->environmentVolumeBox->setEnabled(false);
-        ui->intervalBox->setEnabled(false);
-        ui->minVolumeSlider->showPosition(100);
-        ui->maxVolumeSlider->showPosition(100);
-        minInterval->showPosition(minInterval->minimum());
-        maxInterval->showPosition(maxInterval->minimum());
-        ui->minIntervalField->setText(QString());
-        ui->maxIntervalField->setText(QString());
-        return;
-    }
-    if (sound != 0) {
-        ui->environmentVolumeBox->setEnabled(true);
-        ui->minVolumeSlider->showExactValue(volumeToPercent(world.getEnvironmentSoundMinVolume(sound)));
-        ui->maxVolumeSlider->showExactValue(volumeToPercent(world.getEnvironmentSoundMaxVolume(sound)));
-        if (group != 0) {
-            ui->intervalBox->setEnabled(false);
-            minInterval->showExactValue(world.getGroupMinInterval(group));
-            maxInterval->showExactValue(world.getGroupMaxInterval(group));
-        } else {
-            ui->intervalBox->setEnabled(true);
-            minInterval->showExactValue(world.getEnvironmentSoundMinInterval(sound));
-            maxInterval->showExactValue(world.getEnvironmentSoundMaxInterval(sound));
-        }
-    } else {
-        ui->environmentVolumeBox->setEnabled(false);
-        ui->intervalBox->setEnabled(true);
-        ui->minVolumeSlider->showPosition(100);
-        ui->maxVolumeSlider->showPosition(100);
-        minInterval->showExactValue(world.getGroupMinInterval(group));
-        maxInterval->showExactValue(world.getGroupMaxInterval(group));
-    }
-    syncEditTextWithSlider(minInterval, ui->minIntervalField);
-    syncEditTextWithSlider(maxInterval, ui->maxIntervalField);
+    environmentSoundsTab->updateDisplayedInfoForSelectedEnvironmentSound();
 }
-
-// Picture
 
 void WorldEditorWindow::updatePicture()
 {
-    World& world = *gCurrentWorld;
-    ui->pictureWell->setPicture(world.getPicture());
-    ui->pictureFileName->setText(world.copyPictureDisplayFilename());
-    ui->pictureFileName->setEnabled(!world.getPictureFileAlias().isNull());
-    refreshInfoWindow();
+    textsAndPicture->updatePicture();
+}
+
+void WorldEditorWindow::addSoundFilesToList(SoundListView* list, const QStringList& paths, quint32 container)
+{
+    if (list == loopSoundsTab->list())
+        loopSoundsTab->addSoundFiles(paths, container);
+    else if (list == environmentSoundsTab->list())
+        environmentSoundsTab->addSoundFiles(paths, container);
 }
 
 void WorldEditorWindow::setPictureFromFiles(const QStringList& paths)
 {
-    bool accepted = false;
-    QList<RefusedFile> refused;
-    for (const QString& path : paths) {
-        FileRef file;
-        FileAlias alias;
-        if (FileRef::fromPath(path, &file) != 0 || !conformsToImage(file) || FileAlias::make(file, &alias) != 0) {
-            refused.append({path, tr("it is not a picture file")});
-            continue;
-        }
-        gCurrentWorld->setPictureFileAlias(alias);
-        accepted = true;
-    }
-    if (accepted) {
-        updatePicture();
-        recordEdit(tr("Choose Picture"));
-    } else
-        reportRefusedFiles(refused);
-}
-
-void WorldEditorWindow::refreshInfoWindow()
-{
-    if (gGetInfoWindow && gGetInfoWindow->isVisible())
-        gGetInfoWindow->updateDisplay();
+    textsAndPicture->setPictureFromFiles(paths);
 }
 
 // File dialogs
@@ -733,18 +329,11 @@ void WorldEditorWindow::navDialogChose(const QStringList& paths)
 {
     const quint32 group = getSelectedEnvironmentGroupID();
     if (ui->loopSoundList->isVisible())
-        addSoundFilesToList(ui->loopSoundList, paths, 0);
+        loopSoundsTab->addSoundFiles(paths, 0);
     else if (ui->environmentList->isVisible())
-        addSoundFilesToList(ui->environmentList, paths, group);
+        environmentSoundsTab->addSoundFiles(paths, group);
     else if (ui->pictureWell->isVisible())
-        setPictureFromFiles(paths.mid(0, 1));
-}
-
-void WorldEditorWindow::reportRefusedFiles(const QList<RefusedFile>& refused)
-{
-    const QString text = describeRefusedFiles(refused);
-    if (!text.isEmpty())
-        showMessage(text);
+        textsAndPicture->setPictureFromFiles(paths.mid(0, 1));
 }
 
 void WorldEditorWindow::showMessage(const QString& text)
@@ -784,14 +373,6 @@ void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
     emit worldEdited();
 }
 
-quint32 WorldEditorWindow::typingRun(QWidget* field)
-{
-    quint32& run = typingRuns[field];
-    if (run == 0)
-        run = history->newRun();
-    return run;
-}
-
 bool WorldEditorWindow::undoAllowed()
 {
     return history->canUndo();
@@ -814,121 +395,19 @@ void WorldEditorWindow::doRedo()
     history->redo();
 }
 
-// A text field takes Ctrl+Z for its own undo before the menu sees it. In the editor the
-// world's history goes first, since the field's typing is a step of it.
-bool WorldEditorWindow::undoKeyInTextField(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window ||
-        !(qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)))
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QKeyCombination combination = key->keyCombination();
-    const bool redoKey = key->matches(QKeySequence::Redo) ||
-                         combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
-    const bool undoKey = !redoKey && key->matches(QKeySequence::Undo);
-    if (undoKey && undoAllowed()) {
-        doUndo();
-        return true;
-    }
-    if (redoKey && redoAllowed()) {
-        doRedo();
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-QList<quint32> listedItems(const SoundListModel* model, const QModelIndex& parent = QModelIndex())
-{
-    QList<quint32> ids;
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        ids.append(model->itemID(index));
-        ids.append(listedItems(model, index));
-    }
-    return ids;
-}
-
-}  // namespace
-
 void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
 {
-    typingRuns.clear();
+    typing->endRuns();
     emit worldEdited();
     World& world = *gCurrentWorld;
     const quint32 previewed = previewSoundID();
     if (previewed != 0 && world.getLoopSoundIndex(previewed) < 0 && world.getEnvironmentSoundIndex(previewed) < 0)
         killSound();
     if (isVisible()) {
-        showRestoredLoopSounds(changed);
-        showRestoredEnvironmentItems(changed);
-        ui->crossFadeSlider->showExactValue(world.getLoopSoundsCrossFadeDuration());
-        syncEditTextWithSlider(ui->crossFadeSlider, ui->crossFadeField);
-        const QSignalBlocker name(ui->nameField), author(ui->authorField), description(ui->descriptionField);
-        if (ui->nameField->text() != world.getName())
-            ui->nameField->setText(world.getName());
-        if (ui->authorField->text() != world.getAuthor())
-            ui->authorField->setText(world.getAuthor());
-        if (ui->descriptionField->toPlainText() != world.getDescription())
-            ui->descriptionField->setPlainText(world.getDescription());
-        updatePicture();
+        loopSoundsTab->showRestored(changed);
+        environmentSoundsTab->showRestored(changed);
+        textsAndPicture->showRestored();
     } else {
-        refreshInfoWindow();
+        textsAndPicture->refreshInfoWindow();
     }
-}
-
-void WorldEditorWindow::showRestoredLoopSounds(const QList<quint32>& changed)
-{
-    World& world = *gCurrentWorld;
-    QList<quint32> gone;
-    for (quint32 id : listedItems(loopSounds)) {
-        if (world.getLoopSoundIndex(id) < 0)
-            gone.append(id);
-    }
-    loopSounds->removeItems(gone);
-    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
-        loopSounds->addItems({world.getIndLoopSoundID(i)});
-    for (quint32 id : changed) {
-        if (world.getLoopSoundIndex(id) >= 0) {
-            ui->loopSoundList->selectOnly(id);
-            break;
-        }
-    }
-    // A removal redone takes the selection with it; the list's first item takes its place.
-    if (getSelectedLoopingSoundID() == 0 && loopSounds->rowCount() > 0)
-        ui->loopSoundList->selectOnly(loopSounds->itemID(loopSounds->index(0, 0)));
-    ui->removeLoopSoundsButton->setEnabled(getSelectedLoopingSoundID() != 0);
-    updateDisplayedInfoForSelectedLoopingSound();
-}
-
-void WorldEditorWindow::showRestoredEnvironmentItems(const QList<quint32>& changed)
-{
-    World& world = *gCurrentWorld;
-    QList<quint32> gone;
-    for (quint32 id : listedItems(environmentItems)) {
-        if (world.getGroupIndex(id) < 0 && world.getEnvironmentSoundIndex(id) < 0)
-            gone.append(id);
-    }
-    environmentItems->removeItems(gone);
-    for (qint32 i = 0; i < world.getNumGroups(); ++i)
-        environmentItems->addItems({world.getIndGroupID(i)});
-    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
-        const quint32 sound = world.getIndEnvironmentSoundID(i);
-        environmentItems->addItems({sound}, world.getEnvironmentSoundGroupID(sound));
-    }
-    environmentItems->sortAll();
-    for (quint32 id : changed) {
-        if (world.getGroupIndex(id) >= 0 || world.getEnvironmentSoundIndex(id) >= 0) {
-            ui->environmentList->selectOnly(id);
-            break;
-        }
-    }
-    if (getSelectedEnvironmentItemID() == 0 && environmentItems->rowCount() > 0)
-        ui->environmentList->selectOnly(environmentItems->itemID(environmentItems->index(0, 0)));
-    ui->removeEnvironmentItemsButton->setEnabled(getSelectedEnvironmentItemID() != 0);
-    updateDisplayedInfoForSelectedEnvironmentSound();
 }

@@ -5,19 +5,17 @@
 #include "world/SoundPreviewControl.h"
 
 #include <QFileDialog>
-#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
-class ExactValueSlider;
-class QLineEdit;
-class QTimer;
-class SoundListModel;
+class EnvironmentSoundsTab;
+class LoopSoundsTab;
 class SoundListView;
 class SoundPreview;
+class TypingSteps;
+class WorldTextsAndPicture;
 class WorldUndoStack;
-struct RefusedFile;
 
 namespace Ui {
 class WorldEditorWindow;
@@ -26,7 +24,9 @@ class WorldEditorWindow;
 // The editor of the current world: four tabs (loop sounds, environment sounds, picture, world
 // info) that read and change gCurrentWorld at once, also in the running playback; there is no
 // apply step. Showing or hiding it starts the world's playback, which does nothing while the
-// world plays. Main thread only.
+// world plays. The window holds what the tabs share: their commands, the file dialogs, the
+// messages, the sound preview and the history of the world's edits; each tab's own controls
+// are in LoopSoundsTab, EnvironmentSoundsTab and WorldTextsAndPicture. Main thread only.
 class WorldEditorWindow final : public MyCarbonWindow, public SoundPreviewControl {
     Q_OBJECT
 
@@ -46,10 +46,6 @@ public:
     static constexpr CommandID kRemoveEnvironmentItems = fourCharCode("RMES");
     static constexpr CommandID kSelectPicture = fourCharCode("SELP");
     static constexpr CommandID kHelp = fourCharCode("HELP");
-
-    // After typing a number past its partner, the partner catches up this long after the
-    // last keystroke.
-    static constexpr int UPDATE_SLIDERS_AFTER_TYPING_DELAY_MS = 500;
 
     WorldEditorWindow();
     ~WorldEditorWindow() override;
@@ -107,44 +103,24 @@ signals:
     void worldEdited();
 
 protected:
+    // The fields' text-change notices reach the window; each tab takes those of its fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setUpList(SoundListView* view, SoundListModel* model);
-    void connectSlider(ExactValueSlider* slider);
-    void liveSliderChanged(ExactValueSlider* slider);
-    void setPositionAndRun(ExactValueSlider* slider, int position);
-    void syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field);
     void handleEditTextChanged(QWidget* field);
-    void updateSlidersAfterTyping(ExactValueSlider* boundSlider);
-    void storeMinInterval(qint32 seconds);
-    void storeMaxInterval(qint32 seconds);
-    void newGroup();
-    void removeSelectedLoopSounds();
-    void removeSelectedEnvironmentItems();
-    void listItemDoubleClicked(SoundListView* list, const QModelIndex& index);
     void navDialogChose(const QStringList& paths);
     void openFileDialogFor(bool pictures);
-    void reportRefusedFiles(const QList<RefusedFile>& refused);
     void showMessage(const QString& text);
-    void refreshInfoWindow();
-    void recordEdit(const QString& text, quint32 run = 0);
-    void sliderChanged(ExactValueSlider* slider);
-    quint32 typingRun(QWidget* field);
-    bool undoKeyInTextField(QObject* watched, QEvent* event);
+    void recordEdit(const QString& text, quint32 run);
     void showRestoredWorld(const QList<quint32>& changed);
-    void showRestoredLoopSounds(const QList<quint32>& changed);
-    void showRestoredEnvironmentItems(const QList<quint32>& changed);
 
     Ui::WorldEditorWindow* ui;
-    SoundListModel* loopSounds = nullptr;
-    SoundListModel* environmentItems = nullptr;
-    SoundPreview* preview = nullptr;
     WorldUndoStack* history = nullptr;
-    QHash<const QWidget*, quint32> typingRuns;  // a field's run of typing, until the focus moves
-    quint32 dragRun = 0;                        // the slider drag under way
-    QTimer* minIntervalTypingTimer = nullptr;
-    QTimer* maxIntervalTypingTimer = nullptr;
+    SoundPreview* preview = nullptr;
+    TypingSteps* typing = nullptr;
+    LoopSoundsTab* loopSoundsTab = nullptr;
+    EnvironmentSoundsTab* environmentSoundsTab = nullptr;
+    WorldTextsAndPicture* textsAndPicture = nullptr;
     QPointer<QFileDialog> navDialog;
     QPointer<QMessageBox> refusal;
     QString lastSoundFolder;

@@ -1,0 +1,100 @@
+#include "ui/editor/SoundsTab.h"
+
+#include "ui/editor/SliderValues.h"
+#include "ui/editor/SoundFileAdder.h"
+#include "ui/editor/SoundListView.h"
+#include "ui/editor/SoundPreview.h"
+#include "ui/editor/WorldUndoStack.h"
+
+#include <QAbstractButton>
+#include <QItemSelectionModel>
+
+SoundsTab::SoundsTab(World& world, SoundListModel::Kind kind, SoundListView* list, QAbstractButton* removeButton,
+                     SoundPreview& preview, WorldUndoStack& history, QObject* parent)
+    : QObject(parent),
+      m_world(world),
+      m_preview(preview),
+      m_history(history),
+      m_list(list),
+      m_model(new SoundListModel(world, kind, this)),
+      m_removeButton(removeButton)
+{
+    m_list->setModel(m_model);
+    connect(m_list, &SoundListView::removeRequested, this, [this] { removeSelected(); });
+    connect(m_model, &SoundListModel::filesDropped, this, &SoundsTab::addSoundFiles);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &SoundsTab::itemDoubleClicked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showSelection();
+        updateRemoveButton();
+    });
+    connect(&m_preview, &SoundPreview::previewStarted, this, [this](quint32 id) { m_model->setPreviewedItem(id); });
+    connect(&m_preview, &SoundPreview::previewStopped, this, [this] { m_model->setPreviewedItem(0); });
+}
+
+SoundsTab::~SoundsTab() = default;
+
+void SoundsTab::addSoundFiles(const QStringList& paths, quint32 container)
+{
+    const bool asLoopSounds = m_model->kind() == SoundListModel::Kind::LoopSounds;
+    const AddedSoundFiles added = ::addSoundFiles(m_world, asLoopSounds, paths, asLoopSounds ? 0 : container);
+    if (!added.ids.isEmpty()) {
+        m_model->addItems(added.ids, asLoopSounds ? 0 : container);
+        m_list->selectOnly(added.ids.first());
+    }
+    emit edited(tr("Add Sounds"), 0);
+    const QString refused = describeRefusedFiles(added.refused);
+    if (!refused.isEmpty())
+        emit message(refused);
+}
+
+void SoundsTab::clear()
+{
+    m_model->clear();
+}
+
+void SoundsTab::connectSlider(ExactValueSlider* slider)
+{
+    slider->setExactValue(slider->value());
+    connect(slider, &QSlider::valueChanged, this, [this, slider] {
+        sliderMoved(slider);
+        // A drag is one step; a step of the keyboard or the wheel is one of its own.
+        emit edited(tr("Slider Change"), slider->isSliderDown() ? m_dragRun : 0);
+    });
+    connect(slider, &QSlider::sliderPressed, this, [this] { m_dragRun = m_history.newRun(); });
+}
+
+void SoundsTab::updateRemoveButton()
+{
+    m_removeButton->setEnabled(m_list->firstSelectedItemID() != 0);
+}
+
+namespace {
+
+QList<quint32> itemsUnder(const SoundListModel* model, const QModelIndex& parent)
+{
+    QList<quint32> ids;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        ids.append(model->itemID(index));
+        ids.append(itemsUnder(model, index));
+    }
+    return ids;
+}
+
+}  // namespace
+
+QList<quint32> SoundsTab::listedItems() const
+{
+    return itemsUnder(m_model, QModelIndex());
+}
+
+void SoundsTab::itemDoubleClicked(const QModelIndex& index)
+{
+    const quint32 id = m_model->itemID(index);
+    if (id == 0 || m_model->isGroup(id))
+        return;  // a group's double-click edits its name in place
+    if (id == m_preview.previewSoundID())
+        m_preview.killSound();
+    else
+        m_preview.playSound(m_model->kind() == SoundListModel::Kind::LoopSounds, id);
+}

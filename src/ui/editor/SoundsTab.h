@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/editor/SoundListModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ExactValueSlider;
+class QAbstractButton;
+class QModelIndex;
+class SoundListView;
+class SoundPreview;
+class World;
+class WorldUndoStack;
+
+// What the editor's loop-sound tab and environment-sound tab share: a list of the world's
+// sounds with its Remove button (enabled exactly while an item is selected), sound files
+// dropped on it, a double-click that previews a sound or stops its preview, and sliders whose
+// changes are steps of the world's history, a drag being one step. Main thread only.
+class SoundsTab : public QObject {
+    Q_OBJECT
+public:
+    ~SoundsTab() override;
+    SoundsTab(const SoundsTab&) = delete;
+    SoundsTab& operator=(const SoundsTab&) = delete;
+
+    SoundListView* list() const { return m_list; }
+    SoundListModel* model() const { return m_model; }
+
+    // Adds files as if they were dropped on the list: 0 for its top level, else into a group.
+    void addSoundFiles(const QStringList& paths, quint32 container);
+    // Removes the selected items from the world and from the list.
+    virtual void removeSelected() = 0;
+    // Empties the list; the world stays as it is.
+    void clear();
+
+signals:
+    // The world was changed here: a step named `text`; steps of the same nonzero run merge.
+    void edited(const QString& text, quint32 run);
+    // Words for the user: the files that were not added, a new item that does not fit.
+    void message(const QString& text);
+
+protected:
+    SoundsTab(World& world, SoundListModel::Kind kind, SoundListView* list, QAbstractButton* removeButton,
+              SoundPreview& preview, WorldUndoStack& history, QObject* parent);
+
+    // Shows the values of the selected item beside the list; on every change of the selection.
+    virtual void showSelection() = 0;
+    // A slider's change in position, by the user or pushed by its partner; recorded after it.
+    virtual void sliderMoved(ExactValueSlider* slider) = 0;
+    void connectSlider(ExactValueSlider* slider);
+    void updateRemoveButton();
+    // Every item the list holds, at every depth.
+    QList<quint32> listedItems() const;
+
+    World& m_world;
+    SoundPreview& m_preview;
+
+private:
+    void itemDoubleClicked(const QModelIndex& index);
+
+    WorldUndoStack& m_history;
+    SoundListView* m_list;
+    SoundListModel* m_model;
+    QAbstractButton* m_removeButton;
+    quint32 m_dragRun = 0;  // the slider drag under way
+};

@@ -1,0 +1,105 @@
+#include "ui/editor/WorldTextsAndPicture.h"
+
+#include "platform/ContentType.h"
+#include "platform/FileAlias.h"
+#include "platform/FileRef.h"
+#include "ui/Globals.h"
+#include "ui/editor/PictureWell.h"
+#include "ui/editor/SoundFileAdder.h"
+#include "ui/info/GetInfoWindow.h"
+#include "ui_WorldEditorWindow.h"
+#include "world/World.h"
+
+#include <QSignalBlocker>
+
+WorldTextsAndPicture::WorldTextsAndPicture(World& world, Ui::WorldEditorWindow& ui, QObject* parent)
+    : QObject(parent), m_world(world), ui(ui)
+{
+    connect(ui.pictureWell, &PictureWell::filesDropped, this, &WorldTextsAndPicture::setPictureFromFiles);
+}
+
+void WorldTextsAndPicture::fill()
+{
+    {
+        const QSignalBlocker name(ui.nameField), author(ui.authorField), description(ui.descriptionField);
+        ui.nameField->setText(m_world.getName());
+        ui.authorField->setText(m_world.getAuthor());
+        ui.descriptionField->setPlainText(m_world.getDescription());
+    }
+    updatePicture();
+}
+
+void WorldTextsAndPicture::showRestored()
+{
+    {
+        const QSignalBlocker name(ui.nameField), author(ui.authorField), description(ui.descriptionField);
+        if (ui.nameField->text() != m_world.getName())
+            ui.nameField->setText(m_world.getName());
+        if (ui.authorField->text() != m_world.getAuthor())
+            ui.authorField->setText(m_world.getAuthor());
+        if (ui.descriptionField->toPlainText() != m_world.getDescription())
+            ui.descriptionField->setPlainText(m_world.getDescription());
+    }
+    updatePicture();
+}
+
+void WorldTextsAndPicture::updatePicture()
+{
+    ui.pictureWell->setPicture(m_world.getPicture());
+    ui.pictureFileName->setText(m_world.copyPictureDisplayFilename());
+    ui.pictureFileName->setEnabled(!m_world.getPictureFileAlias().isNull());
+    refreshInfoWindow();
+}
+
+void WorldTextsAndPicture::setPictureFromFiles(const QStringList& paths)
+{
+    bool accepted = false;
+    QList<RefusedFile> refused;
+    for (const QString& path : paths) {
+        FileRef file;
+        FileAlias alias;
+        if (FileRef::fromPath(path, &file) != 0 || !conformsToImage(file) || FileAlias::make(file, &alias) != 0) {
+            refused.append({path, tr("it is not a picture file")});
+            continue;
+        }
+        m_world.setPictureFileAlias(alias);
+        accepted = true;
+    }
+    if (accepted) {
+        updatePicture();
+        emit edited(tr("Choose Picture"), 0);
+        return;
+    }
+    const QString text = describeRefusedFiles(refused);
+    if (!text.isEmpty())
+        emit message(text);
+}
+
+bool WorldTextsAndPicture::handleEditTextChanged(QWidget* field)
+{
+    // A field shows "" for a text the world does not have; reading that back changes nothing.
+    // (QString's == takes none and "" as equal.)
+    if (field == ui.nameField) {
+        if (ui.nameField->text() == m_world.getName())
+            return true;
+        m_world.setName(ui.nameField->text());
+    } else if (field == ui.authorField) {
+        if (ui.authorField->text() == m_world.getAuthor())
+            return true;
+        m_world.setAuthor(ui.authorField->text());
+    } else if (field == ui.descriptionField) {
+        if (ui.descriptionField->toPlainText() == m_world.getDescription())
+            return true;
+        m_world.setDescription(ui.descriptionField->toPlainText());
+    } else {
+        return false;
+    }
+    refreshInfoWindow();
+    return true;
+}
+
+void WorldTextsAndPicture::refreshInfoWindow()
+{
+    if (gGetInfoWindow && gGetInfoWindow->isVisible())
+        gGetInfoWindow->updateDisplay();
+}
