@@ -63,6 +63,7 @@ void AppShell::startUp()
 
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
+    gCurrentWorld->setLoadedPackageListener(this);
     gWorldEditorWindow = new WorldEditorWindow;
     connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
@@ -102,6 +103,11 @@ void AppShell::startUp()
         });
     }
     m_menus->updateEnabling();
+}
+
+void AppShell::packageLoaded(const FileAlias& package, const QString& worldName)
+{
+    gPrefs->updateKnownWorlds(package, worldName);
 }
 
 void AppShell::setUpSleepTimer()

@@ -4,6 +4,7 @@
 #include "platform/FileAlias.h"
 #include "platform/Status.h"
 #include "ui/CommandDispatch.h"
+#include "world/LoadedPackageListener.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,8 +48,9 @@ struct AppShellOptions {
 // from the desktop, the open dialog and the known-worlds menu, saves them, guards unsaved
 // changes with the ask-save-changes dialog and its pending action, and carries out the
 // application's commands from the menu bar, the info window's context menu and the tray menu.
+// It keeps the known-worlds list: the world tells it of every package it loads.
 // One exists while the application runs. Main thread only.
-class AppShell final : public QObject, public CommandHandler {
+class AppShell final : public QObject, public CommandHandler, private LoadedPackageListener {
     Q_OBJECT
 
 public:
@@ -125,6 +127,8 @@ signals:
     void worldChanged();
 
 private:
+    // A package the world loaded becomes a known world, or its entry takes the world's name.
+    void packageLoaded(const FileAlias& package, const QString& worldName) override;
     // The application's own commands; false for any other.
     bool applicationCommand(CommandID id);
     bool standardCommand(CommandID id);
