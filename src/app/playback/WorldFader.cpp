@@ -23,9 +23,6 @@ double validSeconds(double seconds)
 WorldFader::WorldFader(QObject* parent)
     : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &WorldFader::recheck);
     m_restore.setSingleShot(true);
     m_restore.setInterval(kRestoreDelayMs);
     connect(&m_restore, &QTimer::timeout, this, [] { AudioEngine::setWorldFadeGain(1.0f, 0.0); });
@@ -45,7 +42,7 @@ void WorldFader::setFadeOutSeconds(double seconds)
 
 void WorldFader::startWithFadeIn(const std::function<void()>& start)
 {
-    m_timer.stop();
+    m_fadeEnd.stop();
     m_restore.stop();
     const bool wasFadingOut = !m_then.empty();
     m_then.clear();
@@ -63,9 +60,9 @@ void WorldFader::fadeOutThen(std::function<void()> then, double maxSeconds)
     const double seconds = std::min(m_fadeOut, validSeconds(maxSeconds));
     const double deadline = currentEventTime() + seconds;
     // Joining a fade under way never makes it end later than it would have.
-    m_deadline = m_then.empty() ? deadline : std::min(m_deadline, deadline);
+    m_fadeEnd.start(m_then.empty() ? deadline : std::min(m_fadeEnd.deadline(), deadline));
     m_then.push_back(std::move(then));
-    AudioEngine::setWorldFadeGain(0.0f, std::max(0.0, m_deadline - currentEventTime()));
+    AudioEngine::setWorldFadeGain(0.0f, m_fadeEnd.remaining());
     recheck();
 }
 
@@ -75,20 +72,17 @@ void WorldFader::finishNow()
         return;
     // As quickly as a stop does: a jump to silence would be a click.
     AudioEngine::setWorldFadeGain(0.0f, Mixer::kStopRampSeconds);
-    m_deadline = currentEventTime();
+    m_fadeEnd.start(currentEventTime());
     recheck();
 }
 
 void WorldFader::recheck()
 {
-    if (m_then.empty())
-        return;
-    const double left = m_deadline - currentEventTime();
-    if (left > 0.0005) {
-        m_timer.start(std::max(1, int(std::ceil(left * 1000.0))));
-        return;
-    }
-    m_timer.stop();
+    m_fadeEnd.recheck();
+}
+
+void WorldFader::fadeEnded()
+{
     const std::vector<std::function<void()>> then = std::move(m_then);
     m_then.clear();
     // Before the steps: one that starts a world with its own fade-in, or fades out again,

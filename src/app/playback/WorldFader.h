@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/playback/DeadlineTimer.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -39,10 +41,11 @@ public slots:
     void recheck();
 
 private:
-    QTimer m_timer;
+    void fadeEnded();
+
+    DeadlineTimer m_fadeEnd{[this] { fadeEnded(); }};
     QTimer m_restore;
     double m_fadeIn = 2.0;
     double m_fadeOut = 1.0;
-    double m_deadline = 0.0;
     std::vector<std::function<void()>> m_then;
 };
