@@ -174,8 +174,6 @@ void AppShell::openKnownWorld(qint32 index)
             gGetInfoWindow->updateDisplay();
         emit worldOpened();
         startPlayback();
-        if (gWorldEditorWindow->isVisible())
-            gWorldEditorWindow->startEditing();
         showAWindowWithoutTray();
         return true;
     });

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <utility>
 
@@ -123,10 +122,8 @@ void AppShell::setUpSleepTimer()
     connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
     // The timer's fade is the world fade: the world's own volume, the menus and the stored
     // master volume never see it.
-    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, this,
-            [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
-    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, this,
-            [this] { AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds()); });
+    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, m_fader.get(), &WorldFader::fadeOutOver);
+    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, m_fader.get(), &WorldFader::fadeBackIn);
     // Silent by now: the application pauses (or, without its pause, the world stops); the
     // world stays loaded, and the gain is full again for the next start.
     connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
@@ -135,27 +132,25 @@ void AppShell::setUpSleepTimer()
             return;
         }
         m_playback->pause();
-        QTimer::singleShot(int(PlaybackControl::FADE_SECONDS * 1000) + kAfterPauseMs, this, [] {
-            if (!gCurrentWorld->isPlaying())
-                AudioEngine::setWorldFadeGain(1.0f, 0.0);
-        });
+        if (!gCurrentWorld->isPlaying())
+            m_fader->restoreGain();
     });
 }
 
 void AppShell::attachPlaybackControl(PlaybackControl* playback)
 {
     m_playback = playback;
-    // Play in the tray or from the media keys, after the timer's silence: the sound comes
-    // back gently. (A glide from full to full, in any other case.)
-    connect(playback, &PlaybackControl::stateChanged, this, [this] {
-        if (m_playback && m_playback->state() == PlaybackControl::State::Playing)
-            AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds());
-    });
 }
 
 void AppShell::startPlayback()
 {
-    m_fader->startWithFadeIn([] { gCurrentWorld->start(); });
+    // A visible editor reloads itself from the world, and its show starts the playback.
+    m_fader->startWithFadeIn([] {
+        if (gWorldEditorWindow->isVisible())
+            gWorldEditorWindow->startEditing();
+        else
+            gCurrentWorld->start();
+    });
 }
 
 void AppShell::showExportAudioDialog()

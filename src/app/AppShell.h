@@ -152,11 +152,9 @@ private:
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
     void setUpSleepTimer();
-    // Starts the current world, fading it in.
+    // Starts the current world, fading it in; through a visible editor, which reloads itself.
     void startPlayback();
     static constexpr double kQuitFadeSeconds = 1.0;
-    // The pause's own fade ends this long before the world fade is restored.
-    static constexpr int kAfterPauseMs = 200;
     void showExportAudioDialog();
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.

@@ -74,10 +74,7 @@ Status AppShell::openNow(const FileRef& file)
     else if (gGetInfoWindow->isVisible())
         gGetInfoWindow->updateDisplay();
     emit worldOpened();
-    if (gWorldEditorWindow->isVisible())
-        gWorldEditorWindow->startEditing();
-    else
-        startPlayback();
+    startPlayback();
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
