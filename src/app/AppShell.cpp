@@ -142,11 +142,11 @@ void AppShell::attachPlaybackControl(PlaybackControl* playback)
     m_playback = playback;
 }
 
-void AppShell::startPlayback()
+void AppShell::startPlayback(bool intoEditor)
 {
-    // A visible editor reloads itself from the world, and its show starts the playback.
-    m_fader->startWithFadeIn([] {
-        if (gWorldEditorWindow->isVisible())
+    // The editor reloads itself from the world, and its show starts the playback.
+    m_fader->startWithFadeIn([intoEditor] {
+        if (intoEditor || gWorldEditorWindow->isVisible())
             gWorldEditorWindow->startEditing();
         else
             gCurrentWorld->start();

@@ -2,6 +2,7 @@
 
 #include "app/WorldRecovery.h"
 #include "platform/FileAlias.h"
+#include "platform/FileRef.h"
 #include "platform/Status.h"
 #include "ui/CommandDispatch.h"
 #include "world/LoadedPackageListener.h"
@@ -19,7 +20,6 @@
 class AppMenus;
 class ExportAudioDialog;
 class PlaybackControl;
-class FileRef;
 class ShellDialogs;
 class SleepTimer;
 class SleepTimerMenu;
@@ -136,24 +136,44 @@ private:
     void doSaveCommand();
     // Fades the playing world out, then ends the event loop; without sound to fade, at once.
     void fadeOutThenQuit();
+    // One way into the opening path (WorldOpening.cpp): how a world comes into gCurrentWorld,
+    // and what about it the path is to do.
+    struct Opening {
+        // Puts the world into gCurrentWorld; kOK when it is in.
+        std::function<Status()> load;
+        // Tells of a failed load; empty: nothing is said.
+        std::function<void(Status)> failed;
+        // Runs once the world is in, before it is shown or plays.
+        std::function<void()> opened;
+        // When set: a package not yet among the known worlds (asked before the load) is
+        // introduced by its info window.
+        FileRef introduce;
+        // A new, empty world: the info window hides, and no world counts as opened.
+        bool empty = false;
+        // The editor opens on the world, also where it was hidden.
+        bool intoEditor = false;
+    };
+    // The one path every open takes (a launch, the desktop, the open dialog, a pending open,
+    // the known-worlds menu, a new world, recovered changes): the world that plays fades out,
+    // then openNow. The status of the load when it came at once, else kOK: what the open says
+    // is told when it happens.
+    Status openWorld(const Opening& opening);
+    Status openNow(const Opening& opening);
+    // The open sequence of a world package: from the desktop, the open dialog, a pending open.
     Status openSequence(const FileRef& file);
-    Status openNow(const FileRef& file);
-    // Whether the world fades out before another opens and before a quit.
-    bool fadesBeforeLeaving() const;
-    // Fades the playing world out, then calls `open`; without sound to fade, at once. An open
-    // that failed (false) with the old world still playing fades it back in.
-    void fadeOutThenOpen(const std::function<bool()>& open);
     // After a world has opened: one alert naming the sounds its load refused, if any.
     void alertRefusedSounds();
+    // Whether the world fades out before another opens and before a quit.
+    bool fadesBeforeLeaving() const;
     void dropPendingAction();
     void newWorld();
-    void newWorldNow();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
     void setUpSleepTimer();
-    // Starts the current world, fading it in; through a visible editor, which reloads itself.
-    void startPlayback();
+    // Starts the current world, fading it in; through the editor, which reloads itself, when
+    // it shows or `intoEditor`.
+    void startPlayback(bool intoEditor);
     static constexpr double kQuitFadeSeconds = 1.0;
     void showExportAudioDialog();
     void openAtLaunch(const QStringList& paths);

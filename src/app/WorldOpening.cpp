@@ -5,8 +5,8 @@
 
 #include "app/AppMenus.h"
 #include "app/ShellDialogs.h"
-#include "app/playback/WorldFader.h"
 #include "app/WorldPaths.h"
+#include "app/playback/WorldFader.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/SystemBeep.h"
@@ -37,47 +37,59 @@ bool AppShell::fadesBeforeLeaving() const
     return m_fader && (m_options.realtimeOutput || m_options.fadesWithChosenOutput);
 }
 
-void AppShell::fadeOutThenOpen(const std::function<bool()>& open)
+Status AppShell::openWorld(const Opening& opening)
 {
-    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying()) {
-        open();
-        return;
-    }
-    m_fader->fadeOutThen([this, open] {
-        if (!open() && gCurrentWorld->isPlaying())
+    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
+        return openNow(opening);
+    m_fader->fadeOutThen([this, opening] {
+        // Not replaced after all (an alias that did not resolve): it fades back in.
+        if (openNow(opening) != status::kOK && gCurrentWorld->isPlaying())
             m_fader->startWithFadeIn(nullptr);
     });
+    return status::kOK;
+}
+
+Status AppShell::openNow(const Opening& opening)
+{
+    // Asked before the load, which itself makes the package a known world.
+    const bool known = !opening.introduce.isValid() || gPrefs->isAKnownWorld(opening.introduce);
+    const Status err = opening.load();
+    // A fresh history, also after a failure: the world is then as the load left it.
+    gWorldEditorWindow->undoHistory()->worldLoaded();
+    if (err != status::kOK) {
+        if (opening.failed)
+            opening.failed(err);
+        return err;
+    }
+    if (opening.opened)
+        opening.opened();
+    if (opening.empty) {
+        if (gGetInfoWindow->isVisible())
+            gGetInfoWindow->hide();
+    } else {
+        alertRefusedSounds();
+        // A world met for the first time is introduced by its info window.
+        if (!known)
+            gGetInfoWindow->show();
+        else if (gGetInfoWindow->isVisible())
+            gGetInfoWindow->updateDisplay();
+        emit worldOpened();
+    }
+    startPlayback(opening.intoEditor);
+    showAWindowWithoutTray();
+    m_menus->updateEnabling();
+    return status::kOK;
 }
 
 Status AppShell::openSequence(const FileRef& file)
 {
-    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
-        return openNow(file);
-    // What the open will say is told when it happens.
-    fadeOutThenOpen([this, file] { return openNow(file) == status::kOK; });
-    return status::kOK;
-}
-
-Status AppShell::openNow(const FileRef& file)
-{
-    const bool known = gPrefs->isAKnownWorld(file);
-    const Status err = gCurrentWorld->loadFromPackage(file);
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    if (err != status::kOK) {
+    Opening opening;
+    opening.load = [file] { return gCurrentWorld->loadFromPackage(file); };
+    opening.failed = [file](Status err) {
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
-        return err;
-    }
-    alertRefusedSounds();
-    // A world met for the first time is introduced by its info window.
-    if (!known)
-        gGetInfoWindow->show();
-    else if (gGetInfoWindow->isVisible())
-        gGetInfoWindow->updateDisplay();
-    emit worldOpened();
-    startPlayback();
-    showAWindowWithoutTray();
-    m_menus->updateEnabling();
-    return status::kOK;
+    };
+    opening.introduce = file;
+    return openWorld(opening);
 }
 
 void AppShell::alertRefusedSounds()
@@ -101,18 +113,20 @@ void AppShell::doOpenAppEvent()
         doWorldOpenPrompt();
         return;
     }
-    FileRef package;
-    if (last.resolve(&package) == status::kOK) {
-        gCurrentWorld->loadFromPackage(package);
-        gWorldEditorWindow->undoHistory()->worldLoaded();
-    }
-    if (!gCurrentWorld->getPackageAlias().isNull()) {
-        alertRefusedSounds();
-        startPlayback();
-        showAWindowWithoutTray();
-    } else {
-        gWorldEditorWindow->startEditing();
-    }
+    // Whatever went wrong, the world is open when it has its package; nothing is said of it.
+    Opening opening;
+    opening.load = [last] {
+        FileRef package;
+        Status err = last.resolve(&package);
+        if (err == status::kOK)
+            err = gCurrentWorld->loadFromPackage(package);
+        if (!gCurrentWorld->getPackageAlias().isNull())
+            return status::kOK;
+        return err != status::kOK ? err : status::kNotFound;
+    };
+    // The editor opens on the empty world instead.
+    opening.failed = [](Status) { gWorldEditorWindow->startEditing(); };
+    openWorld(opening);
 }
 
 Status AppShell::doOpenDocsEvent(const QStringList& paths)
@@ -296,18 +310,12 @@ void AppShell::doPostAskSaveChangesAction()
 
 void AppShell::newWorld()
 {
-    fadeOutThenOpen([this] {
-        newWorldNow();
-        return true;
-    });
-}
-
-void AppShell::newWorldNow()
-{
-    if (gGetInfoWindow->isVisible())
-        gGetInfoWindow->hide();
-    gCurrentWorld->resetToInitialState();
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    gWorldEditorWindow->startEditing();
-    m_menus->updateEnabling();
+    Opening opening;
+    opening.load = [] {
+        gCurrentWorld->resetToInitialState();
+        return status::kOK;
+    };
+    opening.empty = true;
+    opening.intoEditor = true;
+    openWorld(opening);
 }

@@ -15,6 +15,7 @@
 #include "ui/Globals.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/WorldEditorWindow.h"
+#include "ui/editor/WorldUndoStack.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
@@ -110,6 +111,8 @@ private slots:
     void knownWorldsMenuListsTheCurrentWorld();
     void editCommandsFollowTheFocusedField();
     void undoAndRedoOfTheEditorsEdits();
+    void everyOpenStartsAFreshHistory_data();
+    void everyOpenStartsAFreshHistory();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
     void noSoundOutputIsToldOnce();
@@ -931,6 +934,67 @@ void TestAppShell::undoAndRedoOfTheEditorsEdits()
     QVERIFY(gCurrentWorld->getPackageAlias().isNull());
     QVERIFY(!undo->isEnabled());  // a new world has no history
     QVERIFY(!redo->isEnabled());
+}
+
+void TestAppShell::everyOpenStartsAFreshHistory_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("worldAfter");
+    QTest::newRow("from the desktop") << QStringLiteral("documents") << QStringLiteral("World B");
+    QTest::newRow("the open dialog") << QStringLiteral("dialog") << QStringLiteral("World B");
+    QTest::newRow("the known-worlds menu") << QStringLiteral("menu") << QStringLiteral("World B");
+    QTest::newRow("after Don't Save") << QStringLiteral("pending") << QStringLiteral("World B");
+    QTest::newRow("New World") << QStringLiteral("new") << QString();
+}
+
+void TestAppShell::everyOpenStartsAFreshHistory()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, worldAfter);
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(b);
+    openWorld(a);
+    gWorldEditorWindow->startEditing();
+    QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+    auto* crossFade = gWorldEditorWindow->widget()->findChild<ExactValueSlider*>(QStringLiteral("crossFadeSlider"));
+    QVERIFY(crossFade);
+    // A step before a save, and one after it.
+    crossFade->setValue(9);
+    QVERIFY(dispatchCommand(command::kSave));
+    QVERIFY(!gCurrentWorld->getModified());
+    QAction* undo = shell->menus()->action(command::kUndo);
+    QAction* redo = shell->menus()->action(command::kRedo);
+    QVERIFY(undo->isEnabled());
+
+    if (how == QLatin1String("documents")) {
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+    } else if (how == QLatin1String("dialog")) {
+        QVERIFY(dispatchCommand(command::kOpen));
+        QVERIFY(dialogs->answerOpen(b));
+    } else if (how == QLatin1String("menu")) {
+        shell->menus()->populateKnownWorldsMenu();
+        QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), (QStringList{"World A", "World B"}));
+        shell->menus()->knownWorldsMenu()->actions().at(1)->trigger();
+    } else if (how == QLatin1String("pending")) {
+        crossFade->setValue(12);
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+        QVERIFY(dialogs->answerAsk(Answer::DontSave));
+    } else {
+        QVERIFY(dispatchCommand(command::kNew));
+    }
+    QCOMPARE(gCurrentWorld->getName(), worldAfter);
+    QVERIFY(alerts->alerts.isEmpty());
+    // The editor shows the world that came in, with nothing to undo or redo of the one before.
+    QVERIFY(gWorldEditorWindow->isVisible());
+    QCOMPARE(crossFade->value(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QVERIFY(!gWorldEditorWindow->undoHistory()->canUndo());
+    QVERIFY(!gWorldEditorWindow->undoHistory()->canRedo());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(gCurrentWorld->isPlaying());
 }
 
 void TestAppShell::shortcutsWorkInEveryWindow_data()

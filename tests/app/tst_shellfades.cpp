@@ -18,6 +18,7 @@
 #include "prefs/Preferences.h"
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>
@@ -155,15 +156,21 @@ QVector<float> TestShellFades::run(double seconds)
 void TestShellFades::anotherWorldOpens_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("from the desktop") << QStringLiteral("documents");
-    QTest::newRow("the open dialog") << QStringLiteral("dialog");
-    QTest::newRow("the known-worlds menu") << QStringLiteral("menu");
-    QTest::newRow("New World") << QStringLiteral("new");
+    QTest::addColumn<bool>("editor");  // the editor shows: it reloads itself, and its show starts the world
+    QTest::newRow("from the desktop") << QStringLiteral("documents") << false;
+    QTest::newRow("the open dialog") << QStringLiteral("dialog") << false;
+    QTest::newRow("the known-worlds menu") << QStringLiteral("menu") << false;
+    QTest::newRow("New World") << QStringLiteral("new") << false;
+    QTest::newRow("from the desktop, the editor showing") << QStringLiteral("documents") << true;
+    QTest::newRow("the known-worlds menu, the editor showing") << QStringLiteral("menu") << true;
 }
 
 void TestShellFades::anotherWorldOpens()
 {
     QFETCH(QString, how);
+    QFETCH(bool, editor);
+    if (editor)
+        gWorldEditorWindow->startEditing();
     const double volume = gCurrentWorld->getVolume();
     const double full = levelAt(run(0.2), 0);
     QVERIFY(full > 0.1);
@@ -193,6 +200,7 @@ void TestShellFades::anotherWorldOpens()
              qPrintable(QString::number(audiotest::maxJump(out, 0))));
     QCOMPARE(gCurrentWorld->getVolume(), volume);
     QCOMPARE(m_playback->masterVolume(), volume);
+    QCOMPARE(gWorldEditorWindow->isVisible(), editor || how == QLatin1String("new"));
     if (how == QLatin1String("new")) {
         QVERIFY(gCurrentWorld->getPackageAlias().isNull());
         QCOMPARE(audiotest::peak(in.mid(2 * 2 * kTickFrames)), 0.0);
