@@ -26,10 +26,10 @@
 
 AppShell::AppShell(const AppShellOptions& options) : m_options(options)
 {
-    dialogs = options.dialogs;
-    if (!dialogs) {
-        ownDialogs = std::make_unique<QtShellDialogs>();
-        dialogs = ownDialogs.get();
+    m_dialogs = options.dialogs;
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtShellDialogs>();
+        m_dialogs = m_ownDialogs.get();
     }
 }
 
@@ -43,14 +43,14 @@ void AppShell::startUp()
     if (m_started)
         return;
     m_started = true;
-    gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
-    gNextOpenDocument = FileAlias();
+    m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    m_nextOpenDocument = FileAlias();
 
     setSystemBeepHandler(&QApplication::beep);
     // Told once, without holding anything up: the world keeps playing in silence. A device that
     // cannot be opened now is told at once, a later fallback when the playback meets it.
     auto tellNoOutput = [this] {
-        dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
+        m_dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
                                "Check the sound settings of the desktop, then start Vellisca again."));
     };
     if (m_options.realtimeOutput) {
@@ -96,7 +96,7 @@ void AppShell::startUp()
         connect(m_recovery.get(), &WorldRecovery::copyFailed, this, [this, told = false](Status) mutable {
             if (std::exchange(told, true))
                 return;
-            dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
+            m_dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
                                    "it ended unexpectedly. Save the world to keep them.")
                                     .arg(m_recovery->folder()));
         });
@@ -201,7 +201,7 @@ void AppShell::shutDown()
     gWorldEditorWindow = nullptr;
     gCurrentWorld = nullptr;
     gPrefs = nullptr;
-    gNextOpenDocument = FileAlias();
+    m_nextOpenDocument = FileAlias();
 }
 
 void AppShell::windowClosedByUser()
@@ -229,7 +229,7 @@ void AppShell::showAWindowWithoutTray()
 
 void AppShell::openRequestedFromOutside(const QStringList& paths)
 {
-    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog || navRecoveryDialog) {
+    if (m_navOpenDialog || m_navPutDialog || m_navAskSaveChangesDialog || m_navRecoveryDialog) {
         systemBeep();
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             dialog->raise();

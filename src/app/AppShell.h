@@ -92,7 +92,7 @@ public:
     void doAskSaveChanges(AskSaveChangesActions action, const FileAlias& document);
     void doPostAskSaveChangesAction();
 
-    AskSaveChangesActions pendingAction() const { return gAskSaveChangesAction; }
+    AskSaveChangesActions pendingAction() const { return m_askSaveChangesAction; }
     bool trayAvailable() const { return m_trayAvailable; }
     AppMenus* menus() const { return m_menus.get(); }
     SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
@@ -180,8 +180,8 @@ private:
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
 
-    ShellDialogs* dialogs = nullptr;
-    std::unique_ptr<ShellDialogs> ownDialogs;
+    ShellDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ShellDialogs> m_ownDialogs;
     std::unique_ptr<AppMenus> m_menus;
     std::unique_ptr<SleepTimer> m_sleepTimer;
     std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
@@ -194,11 +194,11 @@ private:
     bool m_started = false;
     bool m_quitting = false;  // the quit's fade is under way
 
-    AskSaveChangesActions gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
-    FileAlias gNextOpenDocument;
-    bool navOpenDialog = false;
-    bool navPutDialog = false;
-    bool navAskSaveChangesDialog = false;
-    bool navRecoveryDialog = false;
-    bool openPromptOfLaunch = false;  // the open dialog stands in for a last played world
+    AskSaveChangesActions m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    FileAlias m_nextOpenDocument;
+    bool m_navOpenDialog = false;
+    bool m_navPutDialog = false;
+    bool m_navAskSaveChangesDialog = false;
+    bool m_navRecoveryDialog = false;
+    bool m_openPromptOfLaunch = false;  // the open dialog stands in for a last played world
 };

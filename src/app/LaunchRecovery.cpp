@@ -19,9 +19,9 @@ void AppShell::launch(const QStringList& paths)
         openAtLaunch(paths);
         return;
     }
-    navRecoveryDialog = true;
-    dialogs->offerRecovery(offer->worldName, offer->writtenAt, [this, paths, offer = *offer](ShellDialogs::RecoveryAnswer answer) {
-        navRecoveryDialog = false;
+    m_navRecoveryDialog = true;
+    m_dialogs->offerRecovery(offer->worldName, offer->writtenAt, [this, paths, offer = *offer](ShellDialogs::RecoveryAnswer answer) {
+        m_navRecoveryDialog = false;
         if (!m_recovery)
             return;
         if (answer == ShellDialogs::RecoveryAnswer::Restore && restoreRecoveredWorld(offer)) {

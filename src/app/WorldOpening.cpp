@@ -109,7 +109,7 @@ void AppShell::doOpenAppEvent()
 {
     const FileAlias last = gPrefs->getLastWorldAlias();
     if (last.isNull()) {
-        openPromptOfLaunch = true;
+        m_openPromptOfLaunch = true;
         doWorldOpenPrompt();
         return;
     }
@@ -167,14 +167,14 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
 
 void AppShell::doWorldOpenPrompt()
 {
-    if (navOpenDialog) {
+    if (m_navOpenDialog) {
         systemBeep();
         return;
     }
-    navOpenDialog = true;
-    dialogs->chooseWorldToOpen([this](const QString& chosen) {
-        navOpenDialog = false;
-        const bool ofLaunch = std::exchange(openPromptOfLaunch, false);
+    m_navOpenDialog = true;
+    m_dialogs->chooseWorldToOpen([this](const QString& chosen) {
+        m_navOpenDialog = false;
+        const bool ofLaunch = std::exchange(m_openPromptOfLaunch, false);
         if (chosen.isNull()) {
             dropPendingAction();
             // Without a tray nothing would be left of the application: the editor opens on
@@ -196,18 +196,18 @@ void AppShell::doWorldOpenPrompt()
 
 void AppShell::doWorldSaveAsPrompt()
 {
-    if (navPutDialog) {
+    if (m_navPutDialog) {
         systemBeep();
         return;
     }
-    navPutDialog = true;
+    m_navPutDialog = true;
     // The dialog starts beside the world's package, where its default name is.
     QString folder;
     FileRef package, parent;
     if (gCurrentWorld->getPackageAlias().resolve(&package) == status::kOK && package.parent(&parent) == status::kOK)
         folder = parent.path();
-    dialogs->chooseWhereToSave(folder, gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
-                                                                                              const QString& name) {
+    m_dialogs->chooseWhereToSave(folder, gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
+                                                                                                const QString& name) {
         if (folder.isNull()) {
             dropPendingAction();
         } else {
@@ -230,64 +230,64 @@ void AppShell::doWorldSaveAsPrompt()
             }
         }
         // The dialog has ended: an action that waited for this save follows.
-        navPutDialog = false;
+        m_navPutDialog = false;
         doPostAskSaveChangesAction();
     });
 }
 
 void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& document)
 {
-    if (navAskSaveChangesDialog) {
+    if (m_navAskSaveChangesDialog) {
         systemBeep();
         return;
     }
-    navAskSaveChangesDialog = true;
-    gAskSaveChangesAction = action;
+    m_navAskSaveChangesDialog = true;
+    m_askSaveChangesAction = action;
     if (action == ASK_SAVE_CHANGES_OPEN_DOCUMENT && !document.isNull())
-        gNextOpenDocument = document.duplicate();
-    dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
-                            [this](ShellDialogs::SaveChangesAnswer answer) {
-                                navAskSaveChangesDialog = false;
-                                switch (answer) {
-                                case ShellDialogs::SaveChangesAnswer::Save:
-                                    // Posted, as the application's own save command; the action
-                                    // stays pending until the save has succeeded.
-                                    QMetaObject::invokeMethod(this, [this] { applicationCommand(command::kSave); },
-                                                              Qt::QueuedConnection);
-                                    break;
-                                case ShellDialogs::SaveChangesAnswer::DontSave:
-                                    // Given up for good at a quit; another world's load
-                                    // drops the copy as it replaces the changes.
-                                    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
-                                        m_recovery->forgetChanges();
-                                    doPostAskSaveChangesAction();
-                                    break;
-                                case ShellDialogs::SaveChangesAnswer::Cancel:
-                                    dropPendingAction();
-                                    break;
-                                }
-                            });
+        m_nextOpenDocument = document.duplicate();
+    m_dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
+                              [this](ShellDialogs::SaveChangesAnswer answer) {
+                                  m_navAskSaveChangesDialog = false;
+                                  switch (answer) {
+                                  case ShellDialogs::SaveChangesAnswer::Save:
+                                      // Posted, as the application's own save command; the action
+                                      // stays pending until the save has succeeded.
+                                      QMetaObject::invokeMethod(this, [this] { applicationCommand(command::kSave); },
+                                                                Qt::QueuedConnection);
+                                      break;
+                                  case ShellDialogs::SaveChangesAnswer::DontSave:
+                                      // Given up for good at a quit; another world's load
+                                      // drops the copy as it replaces the changes.
+                                      if (m_askSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
+                                          m_recovery->forgetChanges();
+                                      doPostAskSaveChangesAction();
+                                      break;
+                                  case ShellDialogs::SaveChangesAnswer::Cancel:
+                                      dropPendingAction();
+                                      break;
+                                  }
+                              });
 }
 
 void AppShell::dropPendingAction()
 {
-    gNextOpenDocument.dispose();
-    gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    m_nextOpenDocument.dispose();
+    m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
     emit pendingActionDropped();
 }
 
 void AppShell::doPostAskSaveChangesAction()
 {
-    switch (gAskSaveChangesAction) {
+    switch (m_askSaveChangesAction) {
     case ASK_SAVE_CHANGES_QUIT:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         emit endEventLoop();
         break;
     case ASK_SAVE_CHANGES_OPEN_DOCUMENT: {
-        if (gNextOpenDocument.isNull())
+        if (m_nextOpenDocument.isNull())
             break;
         FileRef file;
-        const Status err = gNextOpenDocument.resolve(&file);
+        const Status err = m_nextOpenDocument.resolve(&file);
         dropPendingAction();
         if (err == status::kOK)
             openSequence(file);
@@ -296,11 +296,11 @@ void AppShell::doPostAskSaveChangesAction()
         break;
     }
     case ASK_SAVE_CHANGES_OPEN_PROMPT:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         doWorldOpenPrompt();
         break;
     case ASK_SAVE_CHANGES_NEW_WORLD:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         newWorld();
         break;
     case ASK_SAVE_CHANGES_NONE:
