@@ -105,6 +105,8 @@ private slots:
     void saveOnAFullDiskKeepsTheOldPackage();
     void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
+    void aFailedSaveAsCallsOffWhatWaited_data();
+    void aFailedSaveAsCallsOffWhatWaited();
     void withoutTrayClosingTheLastWindowQuits();
     void withoutTrayPlaybackShowsAWindow();
     void trayMenuAndClick();
@@ -788,6 +790,49 @@ void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
     QVERIFY(!gCurrentWorld->getModified());
     QCOMPARE(gPrefs->getNumKnownWorlds(), 1);
     QCOMPARE(gPrefs->getIndKnownWorldName(0), QStringLiteral("Night"));
+}
+
+void TestAppShell::aFailedSaveAsCallsOffWhatWaited_data()
+{
+    QTest::addColumn<quint32>("command");  // 0: an open-documents request
+    QTest::newRow("quit") << command::kQuit;
+    QTest::newRow("new world") << command::kNew;
+    QTest::newRow("open") << command::kOpen;
+    QTest::newRow("document") << 0u;
+}
+
+void TestAppShell::aFailedSaveAsCallsOffWhatWaited()
+{
+    QFETCH(quint32, command);
+    const QString b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    gCurrentWorld->setName(QStringLiteral("Fresh"));  // never saved: Save is a Save As
+    if (command != 0)
+        QVERIFY(shell->handleCommand(command));
+    else
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+    QVERIFY(dialogs->answerAsk(Answer::Save));
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs->saveAsIsUp());
+    QVERIFY(shell->pendingAction() != ASK_SAVE_CHANGES_NONE);
+
+    // The disk refuses the new package.
+    fileio::setFaultHook([](const char* op) {
+        return qstrcmp(op, fileio::op::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
+    });
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Fresh")));
+    fileio::setFaultHook(nullptr);
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
+    // What waited for the save is off: no quit, no other world, no open dialog; the changes stay.
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QCoreApplication::processEvents();
+    QVERIFY(endLoop->isEmpty());
+    QCOMPARE(dialogs->openRequests, 0);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Fresh"));
+    QVERIFY(gCurrentWorld->getModified());
+    QVERIFY(!QFileInfo::exists(dir->filePath("Fresh.vellisca")));
 }
 
 void TestAppShell::withoutTrayClosingTheLastWindowQuits()
