@@ -51,7 +51,7 @@ void AppShell::startUp()
     // cannot be opened now is told at once, a later fallback when the playback meets it.
     auto tellNoOutput = [this] {
         m_dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
-                               "Check the sound settings of the desktop, then start Vellisca again."));
+                                 "Check the sound settings of the desktop, then start Vellisca again."));
     };
     if (m_options.realtimeOutput) {
         AudioEngine::useRealtimeOutput();
@@ -97,8 +97,8 @@ void AppShell::startUp()
             if (std::exchange(told, true))
                 return;
             m_dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
-                                   "it ended unexpectedly. Save the world to keep them.")
-                                    .arg(m_recovery->folder()));
+                                     "it ended unexpectedly. Save the world to keep them.")
+                                      .arg(m_recovery->folder()));
         });
     }
     m_menus->updateEnabling();

@@ -1,5 +1,5 @@
-// Opening and saving worlds: the launch paths, the open and Save As dialogs, and the
-// ask-save-changes dialog with the action that waits for it.
+// Opening and saving worlds: the one opening path and its routes, the open and Save As dialogs,
+// and the ask-save-changes dialog with the action that waits for it.
 
 #include "app/AppShell.h"
 

@@ -13,7 +13,7 @@
 #include <cmath>
 
 PlaybackControl::PlaybackControl(AppShell& shell)
-    : m_fader(*shell.fader()), m_action(new QAction(this))
+    : m_shell(shell), m_action(new QAction(this))
 {
     connect(&shell, &AppShell::worldOpened, this, &PlaybackControl::leavePause);
     shell.menus()->setPlaybackAction(m_action);
@@ -43,12 +43,12 @@ bool PlaybackControl::canPlay() const
 
 void PlaybackControl::pause()
 {
-    if (!gCurrentWorld || isPaused())
+    if (!gCurrentWorld || !m_shell.fader() || isPaused())
         return;
     gCurrentWorld->setPlaybackHeld(true);
     if (gCurrentWorld->isPlaying()) {
         // Called off by Play or an open, which start a world of their own.
-        m_fader.fadeOutOverThen(FADE_SECONDS, [self = QPointer<PlaybackControl>(this)] {
+        m_shell.fader()->fadeOutOverThen(FADE_SECONDS, [self = QPointer<PlaybackControl>(this)] {
             gCurrentWorld->stop();
             if (self)
                 self->updateAction();
@@ -60,13 +60,13 @@ void PlaybackControl::pause()
 
 void PlaybackControl::play()
 {
-    if (!gCurrentWorld)
+    if (!gCurrentWorld || !m_shell.fader())
         return;
     const State before = state();
     gCurrentWorld->setPlaybackHeld(false);
     // From silence; or, the pause's fade called off, back up from where the gain is.
     if (before != State::Playing)
-        m_fader.startWithFadeIn([] { gCurrentWorld->start(); });
+        m_shell.fader()->startWithFadeIn([] { gCurrentWorld->start(); });
     updateAction();
     if (state() != before)
         emit stateChanged();

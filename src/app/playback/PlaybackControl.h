@@ -4,14 +4,13 @@
 
 class AppShell;
 class QAction;
-class WorldFader;
 
 // Pause and play for the whole application: the tray's Pause/Play item and the desktop's media
 // controls. Pausing fades the world out over FADE_SECONDS and stops it, and holds it stopped
 // until Play or the opening of a world; the editor's show and hide and a save do not restart it
 // meanwhile. Play fades the world in over the fade-in time. Both fades are the shell's world
 // fade (WorldFader), so the master volume never moves. Works on gCurrentWorld; main thread
-// only. Made after the shell has started up, and gone before it shuts down.
+// only. Made after the shell has started up; after its shut-down it does nothing.
 class PlaybackControl final : public QObject {
     Q_OBJECT
 
@@ -52,6 +51,6 @@ signals:
 private:
     void updateAction();
 
-    WorldFader& m_fader;
+    AppShell& m_shell;
     QAction* m_action = nullptr;
 };
