@@ -152,33 +152,23 @@ void AppShell::openKnownWorld(qint32 index)
         doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_DOCUMENT, alias);
         return;
     }
-    fadeOutThenOpen([this, alias] {
+    Opening opening;
+    opening.load = [alias] {
         FileRef package;
-        Status err = alias.resolve(&package);
-        if (err == status::kOK)
-            err = gCurrentWorld->loadFromPackage(package);
-        gWorldEditorWindow->undoHistory()->worldLoaded();
-        if (err != status::kOK) {
-            // Found again: the list may have changed during the fade.
-            for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
-                if (gPrefs->getIndKnownWorldAlias(i) == alias) {
-                    gPrefs->removeFromKnownWorlds(i);
-                    break;
-                }
+        const Status err = alias.resolve(&package);
+        return err == status::kOK ? gCurrentWorld->loadFromPackage(package) : err;
+    };
+    opening.failed = [alias](Status err) {
+        // Found again: the list may have changed during the fade.
+        for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
+            if (gPrefs->getIndKnownWorldAlias(i) == alias) {
+                gPrefs->removeFromKnownWorlds(i);
+                break;
             }
-            showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
-            return false;
         }
-        alertRefusedSounds();
-        if (gGetInfoWindow->isVisible())
-            gGetInfoWindow->updateDisplay();
-        emit worldOpened();
-        startPlayback();
-        if (gWorldEditorWindow->isVisible())
-            gWorldEditorWindow->startEditing();
-        showAWindowWithoutTray();
-        return true;
-    });
+        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
+    };
+    openWorld(opening);
 }
 
 void AppShell::doSaveCommand()

@@ -21,16 +21,15 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <utility>
 
 AppShell::AppShell(const AppShellOptions& options) : m_options(options)
 {
-    dialogs = options.dialogs;
-    if (!dialogs) {
-        ownDialogs = std::make_unique<QtShellDialogs>();
-        dialogs = ownDialogs.get();
+    m_dialogs = options.dialogs;
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtShellDialogs>();
+        m_dialogs = m_ownDialogs.get();
     }
 }
 
@@ -44,15 +43,15 @@ void AppShell::startUp()
     if (m_started)
         return;
     m_started = true;
-    gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
-    gNextOpenDocument = FileAlias();
+    m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    m_nextOpenDocument = FileAlias();
 
     setSystemBeepHandler(&QApplication::beep);
     // Told once, without holding anything up: the world keeps playing in silence. A device that
     // cannot be opened now is told at once, a later fallback when the playback meets it.
     auto tellNoOutput = [this] {
-        dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
-                               "Check the sound settings of the desktop, then start Vellisca again."));
+        m_dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
+                                 "Check the sound settings of the desktop, then start Vellisca again."));
     };
     if (m_options.realtimeOutput) {
         AudioEngine::useRealtimeOutput();
@@ -63,6 +62,7 @@ void AppShell::startUp()
 
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
+    gCurrentWorld->setLoadedPackageListener(this);
     gWorldEditorWindow = new WorldEditorWindow;
     connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
@@ -96,12 +96,17 @@ void AppShell::startUp()
         connect(m_recovery.get(), &WorldRecovery::copyFailed, this, [this, told = false](Status) mutable {
             if (std::exchange(told, true))
                 return;
-            dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
-                                   "it ended unexpectedly. Save the world to keep them.")
-                                    .arg(m_recovery->folder()));
+            m_dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
+                                     "it ended unexpectedly. Save the world to keep them.")
+                                      .arg(m_recovery->folder()));
         });
     }
     m_menus->updateEnabling();
+}
+
+void AppShell::packageLoaded(const FileAlias& package, const QString& worldName)
+{
+    gPrefs->updateKnownWorlds(package, worldName);
 }
 
 void AppShell::setUpSleepTimer()
@@ -117,10 +122,8 @@ void AppShell::setUpSleepTimer()
     connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
     // The timer's fade is the world fade: the world's own volume, the menus and the stored
     // master volume never see it.
-    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, this,
-            [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
-    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, this,
-            [this] { AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds()); });
+    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, m_fader.get(), &WorldFader::fadeOutOver);
+    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, m_fader.get(), &WorldFader::fadeBackIn);
     // Silent by now: the application pauses (or, without its pause, the world stops); the
     // world stays loaded, and the gain is full again for the next start.
     connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
@@ -129,27 +132,25 @@ void AppShell::setUpSleepTimer()
             return;
         }
         m_playback->pause();
-        QTimer::singleShot(int(PlaybackControl::FADE_SECONDS * 1000) + kAfterPauseMs, this, [] {
-            if (!gCurrentWorld->isPlaying())
-                AudioEngine::setWorldFadeGain(1.0f, 0.0);
-        });
+        if (!gCurrentWorld->isPlaying())
+            m_fader->restoreGain();
     });
 }
 
 void AppShell::attachPlaybackControl(PlaybackControl* playback)
 {
     m_playback = playback;
-    // Play in the tray or from the media keys, after the timer's silence: the sound comes
-    // back gently. (A glide from full to full, in any other case.)
-    connect(playback, &PlaybackControl::stateChanged, this, [this] {
-        if (m_playback && m_playback->state() == PlaybackControl::State::Playing)
-            AudioEngine::setWorldFadeGain(1.0f, m_fader->fadeInSeconds());
-    });
 }
 
-void AppShell::startPlayback()
+void AppShell::startPlayback(bool intoEditor)
 {
-    m_fader->startWithFadeIn([] { gCurrentWorld->start(); });
+    // The editor reloads itself from the world, and its show starts the playback.
+    m_fader->startWithFadeIn([intoEditor] {
+        if (intoEditor || gWorldEditorWindow->isVisible())
+            gWorldEditorWindow->startEditing();
+        else
+            gCurrentWorld->start();
+    });
 }
 
 void AppShell::showExportAudioDialog()
@@ -200,7 +201,7 @@ void AppShell::shutDown()
     gWorldEditorWindow = nullptr;
     gCurrentWorld = nullptr;
     gPrefs = nullptr;
-    gNextOpenDocument = FileAlias();
+    m_nextOpenDocument = FileAlias();
 }
 
 void AppShell::windowClosedByUser()
@@ -228,7 +229,7 @@ void AppShell::showAWindowWithoutTray()
 
 void AppShell::openRequestedFromOutside(const QStringList& paths)
 {
-    if (navOpenDialog || navPutDialog || navAskSaveChangesDialog || navRecoveryDialog) {
+    if (m_navOpenDialog || m_navPutDialog || m_navAskSaveChangesDialog || m_navRecoveryDialog) {
         systemBeep();
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             dialog->raise();

@@ -2,8 +2,10 @@
 
 #include "app/WorldRecovery.h"
 #include "platform/FileAlias.h"
+#include "platform/FileRef.h"
 #include "platform/Status.h"
 #include "ui/CommandDispatch.h"
+#include "world/LoadedPackageListener.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +20,6 @@
 class AppMenus;
 class ExportAudioDialog;
 class PlaybackControl;
-class FileRef;
 class ShellDialogs;
 class SleepTimer;
 class SleepTimerMenu;
@@ -47,8 +48,9 @@ struct AppShellOptions {
 // from the desktop, the open dialog and the known-worlds menu, saves them, guards unsaved
 // changes with the ask-save-changes dialog and its pending action, and carries out the
 // application's commands from the menu bar, the info window's context menu and the tray menu.
+// It keeps the known-worlds list: the world tells it of every package it loads.
 // One exists while the application runs. Main thread only.
-class AppShell final : public QObject, public CommandHandler {
+class AppShell final : public QObject, public CommandHandler, private LoadedPackageListener {
     Q_OBJECT
 
 public:
@@ -90,7 +92,7 @@ public:
     void doAskSaveChanges(AskSaveChangesActions action, const FileAlias& document);
     void doPostAskSaveChangesAction();
 
-    AskSaveChangesActions pendingAction() const { return gAskSaveChangesAction; }
+    AskSaveChangesActions pendingAction() const { return m_askSaveChangesAction; }
     bool trayAvailable() const { return m_trayAvailable; }
     AppMenus* menus() const { return m_menus.get(); }
     SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
@@ -125,6 +127,8 @@ signals:
     void worldChanged();
 
 private:
+    // A package the world loaded becomes a known world, or its entry takes the world's name.
+    void packageLoaded(const FileAlias& package, const QString& worldName) override;
     // The application's own commands; false for any other.
     bool applicationCommand(CommandID id);
     bool standardCommand(CommandID id);
@@ -132,34 +136,52 @@ private:
     void doSaveCommand();
     // Fades the playing world out, then ends the event loop; without sound to fade, at once.
     void fadeOutThenQuit();
+    // One way into the opening path (WorldOpening.cpp): how a world comes into gCurrentWorld,
+    // and what about it the path is to do.
+    struct Opening {
+        // Puts the world into gCurrentWorld; kOK when it is in.
+        std::function<Status()> load;
+        // Tells of a failed load; empty: nothing is said.
+        std::function<void(Status)> failed;
+        // Runs once the world is in, before it is shown or plays.
+        std::function<void()> opened;
+        // When set: a package not yet among the known worlds (asked before the load) is
+        // introduced by its info window.
+        FileRef introduce;
+        // A new, empty world: the info window hides, and no world counts as opened.
+        bool empty = false;
+        // The editor opens on the world, also where it was hidden.
+        bool intoEditor = false;
+    };
+    // The one path every open takes (a launch, the desktop, the open dialog, a pending open,
+    // the known-worlds menu, a new world, recovered changes): the world that plays fades out,
+    // then openNow. The status of the load when it came at once, else kOK: what the open says
+    // is told when it happens.
+    Status openWorld(const Opening& opening);
+    Status openNow(const Opening& opening);
+    // The open sequence of a world package: from the desktop, the open dialog, a pending open.
     Status openSequence(const FileRef& file);
-    Status openNow(const FileRef& file);
-    // Whether the world fades out before another opens and before a quit.
-    bool fadesBeforeLeaving() const;
-    // Fades the playing world out, then calls `open`; without sound to fade, at once. An open
-    // that failed (false) with the old world still playing fades it back in.
-    void fadeOutThenOpen(const std::function<bool()>& open);
     // After a world has opened: one alert naming the sounds its load refused, if any.
     void alertRefusedSounds();
+    // Whether the world fades out before another opens and before a quit.
+    bool fadesBeforeLeaving() const;
     void dropPendingAction();
     void newWorld();
-    void newWorldNow();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();
     void setUpSleepTimer();
-    // Starts the current world, fading it in.
-    void startPlayback();
+    // Starts the current world, fading it in; through the editor, which reloads itself, when
+    // it shows or `intoEditor`.
+    void startPlayback(bool intoEditor);
     static constexpr double kQuitFadeSeconds = 1.0;
-    // The pause's own fade ends this long before the world fade is restored.
-    static constexpr int kAfterPauseMs = 200;
     void showExportAudioDialog();
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
 
-    ShellDialogs* dialogs = nullptr;
-    std::unique_ptr<ShellDialogs> ownDialogs;
+    ShellDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ShellDialogs> m_ownDialogs;
     std::unique_ptr<AppMenus> m_menus;
     std::unique_ptr<SleepTimer> m_sleepTimer;
     std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;
@@ -172,11 +194,11 @@ private:
     bool m_started = false;
     bool m_quitting = false;  // the quit's fade is under way
 
-    AskSaveChangesActions gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
-    FileAlias gNextOpenDocument;
-    bool navOpenDialog = false;
-    bool navPutDialog = false;
-    bool navAskSaveChangesDialog = false;
-    bool navRecoveryDialog = false;
-    bool openPromptOfLaunch = false;  // the open dialog stands in for a last played world
+    AskSaveChangesActions m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    FileAlias m_nextOpenDocument;
+    bool m_navOpenDialog = false;
+    bool m_navPutDialog = false;
+    bool m_navAskSaveChangesDialog = false;
+    bool m_navRecoveryDialog = false;
+    bool m_openPromptOfLaunch = false;  // the open dialog stands in for a last played world
 };

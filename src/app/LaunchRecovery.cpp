@@ -3,14 +3,9 @@
 
 #include "app/AppShell.h"
 
-#include "app/AppMenus.h"
 #include "app/ShellDialogs.h"
 #include "platform/LocalizedStrings.h"
 #include "ui/ErrorAlert.h"
-#include "ui/Globals.h"
-#include "ui/editor/WorldEditorWindow.h"
-#include "ui/editor/WorldUndoStack.h"
-#include "world/World.h"
 
 void AppShell::launch(const QStringList& paths)
 {
@@ -24,9 +19,9 @@ void AppShell::launch(const QStringList& paths)
         openAtLaunch(paths);
         return;
     }
-    navRecoveryDialog = true;
-    dialogs->offerRecovery(offer->worldName, offer->writtenAt, [this, paths, offer = *offer](ShellDialogs::RecoveryAnswer answer) {
-        navRecoveryDialog = false;
+    m_navRecoveryDialog = true;
+    m_dialogs->offerRecovery(offer->worldName, offer->writtenAt, [this, paths, offer = *offer](ShellDialogs::RecoveryAnswer answer) {
+        m_navRecoveryDialog = false;
         if (!m_recovery)
             return;
         if (answer == ShellDialogs::RecoveryAnswer::Restore && restoreRecoveredWorld(offer)) {
@@ -57,18 +52,16 @@ void AppShell::openAtLaunch(const QStringList& paths)
 
 bool AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)
 {
-    const Status err = m_recovery->restore(offer);
-    if (err != status::kOK) {
+    // A fresh history whose clean state is the package on disk: the restored changes stay
+    // unsaved. The user was editing: the editor shows the changes, and the world plays as it did.
+    Opening opening;
+    opening.load = [this, offer] { return m_recovery->restore(offer); };
+    opening.failed = [](Status err) {
         showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err,
                        tr("The kept changes could not be restored."));
-        return false;
-    }
-    // A fresh history whose clean state is the package on disk: the restored changes stay unsaved.
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    m_recovery->watch();
-    // The user was editing: the editor shows the changes, and the world plays as it did.
-    emit worldOpened();
-    gWorldEditorWindow->startEditing();
-    m_menus->updateEnabling();
-    return true;
+    };
+    opening.opened = [this] { m_recovery->watch(); };
+    opening.intoEditor = true;
+    // Nothing plays yet at a launch, so the open comes at once, and with it its status.
+    return openWorld(opening) == status::kOK;
 }

@@ -1,12 +1,12 @@
-// Opening and saving worlds: the launch paths, the open and Save As dialogs, and the
-// ask-save-changes dialog with the action that waits for it.
+// Opening and saving worlds: the one opening path and its routes, the open and Save As dialogs,
+// and the ask-save-changes dialog with the action that waits for it.
 
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
 #include "app/ShellDialogs.h"
-#include "app/playback/WorldFader.h"
 #include "app/WorldPaths.h"
+#include "app/playback/WorldFader.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/SystemBeep.h"
@@ -37,50 +37,59 @@ bool AppShell::fadesBeforeLeaving() const
     return m_fader && (m_options.realtimeOutput || m_options.fadesWithChosenOutput);
 }
 
-void AppShell::fadeOutThenOpen(const std::function<bool()>& open)
+Status AppShell::openWorld(const Opening& opening)
 {
-    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying()) {
-        open();
-        return;
-    }
-    m_fader->fadeOutThen([this, open] {
-        if (!open() && gCurrentWorld->isPlaying())
+    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
+        return openNow(opening);
+    m_fader->fadeOutThen([this, opening] {
+        // Not replaced after all (an alias that did not resolve): it fades back in.
+        if (openNow(opening) != status::kOK && gCurrentWorld->isPlaying())
             m_fader->startWithFadeIn(nullptr);
     });
+    return status::kOK;
+}
+
+Status AppShell::openNow(const Opening& opening)
+{
+    // Asked before the load, which itself makes the package a known world.
+    const bool known = !opening.introduce.isValid() || gPrefs->isAKnownWorld(opening.introduce);
+    const Status err = opening.load();
+    // A fresh history, also after a failure: the world is then as the load left it.
+    gWorldEditorWindow->undoHistory()->worldLoaded();
+    if (err != status::kOK) {
+        if (opening.failed)
+            opening.failed(err);
+        return err;
+    }
+    if (opening.opened)
+        opening.opened();
+    if (opening.empty) {
+        if (gGetInfoWindow->isVisible())
+            gGetInfoWindow->hide();
+    } else {
+        alertRefusedSounds();
+        // A world met for the first time is introduced by its info window.
+        if (!known)
+            gGetInfoWindow->show();
+        else if (gGetInfoWindow->isVisible())
+            gGetInfoWindow->updateDisplay();
+        emit worldOpened();
+    }
+    startPlayback(opening.intoEditor);
+    showAWindowWithoutTray();
+    m_menus->updateEnabling();
+    return status::kOK;
 }
 
 Status AppShell::openSequence(const FileRef& file)
 {
-    if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
-        return openNow(file);
-    // What the open will say is told when it happens.
-    fadeOutThenOpen([this, file] { return openNow(file) == status::kOK; });
-    return status::kOK;
-}
-
-Status AppShell::openNow(const FileRef& file)
-{
-    const bool known = gPrefs->isAKnownWorld(file);
-    const Status err = gCurrentWorld->loadFromPackage(file);
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    if (err != status::kOK) {
+    Opening opening;
+    opening.load = [file] { return gCurrentWorld->loadFromPackage(file); };
+    opening.failed = [file](Status err) {
         alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
-        return err;
-    }
-    alertRefusedSounds();
-    // A world met for the first time is introduced by its info window.
-    if (!known)
-        gGetInfoWindow->show();
-    else if (gGetInfoWindow->isVisible())
-        gGetInfoWindow->updateDisplay();
-    emit worldOpened();
-    if (gWorldEditorWindow->isVisible())
-        gWorldEditorWindow->startEditing();
-    else
-        startPlayback();
-    showAWindowWithoutTray();
-    m_menus->updateEnabling();
-    return status::kOK;
+    };
+    opening.introduce = file;
+    return openWorld(opening);
 }
 
 void AppShell::alertRefusedSounds()
@@ -100,22 +109,24 @@ void AppShell::doOpenAppEvent()
 {
     const FileAlias last = gPrefs->getLastWorldAlias();
     if (last.isNull()) {
-        openPromptOfLaunch = true;
+        m_openPromptOfLaunch = true;
         doWorldOpenPrompt();
         return;
     }
-    FileRef package;
-    if (last.resolve(&package) == status::kOK) {
-        gCurrentWorld->loadFromPackage(package);
-        gWorldEditorWindow->undoHistory()->worldLoaded();
-    }
-    if (!gCurrentWorld->getPackageAlias().isNull()) {
-        alertRefusedSounds();
-        startPlayback();
-        showAWindowWithoutTray();
-    } else {
-        gWorldEditorWindow->startEditing();
-    }
+    // Whatever went wrong, the world is open when it has its package; nothing is said of it.
+    Opening opening;
+    opening.load = [last] {
+        FileRef package;
+        Status err = last.resolve(&package);
+        if (err == status::kOK)
+            err = gCurrentWorld->loadFromPackage(package);
+        if (!gCurrentWorld->getPackageAlias().isNull())
+            return status::kOK;
+        return err != status::kOK ? err : status::kNotFound;
+    };
+    // The editor opens on the empty world instead.
+    opening.failed = [](Status) { gWorldEditorWindow->startEditing(); };
+    openWorld(opening);
 }
 
 Status AppShell::doOpenDocsEvent(const QStringList& paths)
@@ -156,14 +167,14 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
 
 void AppShell::doWorldOpenPrompt()
 {
-    if (navOpenDialog) {
+    if (m_navOpenDialog) {
         systemBeep();
         return;
     }
-    navOpenDialog = true;
-    dialogs->chooseWorldToOpen([this](const QString& chosen) {
-        navOpenDialog = false;
-        const bool ofLaunch = std::exchange(openPromptOfLaunch, false);
+    m_navOpenDialog = true;
+    m_dialogs->chooseWorldToOpen([this](const QString& chosen) {
+        m_navOpenDialog = false;
+        const bool ofLaunch = std::exchange(m_openPromptOfLaunch, false);
         if (chosen.isNull()) {
             dropPendingAction();
             // Without a tray nothing would be left of the application: the editor opens on
@@ -185,18 +196,18 @@ void AppShell::doWorldOpenPrompt()
 
 void AppShell::doWorldSaveAsPrompt()
 {
-    if (navPutDialog) {
+    if (m_navPutDialog) {
         systemBeep();
         return;
     }
-    navPutDialog = true;
+    m_navPutDialog = true;
     // The dialog starts beside the world's package, where its default name is.
     QString folder;
     FileRef package, parent;
     if (gCurrentWorld->getPackageAlias().resolve(&package) == status::kOK && package.parent(&parent) == status::kOK)
         folder = parent.path();
-    dialogs->chooseWhereToSave(folder, gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
-                                                                                              const QString& name) {
+    m_dialogs->chooseWhereToSave(folder, gCurrentWorld->copyDefaultSaveAsFilename(true), [this](const QString& folder,
+                                                                                                const QString& name) {
         if (folder.isNull()) {
             dropPendingAction();
         } else {
@@ -219,64 +230,64 @@ void AppShell::doWorldSaveAsPrompt()
             }
         }
         // The dialog has ended: an action that waited for this save follows.
-        navPutDialog = false;
+        m_navPutDialog = false;
         doPostAskSaveChangesAction();
     });
 }
 
 void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& document)
 {
-    if (navAskSaveChangesDialog) {
+    if (m_navAskSaveChangesDialog) {
         systemBeep();
         return;
     }
-    navAskSaveChangesDialog = true;
-    gAskSaveChangesAction = action;
+    m_navAskSaveChangesDialog = true;
+    m_askSaveChangesAction = action;
     if (action == ASK_SAVE_CHANGES_OPEN_DOCUMENT && !document.isNull())
-        gNextOpenDocument = document.duplicate();
-    dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
-                            [this](ShellDialogs::SaveChangesAnswer answer) {
-                                navAskSaveChangesDialog = false;
-                                switch (answer) {
-                                case ShellDialogs::SaveChangesAnswer::Save:
-                                    // Posted, as the application's own save command; the action
-                                    // stays pending until the save has succeeded.
-                                    QMetaObject::invokeMethod(this, [this] { applicationCommand(command::kSave); },
-                                                              Qt::QueuedConnection);
-                                    break;
-                                case ShellDialogs::SaveChangesAnswer::DontSave:
-                                    // Given up for good at a quit; another world's load
-                                    // drops the copy as it replaces the changes.
-                                    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
-                                        m_recovery->forgetChanges();
-                                    doPostAskSaveChangesAction();
-                                    break;
-                                case ShellDialogs::SaveChangesAnswer::Cancel:
-                                    dropPendingAction();
-                                    break;
-                                }
-                            });
+        m_nextOpenDocument = document.duplicate();
+    m_dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
+                              [this](ShellDialogs::SaveChangesAnswer answer) {
+                                  m_navAskSaveChangesDialog = false;
+                                  switch (answer) {
+                                  case ShellDialogs::SaveChangesAnswer::Save:
+                                      // Posted, as the application's own save command; the action
+                                      // stays pending until the save has succeeded.
+                                      QMetaObject::invokeMethod(this, [this] { applicationCommand(command::kSave); },
+                                                                Qt::QueuedConnection);
+                                      break;
+                                  case ShellDialogs::SaveChangesAnswer::DontSave:
+                                      // Given up for good at a quit; another world's load
+                                      // drops the copy as it replaces the changes.
+                                      if (m_askSaveChangesAction == ASK_SAVE_CHANGES_QUIT && m_recovery)
+                                          m_recovery->forgetChanges();
+                                      doPostAskSaveChangesAction();
+                                      break;
+                                  case ShellDialogs::SaveChangesAnswer::Cancel:
+                                      dropPendingAction();
+                                      break;
+                                  }
+                              });
 }
 
 void AppShell::dropPendingAction()
 {
-    gNextOpenDocument.dispose();
-    gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+    m_nextOpenDocument.dispose();
+    m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
     emit pendingActionDropped();
 }
 
 void AppShell::doPostAskSaveChangesAction()
 {
-    switch (gAskSaveChangesAction) {
+    switch (m_askSaveChangesAction) {
     case ASK_SAVE_CHANGES_QUIT:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         emit endEventLoop();
         break;
     case ASK_SAVE_CHANGES_OPEN_DOCUMENT: {
-        if (gNextOpenDocument.isNull())
+        if (m_nextOpenDocument.isNull())
             break;
         FileRef file;
-        const Status err = gNextOpenDocument.resolve(&file);
+        const Status err = m_nextOpenDocument.resolve(&file);
         dropPendingAction();
         if (err == status::kOK)
             openSequence(file);
@@ -285,11 +296,11 @@ void AppShell::doPostAskSaveChangesAction()
         break;
     }
     case ASK_SAVE_CHANGES_OPEN_PROMPT:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         doWorldOpenPrompt();
         break;
     case ASK_SAVE_CHANGES_NEW_WORLD:
-        gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
+        m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
         newWorld();
         break;
     case ASK_SAVE_CHANGES_NONE:
@@ -299,18 +310,12 @@ void AppShell::doPostAskSaveChangesAction()
 
 void AppShell::newWorld()
 {
-    fadeOutThenOpen([this] {
-        newWorldNow();
-        return true;
-    });
-}
-
-void AppShell::newWorldNow()
-{
-    if (gGetInfoWindow->isVisible())
-        gGetInfoWindow->hide();
-    gCurrentWorld->resetToInitialState();
-    gWorldEditorWindow->undoHistory()->worldLoaded();
-    gWorldEditorWindow->startEditing();
-    m_menus->updateEnabling();
+    Opening opening;
+    opening.load = [] {
+        gCurrentWorld->resetToInitialState();
+        return status::kOK;
+    };
+    opening.empty = true;
+    opening.intoEditor = true;
+    openWorld(opening);
 }

@@ -16,6 +16,7 @@
 
 class EventLoopTimer;
 class FileRef;
+class LoadedPackageListener;
 class SoundMovie;
 
 // One environment sound's parameters.
@@ -169,6 +170,8 @@ public:
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
     Status loadFromPackage(const FileRef& package);
+    // Told of every package loaded from here on (not owned; null: no one is told).
+    void setLoadedPackageListener(LoadedPackageListener* listener) { loadedPackageListener = listener; }
     // The stored names of the sounds the last load refused (files that are not playable sound,
     // or not within the loading deadline), in the package's order; none after a load of the
     // world already open, which reads nothing. The caller tells the user.
@@ -227,8 +230,8 @@ private:
     void removeEnvironmentSoundRow(qint32 row);
     void closePictureFork();
 
-    // loadFromPackage; `known`: the package becomes a known world.
-    Status loadPackage(const FileRef& package, bool known);
+    // loadFromPackage; `reported`: the listener is told of the package.
+    Status loadPackage(const FileRef& package, bool reported);
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
@@ -294,6 +297,7 @@ private:
     qint32 numEnvironmentSounds = 0;
 
     QStringList refusedSoundNames;
+    LoadedPackageListener* loadedPackageListener = nullptr;
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;

@@ -7,8 +7,8 @@
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
-#include "prefs/Preferences.h"
 #include "world/AliasList.h"
+#include "world/LoadedPackageListener.h"
 #include "world/MoreFilesX.h"
 
 namespace {
@@ -107,7 +107,7 @@ Status World::loadFromPackage(const FileRef& package)
     return loadPackage(package, true);
 }
 
-Status World::loadPackage(const FileRef& package, bool known)
+Status World::loadPackage(const FileRef& package, bool reported)
 {
     refusedSoundNames.clear();
     if (!packageAlias.isNull()) {
@@ -193,8 +193,8 @@ Status World::loadPackage(const FileRef& package, bool known)
         }
     }
 
-    if (FileAlias::make(package, &packageAlias) == status::kOK && gPrefs && known)
-        gPrefs->updateKnownWorlds(packageAlias, name);
+    if (FileAlias::make(package, &packageAlias) == status::kOK && loadedPackageListener && reported)
+        loadedPackageListener->packageLoaded(packageAlias, name);
 
     modified = false;
     return pending;

@@ -15,6 +15,7 @@
 #include "ui/Globals.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/WorldEditorWindow.h"
+#include "ui/editor/WorldUndoStack.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
@@ -104,12 +105,16 @@ private slots:
     void saveOnAFullDiskKeepsTheOldPackage();
     void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
+    void aFailedSaveAsCallsOffWhatWaited_data();
+    void aFailedSaveAsCallsOffWhatWaited();
     void withoutTrayClosingTheLastWindowQuits();
     void withoutTrayPlaybackShowsAWindow();
     void trayMenuAndClick();
     void knownWorldsMenuListsTheCurrentWorld();
     void editCommandsFollowTheFocusedField();
     void undoAndRedoOfTheEditorsEdits();
+    void everyOpenStartsAFreshHistory_data();
+    void everyOpenStartsAFreshHistory();
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
     void noSoundOutputIsToldOnce();
@@ -787,6 +792,49 @@ void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
     QCOMPARE(gPrefs->getIndKnownWorldName(0), QStringLiteral("Night"));
 }
 
+void TestAppShell::aFailedSaveAsCallsOffWhatWaited_data()
+{
+    QTest::addColumn<quint32>("command");  // 0: an open-documents request
+    QTest::newRow("quit") << command::kQuit;
+    QTest::newRow("new world") << command::kNew;
+    QTest::newRow("open") << command::kOpen;
+    QTest::newRow("document") << 0u;
+}
+
+void TestAppShell::aFailedSaveAsCallsOffWhatWaited()
+{
+    QFETCH(quint32, command);
+    const QString b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    gCurrentWorld->setName(QStringLiteral("Fresh"));  // never saved: Save is a Save As
+    if (command != 0)
+        QVERIFY(shell->handleCommand(command));
+    else
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+    QVERIFY(dialogs->answerAsk(Answer::Save));
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs->saveAsIsUp());
+    QVERIFY(shell->pendingAction() != ASK_SAVE_CHANGES_NONE);
+
+    // The disk refuses the new package.
+    fileio::setFaultHook([](const char* op) {
+        return qstrcmp(op, fileio::op::kCreateDirectory) == 0 ? status::kWritePermission : status::kOK;
+    });
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Fresh")));
+    fileio::setFaultHook(nullptr);
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
+    // What waited for the save is off: no quit, no other world, no open dialog; the changes stay.
+    QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
+    QCoreApplication::processEvents();
+    QVERIFY(endLoop->isEmpty());
+    QCOMPARE(dialogs->openRequests, 0);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Fresh"));
+    QVERIFY(gCurrentWorld->getModified());
+    QVERIFY(!QFileInfo::exists(dir->filePath("Fresh.vellisca")));
+}
+
 void TestAppShell::withoutTrayClosingTheLastWindowQuits()
 {
     startShell(false);
@@ -931,6 +979,67 @@ void TestAppShell::undoAndRedoOfTheEditorsEdits()
     QVERIFY(gCurrentWorld->getPackageAlias().isNull());
     QVERIFY(!undo->isEnabled());  // a new world has no history
     QVERIFY(!redo->isEnabled());
+}
+
+void TestAppShell::everyOpenStartsAFreshHistory_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("worldAfter");
+    QTest::newRow("from the desktop") << QStringLiteral("documents") << QStringLiteral("World B");
+    QTest::newRow("the open dialog") << QStringLiteral("dialog") << QStringLiteral("World B");
+    QTest::newRow("the known-worlds menu") << QStringLiteral("menu") << QStringLiteral("World B");
+    QTest::newRow("after Don't Save") << QStringLiteral("pending") << QStringLiteral("World B");
+    QTest::newRow("New World") << QStringLiteral("new") << QString();
+}
+
+void TestAppShell::everyOpenStartsAFreshHistory()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, worldAfter);
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(b);
+    openWorld(a);
+    gWorldEditorWindow->startEditing();
+    QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+    auto* crossFade = gWorldEditorWindow->widget()->findChild<ExactValueSlider*>(QStringLiteral("crossFadeSlider"));
+    QVERIFY(crossFade);
+    // A step before a save, and one after it.
+    crossFade->setValue(9);
+    QVERIFY(dispatchCommand(command::kSave));
+    QVERIFY(!gCurrentWorld->getModified());
+    QAction* undo = shell->menus()->action(command::kUndo);
+    QAction* redo = shell->menus()->action(command::kRedo);
+    QVERIFY(undo->isEnabled());
+
+    if (how == QLatin1String("documents")) {
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+    } else if (how == QLatin1String("dialog")) {
+        QVERIFY(dispatchCommand(command::kOpen));
+        QVERIFY(dialogs->answerOpen(b));
+    } else if (how == QLatin1String("menu")) {
+        shell->menus()->populateKnownWorldsMenu();
+        QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), (QStringList{"World A", "World B"}));
+        shell->menus()->knownWorldsMenu()->actions().at(1)->trigger();
+    } else if (how == QLatin1String("pending")) {
+        crossFade->setValue(12);
+        QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
+        QVERIFY(dialogs->answerAsk(Answer::DontSave));
+    } else {
+        QVERIFY(dispatchCommand(command::kNew));
+    }
+    QCOMPARE(gCurrentWorld->getName(), worldAfter);
+    QVERIFY(alerts->alerts.isEmpty());
+    // The editor shows the world that came in, with nothing to undo or redo of the one before.
+    QVERIFY(gWorldEditorWindow->isVisible());
+    QCOMPARE(crossFade->value(), World::DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION);
+    QVERIFY(!gWorldEditorWindow->undoHistory()->canUndo());
+    QVERIFY(!gWorldEditorWindow->undoHistory()->canRedo());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(gCurrentWorld->isPlaying());
 }
 
 void TestAppShell::shortcutsWorkInEveryWindow_data()

@@ -18,6 +18,7 @@
 #include "prefs/Preferences.h"
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
+#include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QApplication>
@@ -147,7 +148,6 @@ QVector<float> TestShellFades::run(double seconds)
             gCurrentWorld->moviesTaskTimer();
         moviesTask();
         m_shell->fader()->recheck();
-        m_playback->recheck();
         QCoreApplication::processEvents();
     }
     return out;
@@ -156,15 +156,21 @@ QVector<float> TestShellFades::run(double seconds)
 void TestShellFades::anotherWorldOpens_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("from the desktop") << QStringLiteral("documents");
-    QTest::newRow("the open dialog") << QStringLiteral("dialog");
-    QTest::newRow("the known-worlds menu") << QStringLiteral("menu");
-    QTest::newRow("New World") << QStringLiteral("new");
+    QTest::addColumn<bool>("editor");  // the editor shows: it reloads itself, and its show starts the world
+    QTest::newRow("from the desktop") << QStringLiteral("documents") << false;
+    QTest::newRow("the open dialog") << QStringLiteral("dialog") << false;
+    QTest::newRow("the known-worlds menu") << QStringLiteral("menu") << false;
+    QTest::newRow("New World") << QStringLiteral("new") << false;
+    QTest::newRow("from the desktop, the editor showing") << QStringLiteral("documents") << true;
+    QTest::newRow("the known-worlds menu, the editor showing") << QStringLiteral("menu") << true;
 }
 
 void TestShellFades::anotherWorldOpens()
 {
     QFETCH(QString, how);
+    QFETCH(bool, editor);
+    if (editor)
+        gWorldEditorWindow->startEditing();
     const double volume = gCurrentWorld->getVolume();
     const double full = levelAt(run(0.2), 0);
     QVERIFY(full > 0.1);
@@ -186,20 +192,20 @@ void TestShellFades::anotherWorldOpens()
     QVERIFY(std::fabs(levelAt(out, 0) - full) < full * 0.01);
     QVERIFY(std::fabs(levelAt(out, kRate / 2 - 8) - full * 0.5) < full * 0.05);
     QVERIFY(levelAt(out, out.size() / 2 - 16) < full * 0.02);
-    // The load comes in the next tick; the fader's real-time restore of full gain, due 100 ms
-    // after a fade out, must not cut the new world's fade-in short.
-    QVector<float> in = run(2.0 / 15.0);
-    QTest::qWait(200);
-    in += run(3.0 - 2.0 / 15.0);
+    // The load comes in the next tick; the fader's restore of full gain, due 100 ms after a fade
+    // out, must not cut the new world's fade-in short.
+    QVector<float> in = run(3.0);
     out += in;
     QVERIFY2(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05,
              qPrintable(QString::number(audiotest::maxJump(out, 0))));
     QCOMPARE(gCurrentWorld->getVolume(), volume);
     QCOMPARE(m_playback->masterVolume(), volume);
+    QCOMPARE(gWorldEditorWindow->isVisible(), editor || how == QLatin1String("new"));
     if (how == QLatin1String("new")) {
         QVERIFY(gCurrentWorld->getPackageAlias().isNull());
         QCOMPARE(audiotest::peak(in.mid(2 * 2 * kTickFrames)), 0.0);
-        QTRY_VERIFY((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f));
+        audiotest::render(64);
+        QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
         return;
     }
     QCOMPARE(gCurrentWorld->getName(), how == QLatin1String("menu") ? QStringLiteral("A") : QStringLiteral("B"));
@@ -218,19 +224,22 @@ void TestShellFades::failedOpenLeavesFullGain()
     QVERIFY(QDir().mkpath(broken));
     QVERIFY(apptest::writeFile(broken + QStringLiteral("/data.plist"), "not a world"));
     const double full = levelAt(run(0.2), 0);
+    QVERIFY(full > 0.1);
     m_shell->doOpenDocsEvent({broken});
     QVector<float> out = run(1.0);
     out += run(3.0);
     QCOMPARE(m_alerts->alerts.size(), 1);
-    // The broken package replaced the old world; what plays next (here a preview) is heard at
-    // full level.
+    // The broken package replaced the old world; what plays next (here a preview of the same
+    // sound) is heard at the level the world had.
     QVERIFY(!gCurrentWorld->isPlaying());
-    QTRY_VERIFY((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f));
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
     std::unique_ptr<SoundMovie> preview;
     QCOMPARE(SoundMovie::createFromPath(m_dir->filePath(QStringLiteral("constant.wav")), &preview), status::kOK);
     preview->start();
     const QVector<float> heard = run(0.5);
     QCOMPARE(heard.back(), 0.5f);
+    QVERIFY(std::fabs(heard.back() - full) < full * 0.01);
 }
 
 void TestShellFades::pauseAndPlayFade()
@@ -250,7 +259,8 @@ void TestShellFades::pauseAndPlayFade()
     QVERIFY(audiotest::maxJump(out, 0) < full * M_PI / (2.0 * kRate) * 1.05);
 
     // Full gain is back for whatever plays next (a preview); Play still starts from silence.
-    QTRY_VERIFY((audiotest::render(64), AudioEngine::worldFadeGain() == 1.0f));
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
     m_playback->play();
     QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
     const QVector<float> in = run(3.0);

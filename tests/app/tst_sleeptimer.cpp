@@ -4,6 +4,7 @@
 #include "app/playback/SleepTimer.h"
 
 #include "../audio/AudioTestSupport.h"
+#include "app/playback/WorldFader.h"
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
@@ -261,8 +262,8 @@ void TestSleepTimer::firesOnItsOwn()
 
 void TestSleepTimer::fadesTheWorldToSilence()
 {
-    // The timer as the application wires it: its fade is the world fade, its end stops the
-    // sound. Rendered in virtual time, one tick of audio before each re-check.
+    // The timer as the application wires it without its pause: its fade is the world fade, its
+    // end stops the sound. Rendered in virtual time, one tick of audio before each re-check.
     constexpr int kRate = 12000;
     // Without the limiter's look-ahead the curve is measured at its own frames.
     AudioLimits limits;
@@ -276,8 +277,9 @@ void TestSleepTimer::fadesTheWorldToSilence()
     movie->start();
 
     SleepTimer timer;
-    connect(&timer, &SleepTimer::fadeStarted, this, [](double seconds) { AudioEngine::setWorldFadeGain(0.0f, seconds); });
-    connect(&timer, &SleepTimer::expired, this, [&movie] { movie->stop(); });
+    WorldFader fader;
+    connect(&timer, &SleepTimer::fadeStarted, &fader, &WorldFader::fadeOutOver);
+    connect(&timer, &SleepTimer::expired, &fader, [&fader, &movie] { fader.fadeOutThen([&movie] { movie->stop(); }, 0.0); });
     const double start = m_clock.now();
     timer.start(45.0);
     QVector<float> out;
@@ -289,6 +291,7 @@ void TestSleepTimer::fadesTheWorldToSilence()
         out += audiotest::render(frames);
         m_clock.advance(double(frames) / kRate);
         timer.recheck();
+        fader.recheck();
         moviesTask();
     }
     const qint64 setFrame = qint64(45.0 * kRate);
@@ -302,7 +305,9 @@ void TestSleepTimer::fadesTheWorldToSilence()
     QVERIFY(audiotest::maxJump(out, 0) < 1e-3);
     QCOMPARE(movie->rate(), 0);
     QCOMPARE(movie->volume(), qint16(256));
-    AudioEngine::setWorldFadeGain(1.0f, 0.0);
+    // Full gain again, for whatever plays next.
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
     movie.reset();
     AudioEngine::shutdown();
 }

@@ -31,6 +31,7 @@ private slots:
     void stopCalledOffByStart();
     void quitDuringALongFade();
     void joinedFadesRunBoth();
+    void sleepFadeCalledOffAndRestored();
 
 private:
     // Renders `seconds` tick by tick, re-checking the fader after each.
@@ -130,7 +131,7 @@ void TestWorldFader::quitDuringALongFade()
     // The sleep timer's 30 s fade is under way; quitting fades on from there, within 1 s.
     m_fader->startWithFadeIn([this] { m_movie->start(); });
     run(2.0);
-    AudioEngine::setWorldFadeGain(0.0f, 30.0);
+    m_fader->fadeOutOver(30.0);
     run(10.0);
     const float before = AudioEngine::worldFadeGain();
     QVERIFY(before > 0.5f && before < 0.9f);
@@ -159,6 +160,58 @@ void TestWorldFader::joinedFadesRunBoth()
     QCOMPARE(steps, (QStringList{QStringLiteral("stop"), QStringLiteral("open")}));
     run(1.0);
     QCOMPARE(steps.size(), 2);
+}
+
+void TestWorldFader::sleepFadeCalledOffAndRestored()
+{
+    m_fader->startWithFadeIn([this] { m_movie->start(); });
+    QVector<float> out = run(2.0);
+    // Called off half-way: back up from where it is, without a step.
+    m_fader->fadeOutOver(4.0);
+    out += run(2.0);
+    const float halfway = AudioEngine::worldFadeGain();
+    QVERIFY2(halfway > 0.2f && halfway < 0.9f, qPrintable(QString::number(halfway)));
+    QVERIFY(!m_fader->isFadingOut());
+    m_fader->fadeBackIn();
+    out += run(2.5);
+    QCOMPARE(out.back(), kLevel);
+    QVERIFY(audiotest::maxJump(out, 0) < 1e-3);
+
+    // A fade out with something to follow is neither drawn out by the sleep fade nor called
+    // off with it.
+    bool stopped = false;
+    m_fader->fadeOutThen([this, &stopped] {
+        m_movie->stop();
+        stopped = true;
+    });
+    run(0.4);
+    m_fader->fadeOutOver(30.0);
+    m_fader->fadeBackIn();
+    QVERIFY(m_fader->isFadingOut());
+    const QVector<float> rest = run(0.6 - 1.0 / 15.0);
+    QVERIFY(!stopped);
+    QVERIFY(std::fabs(rest.back()) < 0.01);  // a tick before the end: nearly silent
+    run(2.0 / 15.0);
+    QVERIFY(stopped);
+
+    // Silent with nothing to play: full gain again when asked, at once; but not while the
+    // stops of a fade out that has just ended still ramp.
+    run(0.2);
+    m_fader->fadeOutOver(0.5);
+    run(1.0);
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 0.0f);
+    m_fader->restoreGain();
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
+    m_fader->fadeOutThen(nullptr, 0.0);
+    QVERIFY(!m_fader->isFadingOut());
+    m_fader->restoreGain();
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 0.0f);
+    run(WorldFader::kRestoreDelaySeconds + 1.0 / 15.0);
+    audiotest::render(64);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
 }
 
 QTEST_GUILESS_MAIN(TestWorldFader)

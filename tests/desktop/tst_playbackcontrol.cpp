@@ -1,12 +1,14 @@
 // Pause and play: the fade to silence, the paused state that the editor and a save respect,
 // and the ways out of it (Play, the tray item, opening a world). Driven through the real shell
-// on the demo world, with the offline sound output.
+// on the demo world, with the offline sound output, in virtual time.
 
 #include "app/AppMenus.h"
 #include "DesktopTestSupport.h"
 #include "app/AppShell.h"
 #include "app/playback/PlaybackControl.h"
+#include "app/playback/WorldFader.h"
 #include "audio/AudioEngine.h"
+#include "platform/EventClock.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
@@ -17,9 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr int kFadeWaitMs = 5000;
-
 
 QAction* trayItem(AppShell& shell, const QString& text)
 {
@@ -50,6 +49,10 @@ private slots:
     void volumeDuringTheFadeIsTheUsers();
 
 private:
+    // Moves the clock on by `seconds`, and the fades with it.
+    void advance(double seconds);
+
+    ManualClock m_clock{5000.0};
     QTemporaryDir m_dir;
     desktoptest::SilentDialogs m_dialogs;
     std::unique_ptr<AppShell> m_shell;
@@ -64,6 +67,8 @@ void TestPlaybackControl::initTestCase()
 
 void TestPlaybackControl::init()
 {
+    m_clock.set(5000.0);
+    setEventClockSource(&m_clock);
     m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
     m_playback = std::make_unique<PlaybackControl>(*m_shell);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
@@ -75,6 +80,14 @@ void TestPlaybackControl::cleanup()
 {
     m_playback.reset();
     m_shell.reset();
+    setEventClockSource(nullptr);
+}
+
+void TestPlaybackControl::advance(double seconds)
+{
+    m_clock.advance(seconds);
+    m_shell->fader()->recheck();
+    QCoreApplication::processEvents();
 }
 
 void TestPlaybackControl::pauseFadesOutThenStops()
@@ -86,11 +99,15 @@ void TestPlaybackControl::pauseFadesOutThenStops()
     QCOMPARE(changes.size(), 1);
     // Still playing while it fades, lower and lower, and the master volume stays the user's.
     QVERIFY(gCurrentWorld->isPlaying());
-    QTest::qWait(int(PlaybackControl::FADE_SECONDS * 500));
+    advance(PlaybackControl::FADE_SECONDS * 0.5);
     QVERIFY(gCurrentWorld->isPlaying());
     QCOMPARE(gCurrentWorld->getVolume(), 0.8);
     QCOMPARE(m_playback->masterVolume(), 0.8);
-    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    advance(PlaybackControl::FADE_SECONDS * 0.5 - 0.01);
+    QVERIFY(gCurrentWorld->isPlaying());
+    // Stopped when the fade has ended.
+    advance(0.01);
+    QVERIFY(!gCurrentWorld->isPlaying());
     QCOMPARE(gCurrentWorld->getVolume(), 0.8);
     QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
     // Pausing again changes nothing.
@@ -101,7 +118,8 @@ void TestPlaybackControl::pauseFadesOutThenStops()
 void TestPlaybackControl::editorAndSaveRespectThePause()
 {
     m_playback->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    advance(PlaybackControl::FADE_SECONDS);
+    QVERIFY(!gCurrentWorld->isPlaying());
     gWorldEditorWindow->startEditing();
     QVERIFY(!gCurrentWorld->isPlaying());
     gWorldEditorWindow->hide();
@@ -114,7 +132,8 @@ void TestPlaybackControl::editorAndSaveRespectThePause()
 void TestPlaybackControl::playLeavesThePause()
 {
     m_playback->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    advance(PlaybackControl::FADE_SECONDS);
+    QVERIFY(!gCurrentWorld->isPlaying());
     m_playback->play();
     QVERIFY(gCurrentWorld->isPlaying());
     QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
@@ -126,12 +145,12 @@ void TestPlaybackControl::playLeavesThePause()
     // Play during the fade: the sound comes back at the user's volume and never stops.
     gCurrentWorld->setVolume(0.5);
     m_playback->pause();
-    QTest::qWait(int(PlaybackControl::FADE_SECONDS * 500));
+    advance(PlaybackControl::FADE_SECONDS * 0.5);
     QVERIFY(gCurrentWorld->isPlaying());
     m_playback->playPause();
     QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
     QCOMPARE(gCurrentWorld->getVolume(), 0.5);
-    QTest::qWait(int(PlaybackControl::FADE_SECONDS * 1000) + 200);
+    advance(PlaybackControl::FADE_SECONDS + 0.2);
     QVERIFY(gCurrentWorld->isPlaying());
     QCOMPARE(gCurrentWorld->getVolume(), 0.5);
 }
@@ -153,7 +172,8 @@ void TestPlaybackControl::trayItemToggles()
 void TestPlaybackControl::openingAWorldLeavesThePause()
 {
     m_playback->pause();
-    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    advance(PlaybackControl::FADE_SECONDS);
+    QVERIFY(!gCurrentWorld->isPlaying());
     QSignalSpy changes(m_playback.get(), &PlaybackControl::stateChanged);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD "/data.plist")}), status::kOK);
     QVERIFY(gCurrentWorld->isPlaying());
@@ -168,7 +188,8 @@ void TestPlaybackControl::volumeDuringTheFadeIsTheUsers()
     m_playback->setMasterVolume(0.3);
     QCOMPARE(m_playback->masterVolume(), 0.3);
     QVERIFY(gCurrentWorld->getVolume() <= 0.3);
-    QTRY_VERIFY_WITH_TIMEOUT(!gCurrentWorld->isPlaying(), kFadeWaitMs);
+    advance(PlaybackControl::FADE_SECONDS);
+    QVERIFY(!gCurrentWorld->isPlaying());
     QCOMPARE(gCurrentWorld->getVolume(), 0.3);
     // Out of range from outside: kept within 0 to 1.
     m_playback->setMasterVolume(7.0);

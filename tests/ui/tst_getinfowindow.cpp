@@ -9,8 +9,11 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -206,7 +209,12 @@ void TestGetInfoWindow::resizingKeepsThePictureProportions()
 
     info->widget()->resize(proposed);
     QTRY_COMPARE(info->contentSize(), settled);
-    QTest::qWait(300);  // a settled size stays
+    // A settled size stays: the size rules, once no resize is left for them, leave it alone.
+    const auto rulesPending = [this] {
+        const QList<QTimer*> timers = info->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(timers.cbegin(), timers.cend(), [](const QTimer* timer) { return timer->isActive(); });
+    };
+    QTRY_VERIFY(!rulesPending());
     QCOMPARE(info->contentSize(), settled);
 }
 

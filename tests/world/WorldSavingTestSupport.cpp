@@ -213,4 +213,11 @@ bool buildRichWorld(World& world, const QString& sources)
     return !world.getPictureFileAlias().isNull();
 }
 
+void LoadedPackages::packageLoaded(const FileAlias& package, const QString& worldName)
+{
+    FileRef ref;
+    paths << (package.resolve(&ref) == status::kOK ? ref.path() : QString());
+    names << worldName;
+}
+
 }  // namespace savetest

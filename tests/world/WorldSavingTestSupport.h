@@ -6,6 +6,7 @@
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
+#include "world/LoadedPackageListener.h"
 
 #include <QMap>
 #include <QString>
@@ -48,5 +49,14 @@ PlistDictionary readPlist(const QString& path);
 // three loop sounds and four environment sounds (one ungrouped with its own settings), made
 // from files written below `sources`.
 bool buildRichWorld(World& world, const QString& sources);
+
+// What a World told of the packages it loaded, in order: each package's path (null when its
+// alias did not resolve) and the world's name.
+class LoadedPackages final : public LoadedPackageListener {
+public:
+    void packageLoaded(const FileAlias& package, const QString& worldName) override;
+    QStringList paths;
+    QStringList names;
+};
 
 }  // namespace savetest

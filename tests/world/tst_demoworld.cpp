@@ -5,7 +5,6 @@
 
 #include "audio/SoundDecoder.h"
 #include "platform/FileRef.h"
-#include "prefs/Preferences.h"
 #include "world/World.h"
 
 #include <QDirIterator>
@@ -120,7 +119,6 @@ private:
 
 void TestDemoWorld::init()
 {
-    gPrefs = nullptr;
     m_playback = std::make_unique<VirtualPlayback>(kPlaybackRate);
 }
 

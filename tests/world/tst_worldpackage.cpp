@@ -4,7 +4,6 @@
 
 #include "audio/AudioEngine.h"
 #include "platform/PropertyList.h"
-#include "prefs/Preferences.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
 
@@ -111,7 +110,7 @@ private slots:
     void reloadingTheLoadedPackageChangesNothing();
     void failedLoadLeavesAnEmptyWorld();
     void cachedFileNameIsTheStoredName();
-    void loadRegistersWithThePreferences();
+    void loadsAreReportedToTheListener();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -133,13 +132,11 @@ void TestWorldPackage::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     fileio::setFaultHook(nullptr);
-    gPrefs = nullptr;
 }
 
 void TestWorldPackage::cleanup()
 {
     fileio::setFaultHook(nullptr);
-    gPrefs = nullptr;
 }
 
 bool TestWorldPackage::makeBasePackage()
@@ -807,30 +804,32 @@ void TestWorldPackage::cachedFileNameIsTheStoredName()
     QCOMPARE(world.getLoopSoundFilename(world.getIndLoopSoundID(0)), QStringLiteral("z.wav"));
 }
 
-void TestWorldPackage::loadRegistersWithThePreferences()
+void TestWorldPackage::loadsAreReportedToTheListener()
 {
     QVERIFY(makeBasePackage());
     QVERIFY(QDir().mkpath(path(QStringLiteral("Unnamed.vellisca"))));
     QVERIFY(writeData(dict({{World::NAME_KEY, str(QStringLiteral("Pond"))}})));
     QVERIFY(writePlist(path(QStringLiteral("Unnamed.vellisca/data.plist")), dict({})));
     QVERIFY(QDir().mkpath(path(QStringLiteral("Broken.vellisca"))));
-    Preferences prefs(path(QStringLiteral("preferences.plist")));
-    {
-        World world;
-        QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
-        QCOMPARE(prefs.getNumKnownWorlds(), 0);  // gPrefs not set: the preferences stay untouched
-        gPrefs = &prefs;
-        World other;
-        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("pkg.vellisca")))), status::kOK);
-        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("Unnamed.vellisca")))), status::kOK);
-        QCOMPARE(other.loadFromPackage(refOf(path(QStringLiteral("Broken.vellisca")))), status::kNotFound);
-        gPrefs = nullptr;
-    }
-    QCOMPARE(prefs.getNumKnownWorlds(), 2);
-    QVERIFY(prefs.isAKnownWorld(refOf(path(QStringLiteral("pkg.vellisca")))));
-    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("Pond"));
-    QCOMPARE(prefs.getIndKnownWorldName(1), QStringLiteral("Unnamed"));
-    QVERIFY(!QFile::exists(path(QStringLiteral("preferences.plist"))));
+    const QString pkg = refOf(path(QStringLiteral("pkg.vellisca"))).path();
+    const QString unnamed = refOf(path(QStringLiteral("Unnamed.vellisca"))).path();
+    LoadedPackages loaded;
+    World world;
+    world.setLoadedPackageListener(&loaded);
+    QCOMPARE(world.loadFromPackage(refOf(pkg)), status::kOK);
+    QCOMPARE(world.loadFromPackage(refOf(pkg)), status::kOK);  // already open: nothing read, nothing told
+    QCOMPARE(world.loadFromPackage(refOf(unnamed)), status::kOK);
+    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("Broken.vellisca")))), status::kNotFound);
+    // A copy taken back as unsaved changes is no package of the user's.
+    QCOMPARE(world.loadRecoveredCopy(refOf(pkg), aliasOf(unnamed)), status::kOK);
+    QCOMPARE(loaded.paths, (QStringList{pkg, unnamed}));
+    QCOMPARE(loaded.names, (QStringList{QStringLiteral("Pond"), QString()}));
+
+    // Told no more once the listener is taken away.
+    world.setLoadedPackageListener(nullptr);
+    QCOMPARE(world.loadFromPackage(refOf(pkg)), status::kOK);
+    QCOMPARE(world.getName(), QStringLiteral("Pond"));
+    QCOMPARE(loaded.paths.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestWorldPackage)

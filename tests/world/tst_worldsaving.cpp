@@ -6,7 +6,6 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
-#include "prefs/Preferences.h"
 #include "world/MoreFilesX.h"
 #include "world/SoundPreviewControl.h"
 #include "world/World.h"
@@ -92,7 +91,7 @@ private slots:
     void temporaryPackageName();
     void defaultSaveAsName_data();
     void defaultSaveAsName();
-    void successfulSaveRegistersTheWorld();
+    void successfulSaveReportsTheReadBack();
 
     void everyFileOperationMayFail_data();
     void everyFileOperationMayFail();
@@ -125,14 +124,12 @@ void TestWorldSaving::init()
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     fileio::setFaultHook(nullptr);
     gSoundPreviewControl = nullptr;
-    gPrefs = nullptr;
 }
 
 void TestWorldSaving::cleanup()
 {
     fileio::setFaultHook(nullptr);
     gSoundPreviewControl = nullptr;
-    gPrefs = nullptr;
 }
 
 bool TestWorldSaving::setUpSave(const QString& root, const QString& kind, World& world)
@@ -453,20 +450,19 @@ void TestWorldSaving::defaultSaveAsName()
     QCOMPARE(world.copyDefaultSaveAsFilename(false), withoutExtension);
 }
 
-void TestWorldSaving::successfulSaveRegistersTheWorld()
+void TestWorldSaving::successfulSaveReportsTheReadBack()
 {
-    Preferences prefs(path(QStringLiteral("preferences.plist")));
-    gPrefs = &prefs;
+    LoadedPackages loaded;
     World world;
+    world.setLoadedPackageListener(&loaded);
     QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
-    QCOMPARE(prefs.getNumKnownWorlds(), 1);
-    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("New"));
+    const QString target = refOf(path(kTarget)).path();
+    QCOMPARE(loaded.paths, QStringList{target});
+    QCOMPARE(loaded.names, QStringList{QStringLiteral("New")});
     QCOMPARE(world.doSave(), status::kOK);
-    // The same package, now another folder under the same name: still one entry, renamed.
-    QCOMPARE(prefs.getNumKnownWorlds(), 1);
-    QCOMPARE(prefs.getIndKnownWorldName(0), QStringLiteral("Edited"));
-    QVERIFY(prefs.isAKnownWorld(refOf(path(kTarget))));
-    gPrefs = nullptr;
+    // The same package, now another folder, read back under the name the world has now.
+    QCOMPARE(loaded.paths, (QStringList{target, target}));
+    QCOMPARE(loaded.names, (QStringList{QStringLiteral("New"), QStringLiteral("Edited")}));
 }
 
 void TestWorldSaving::everyFileOperationMayFail_data()

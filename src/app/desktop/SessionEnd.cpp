@@ -25,9 +25,9 @@ bool AppShell::commitDataForSessionEnd(bool interactionAllowed)
     });
     const auto dropped = connect(this, &AppShell::pendingActionDropped, &wait, &QEventLoop::quit);
     // The quit's own flow: Save (with Save As for a world never saved), Don't Save or Cancel.
-    if (gAskSaveChangesAction != ASK_SAVE_CHANGES_QUIT)
+    if (m_askSaveChangesAction != ASK_SAVE_CHANGES_QUIT)
         doAskSaveChanges(ASK_SAVE_CHANGES_QUIT, FileAlias());
-    if (gAskSaveChangesAction == ASK_SAVE_CHANGES_QUIT)
+    if (m_askSaveChangesAction == ASK_SAVE_CHANGES_QUIT)
         wait.exec();
     disconnect(ended);
     disconnect(dropped);

@@ -2,46 +2,23 @@
 
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
+#include "app/playback/WorldFader.h"
 #include "ui/Globals.h"
-#include "audio/AudioEngine.h"
-#include "platform/EventClock.h"
-#include "prefs/Preferences.h"
 #include "world/World.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 
-#include <algorithm>
 #include <cmath>
 
-namespace {
-// After the pause's fade, the stops' own short ramps finish in silence before the gain goes
-// back to full for whatever plays next (a preview, a new world).
-constexpr int kRestoreDelayMs = 100;
-}  // namespace
-
 PlaybackControl::PlaybackControl(AppShell& shell)
-    : m_action(new QAction(this))
+    : m_shell(shell), m_action(new QAction(this))
 {
     connect(&shell, &AppShell::worldOpened, this, &PlaybackControl::leavePause);
     shell.menus()->setPlaybackAction(m_action);
     connect(shell.menus()->trayMenu(), &QMenu::aboutToShow, this, &PlaybackControl::updateAction);
-    m_fadeTimer.setSingleShot(true);
-    m_fadeTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_fadeTimer, &QTimer::timeout, this, &PlaybackControl::recheck);
-    m_restore.setSingleShot(true);
-    m_restore.setInterval(kRestoreDelayMs);
-    connect(&m_restore, &QTimer::timeout, this, [this] {
-        if (!m_fading && !gCurrentWorld->isPlaying())
-            AudioEngine::setWorldFadeGain(1.0f, 0.0);
-    });
     connect(m_action, &QAction::triggered, this, &PlaybackControl::playPause);
-    // A quit in the middle of the fade: the world stops at once.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_fading)
-            finishFade();
-    });
     updateAction();
 }
 
@@ -66,15 +43,16 @@ bool PlaybackControl::canPlay() const
 
 void PlaybackControl::pause()
 {
-    if (!gCurrentWorld || isPaused())
+    if (!gCurrentWorld || !m_shell.fader() || isPaused())
         return;
     gCurrentWorld->setPlaybackHeld(true);
     if (gCurrentWorld->isPlaying()) {
-        m_restore.stop();
-        m_fading = true;
-        m_fadeEnd = currentEventTime() + FADE_SECONDS;
-        AudioEngine::setWorldFadeGain(0.0f, FADE_SECONDS);
-        recheck();
+        // Called off by Play or an open, which start a world of their own.
+        m_shell.fader()->fadeOutOverThen(FADE_SECONDS, [self = QPointer<PlaybackControl>(this)] {
+            gCurrentWorld->stop();
+            if (self)
+                self->updateAction();
+        });
     }
     updateAction();
     emit stateChanged();
@@ -82,18 +60,13 @@ void PlaybackControl::pause()
 
 void PlaybackControl::play()
 {
-    if (!gCurrentWorld)
+    if (!gCurrentWorld || !m_shell.fader())
         return;
     const State before = state();
-    const bool wasPlaying = gCurrentWorld->isPlaying();
-    endPause();
-    m_restore.stop();
+    gCurrentWorld->setPlaybackHeld(false);
     // From silence; or, the pause's fade called off, back up from where the gain is.
-    if (!wasPlaying)
-        AudioEngine::setWorldFadeGain(0.0f, 0.0);
-    gCurrentWorld->start();
     if (before != State::Playing)
-        AudioEngine::setWorldFadeGain(1.0f, gPrefs->getFadeTimes().worldFadeIn);
+        m_shell.fader()->startWithFadeIn([] { gCurrentWorld->start(); });
     updateAction();
     if (state() != before)
         emit stateChanged();
@@ -112,19 +85,10 @@ void PlaybackControl::leavePause()
     if (!gCurrentWorld)
         return;
     const bool wasPaused = isPaused();
-    endPause();
+    gCurrentWorld->setPlaybackHeld(false);
     updateAction();
     if (wasPaused)
         emit stateChanged();
-}
-
-void PlaybackControl::endPause()
-{
-    if (m_fading) {
-        m_fadeTimer.stop();
-        m_fading = false;
-    }
-    gCurrentWorld->setPlaybackHeld(false);
 }
 
 double PlaybackControl::masterVolume() const
@@ -137,27 +101,6 @@ void PlaybackControl::setMasterVolume(double volume)
     if (!gCurrentWorld || std::isnan(volume))
         return;
     gCurrentWorld->setVolume(qBound(0.0, volume, 1.0));
-}
-
-void PlaybackControl::recheck()
-{
-    if (!m_fading)
-        return;
-    const double left = m_fadeEnd - currentEventTime();
-    if (left > 0.0005 && gCurrentWorld->isPlaying()) {
-        m_fadeTimer.start(std::max(1, int(std::ceil(left * 1000.0))));
-        return;
-    }
-    finishFade();
-}
-
-void PlaybackControl::finishFade()
-{
-    m_fadeTimer.stop();
-    m_fading = false;
-    gCurrentWorld->stop();
-    m_restore.start();
-    updateAction();
 }
 
 void PlaybackControl::updateAction()

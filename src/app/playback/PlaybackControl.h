@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 class AppShell;
 class QAction;
@@ -9,9 +8,9 @@ class QAction;
 // Pause and play for the whole application: the tray's Pause/Play item and the desktop's media
 // controls. Pausing fades the world out over FADE_SECONDS and stops it, and holds it stopped
 // until Play or the opening of a world; the editor's show and hide and a save do not restart it
-// meanwhile. Play fades the world in over the preferences' fade-in time. Both fades go through
-// the engine's world fade, so the master volume never moves. Times are on the event clock.
-// Works on gCurrentWorld; main thread only. Made after the shell has started up.
+// meanwhile. Play fades the world in over the fade-in time. Both fades are the shell's world
+// fade (WorldFader), so the master volume never moves. Works on gCurrentWorld; main thread
+// only. Made after the shell has started up; after its shut-down it does nothing.
 class PlaybackControl final : public QObject {
     Q_OBJECT
 
@@ -49,18 +48,9 @@ signals:
     // The state changed.
     void stateChanged();
 
-public slots:
-    // Looks at the clock: stops the world once the pause's fade has ended.
-    void recheck();
-
 private:
-    void endPause();
-    void finishFade();
     void updateAction();
 
+    AppShell& m_shell;
     QAction* m_action = nullptr;
-    QTimer m_fadeTimer;
-    QTimer m_restore;
-    bool m_fading = false;
-    double m_fadeEnd = 0.0;
 };

@@ -9,18 +9,13 @@
 
 namespace {
 
-// Time left within which the timer counts as run out: the clock is a float, and a firing a
-// hair early must not re-arm for a fraction of a millisecond.
-constexpr double kSlack = 0.0005;
+constexpr double kSlack = DeadlineTimer::kSlack;
 
 }  // namespace
 
 SleepTimer::SleepTimer(QObject* parent)
     : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &SleepTimer::recheck);
 }
 
 SleepTimer::~SleepTimer() = default;
@@ -44,7 +39,7 @@ void SleepTimer::start(double seconds)
 
 void SleepTimer::cancel()
 {
-    m_timer.stop();
+    m_wake.stop();
     const bool wasFading = m_fading;
     m_fading = false;
     m_chosen = 0.0;
@@ -70,7 +65,7 @@ void SleepTimer::recheck()
         return;
     const double left = remainingSeconds();
     if (left <= kSlack) {
-        m_timer.stop();
+        m_wake.stop();
         // Fired late (the machine slept past the fade's start): the fade is skipped, not
         // squeezed into a moment.
         if (!m_fading) {
@@ -103,7 +98,7 @@ void SleepTimer::arm()
     const double toNextText = left - unit * (std::ceil(left / unit) - 1.0);
     if (toNextText > kSlack)
         next = std::min(next, toNextText);
-    m_timer.start(std::max(1, int(std::ceil(next * 1000.0))));
+    m_wake.startIn(next);
 }
 
 QString SleepTimer::remainingText() const

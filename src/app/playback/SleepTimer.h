@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/playback/DeadlineTimer.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 // The sleep timer: after a chosen time the world fades to silence and the application pauses.
 // Time is read from the event clock, which is monotonic and stands still while the machine
@@ -57,7 +58,7 @@ private:
     void setRunning(bool running);
     void publishText();
 
-    QTimer m_timer;
+    DeadlineTimer m_wake{[this] { recheck(); }};  // the next moment anything changes
     bool m_running = false;
     bool m_fading = false;
     double m_chosen = 0.0;

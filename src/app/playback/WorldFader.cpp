@@ -6,29 +6,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-// After a fade out, the stops' own short ramps are left to finish in silence before the gain
-// goes back to full for whatever plays next.
-constexpr int kRestoreDelayMs = 100;
-
 double validSeconds(double seconds)
 {
-    return std::isfinite(seconds) ? std::clamp(seconds, 0.0, 60.0) : 0.0;
+    return std::isfinite(seconds) ? std::clamp(seconds, 0.0, WorldFader::kMaxSeconds) : 0.0;
+}
+
+void restoreFullGain()
+{
+    AudioEngine::setWorldFadeGain(1.0f, 0.0);
 }
 
 }  // namespace
 
 WorldFader::WorldFader(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_restore(&restoreFullGain)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &WorldFader::recheck);
-    m_restore.setSingleShot(true);
-    m_restore.setInterval(kRestoreDelayMs);
-    connect(&m_restore, &QTimer::timeout, this, [] { AudioEngine::setWorldFadeGain(1.0f, 0.0); });
 }
 
 WorldFader::~WorldFader() = default;
@@ -45,7 +41,7 @@ void WorldFader::setFadeOutSeconds(double seconds)
 
 void WorldFader::startWithFadeIn(const std::function<void()>& start)
 {
-    m_timer.stop();
+    m_fadeEnd.stop();
     m_restore.stop();
     const bool wasFadingOut = !m_then.empty();
     m_then.clear();
@@ -59,13 +55,22 @@ void WorldFader::startWithFadeIn(const std::function<void()>& start)
 
 void WorldFader::fadeOutThen(std::function<void()> then, double maxSeconds)
 {
+    fadeOut(std::min(m_fadeOut, validSeconds(maxSeconds)), std::move(then));
+}
+
+void WorldFader::fadeOutOverThen(double seconds, std::function<void()> then)
+{
+    fadeOut(validSeconds(seconds), std::move(then));
+}
+
+void WorldFader::fadeOut(double seconds, std::function<void()> then)
+{
     m_restore.stop();
-    const double seconds = std::min(m_fadeOut, validSeconds(maxSeconds));
     const double deadline = currentEventTime() + seconds;
     // Joining a fade under way never makes it end later than it would have.
-    m_deadline = m_then.empty() ? deadline : std::min(m_deadline, deadline);
+    m_fadeEnd.start(m_then.empty() ? deadline : std::min(m_fadeEnd.deadline(), deadline));
     m_then.push_back(std::move(then));
-    AudioEngine::setWorldFadeGain(0.0f, std::max(0.0, m_deadline - currentEventTime()));
+    AudioEngine::setWorldFadeGain(0.0f, m_fadeEnd.remaining());
     recheck();
 }
 
@@ -75,25 +80,55 @@ void WorldFader::finishNow()
         return;
     // As quickly as a stop does: a jump to silence would be a click.
     AudioEngine::setWorldFadeGain(0.0f, Mixer::kStopRampSeconds);
-    m_deadline = currentEventTime();
+    m_fadeEnd.start(currentEventTime());
     recheck();
+}
+
+void WorldFader::fadeOutOver(double seconds)
+{
+    // As long as the caller's fade is, which may be longer than a world's.
+    seconds = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    if (!m_then.empty()) {
+        const double deadline = currentEventTime() + seconds;
+        if (deadline < m_fadeEnd.deadline()) {
+            m_fadeEnd.start(deadline);
+            AudioEngine::setWorldFadeGain(0.0f, seconds);
+            recheck();
+        }
+        return;
+    }
+    m_restore.stop();
+    AudioEngine::setWorldFadeGain(0.0f, seconds);
+}
+
+void WorldFader::fadeBackIn()
+{
+    if (!m_then.empty())
+        return;
+    m_restore.stop();
+    AudioEngine::setWorldFadeGain(1.0f, m_fadeIn);
+}
+
+void WorldFader::restoreGain()
+{
+    if (!m_then.empty() || m_restore.isActive())
+        return;
+    restoreFullGain();
 }
 
 void WorldFader::recheck()
 {
-    if (m_then.empty())
-        return;
-    const double left = m_deadline - currentEventTime();
-    if (left > 0.0005) {
-        m_timer.start(std::max(1, int(std::ceil(left * 1000.0))));
-        return;
-    }
-    m_timer.stop();
+    m_fadeEnd.recheck();
+    m_restore.recheck();
+}
+
+void WorldFader::fadeEnded()
+{
     const std::vector<std::function<void()>> then = std::move(m_then);
     m_then.clear();
     // Before the steps: one that starts a world with its own fade-in, or fades out again,
     // calls the restore off.
-    m_restore.start();
+    m_restore.startIn(kRestoreDelaySeconds);
     for (const auto& step : then) {
         if (step)
             step();
