@@ -233,7 +233,7 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
     navAskSaveChangesDialog = true;
     gAskSaveChangesAction = action;
     if (action == ASK_SAVE_CHANGES_OPEN_DOCUMENT && !document.isNull())
-        gNextOpenDocument = document.duplicate();
+        gNextOpenDocument = document;
     dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
                             [this](ShellDialogs::SaveChangesAnswer answer) {
                                 navAskSaveChangesDialog = false;
@@ -260,7 +260,7 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
 
 void AppShell::dropPendingAction()
 {
-    gNextOpenDocument.dispose();
+    gNextOpenDocument = FileAlias();
     gAskSaveChangesAction = ASK_SAVE_CHANGES_NONE;
     emit pendingActionDropped();
 }

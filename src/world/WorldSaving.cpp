@@ -241,7 +241,7 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
             return err;
     }
 
-    packageAlias.dispose();
+    packageAlias = FileAlias();
     FileRef saved;
     FSMakeFSRefCFString(directory, packageName, &saved);
     loadFromPackage(saved);
