@@ -259,7 +259,7 @@ private:
     qint16 movieVolumeTarget(double gain) const;
     double loopPeakGain(const MovieSlot& slot) const;
     void prepareEntryStart(MovieSlot& slot);
-    void refreshArmedVolume(MovieSlot& slot);
+    void refreshVolume(MovieSlot& slot);
     LoopTail loopTailOf(qint32 entry) const;
     qint64 loopRunRepeats(const MovieSlot& slot) const;
     void armDueStarts(double now);

@@ -9,7 +9,6 @@
 #include "platform/EventLoopTimer.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
-#include "world/Crossfade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,14 +288,9 @@ void World::validateScheduling() const
 
 qint16 World::movieVolumeTarget(double gain) const
 {
-    // Saturate instead of wrapping: a volume factor far above 1.0 read from a package must not
-    // turn into a negative (silent) or random movie volume.
-    const double target = std::trunc(gain * 256.0 * volume);
-    if (!(target > -32768.0))
-        return target != target ? 0 : -32768;
-    if (target > 32767.0)
-        return 32767;
-    return qint16(target);
+    // Saturated, not wrapped: a volume factor far above 1.0 read from a package must not turn
+    // into a negative (silent) or random movie volume.
+    return SoundMovie::volumeFor(gain * volume);
 }
 
 double World::loopPeakGain(const MovieSlot& slot) const
@@ -305,38 +299,30 @@ double World::loopPeakGain(const MovieSlot& slot) const
     return peak > 0.0 ? std::min(peak, 32767.0 / 256.0) : 0.0;
 }
 
-// What a start needs, whether it comes now or at an armed frame: the volume the tick starts a
-// movie with and, for a loop with a cross-fade, the fade curves that the mixer follows.
+// What a start needs, whether it comes now or at an armed frame: the volume of its entry and,
+// for a loop, its cross-fade.
 void World::prepareEntryStart(MovieSlot& slot)
 {
-    const double crossFade = double(loopSoundsCrossFadeDuration);
-    SoundMovie& movie = *slot.movie;
-    const bool faded = slot.isLoopSound && crossFade > 0.0;
-    movie.setVolume(faded ? 0 : movieVolumeTarget(slot.volume));
-    if (slot.isLoopSound) {
-        // The very first loop of a playback is silent for a tick, then at its volume; the others
-        // rise along the fade-in curve from their first frame.
-        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
-    }
-    movie.setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
-    movie.goToBeginning();
+    refreshVolume(slot);
+    slot.movie->setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
+    slot.movie->goToBeginning();
 }
 
-// An armed start begins with the volume of its entry as it is when it begins: edits between
-// the arming and the start reach it.
-void World::refreshArmedVolume(MovieSlot& slot)
+// The volume of an entry's movie as the entry has it now, on every tick while it is armed or
+// plays, so that edits reach it. A loop with a cross-fade follows the fade curves in the mixer
+// at its volume; the very first loop of a playback is silent until it has begun (a tick), then
+// at its volume. The movie's own volume is set either way: it counts once the cross-fade ends.
+void World::refreshVolume(MovieSlot& slot)
 {
     SoundMovie& movie = *slot.movie;
-    const double crossFade = double(loopSoundsCrossFadeDuration);
-    if (slot.isLoopSound && crossFade > 0.0) {
-        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
-        return;
-    }
-    if (slot.isLoopSound)
-        movie.setCrossFade(false, 0.0, 0.0);
     const qint16 target = movieVolumeTarget(slot.volume);
     if (movie.volume() != target)
         movie.setVolume(target);
+    if (!slot.isLoopSound)
+        return;
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    const bool silent = slot.skipFadeIn && movie.rate() == 0;
+    movie.setCrossFade(!slot.skipFadeIn, crossFade, silent ? 0.0 : loopPeakGain(slot));
 }
 
 // A loop that follows itself end to start (the only loop sound, no cross-fade) and is shorter
@@ -456,7 +442,6 @@ void World::moviesTaskTimer()
         return;
     const double now = currentEventTime();
     moviesTask();
-    const double crossFade = double(loopSoundsCrossFadeDuration);
 
     // Entries loaded while scheduling successors are visited in the same pass. An entry's state
     // is the output's: a play armed at its frame may begin and even end before the event clock
@@ -482,27 +467,9 @@ void World::moviesTaskTimer()
             continue;
         }
 
-        if (movie.rate() == 0) {
-            if (movie.isArmed())
-                refreshArmedVolume(slot);
-            continue;  // pending: armDueStarts arms it
-        }
-
-        const double played = double(movie.currentTime()) / double(movie.timeScale());
-        double gain = slot.volume;
-        if (slot.isLoopSound) {
-            if (!slot.skipFadeIn && crossFade > played) {
-                gain = slot.volume * equalPowerCrossfade(played / crossFade, true);
-            } else {
-                const double fadeOutStart = slot.duration - crossFade;
-                if (played > fadeOutStart)
-                    gain = equalPowerCrossfade((played - fadeOutStart) / crossFade, false) * slot.volume;
-            }
-            movie.setCrossFade(!slot.skipFadeIn, crossFade, loopPeakGain(slot));
-        }
-        const qint16 target = movieVolumeTarget(gain);
-        if (movie.volume() != target)
-            movie.setVolume(target);
+        // Pending entries are left to armDueStarts.
+        if (movie.rate() != 0 || movie.isArmed())
+            refreshVolume(slot);
     }
 
     armDueStarts(now);

@@ -5,10 +5,10 @@
 #include "../audio/AudioTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/Crossfade.h"
 #include "audio/Mixer.h"
 #include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
-#include "world/Crossfade.h"
 #include "world/World.h"
 
 #include <QSet>
@@ -218,10 +218,10 @@ void TestWorldPlayback::startWithOneLoopSound()
     // The first tick starts the first movie, silent for that tick since it cross-fades.
     world.moviesTaskTimer();
     QVERIFY(first.movie->rate() != 0);
-    QCOMPARE(first.movie->volume(), qint16(0));
+    QCOMPARE(first.movie->currentVolume(), qint16(0));
     QCOMPARE(second.movie->rate(), 0);
     m_playback->ticks(world, 1);
-    QCOMPARE(first.movie->volume(), qint16(256));
+    QCOMPARE(first.movie->currentVolume(), qint16(256));
 }
 
 void TestWorldPlayback::startTwiceSchedulesOnce()
@@ -394,21 +394,21 @@ void TestWorldPlayback::crossfadeVolumes()
 
     // 30 s in: the first plays at its own volume, 0.8 x 256.
     m_playback->advance(world, 30.0);
-    QCOMPARE(first.movie->volume(), qint16(204));
+    QCOMPARE(first.movie->currentVolume(), qint16(204));
     // 55 s: the second starts, silent on its first tick.
     m_playback->advance(world, 25.0);
     QVERIFY(second.movie->rate() != 0);
-    QCOMPARE(second.movie->volume(), qint16(0));
+    QCOMPARE(second.movie->currentVolume(), qint16(0));
     // 2.5 s later the second is half-way through its fade-in and the first half-way through
     // its fade-out: both at 0.8 x 0.75 = 0.6, target 153.
     m_playback->advance(world, 2.5);
     QCOMPARE(second.movie->currentTime(), qint64(2.5 * kRate));
     QCOMPARE(first.movie->currentTime(), qint64(57.5 * kRate));
-    QCOMPARE(second.movie->volume(), qint16(153));
-    QCOMPARE(first.movie->volume(), qint16(153));
+    QCOMPARE(second.movie->currentVolume(), qint16(153));
+    QCOMPARE(first.movie->currentVolume(), qint16(153));
     // 30 s into the second: its own volume.
     m_playback->advance(world, 27.5);
-    QCOMPARE(second.movie->volume(), qint16(204));
+    QCOMPARE(second.movie->currentVolume(), qint16(204));
 }
 
 void TestWorldPlayback::masterVolume_data()
@@ -538,7 +538,7 @@ void TestWorldPlayback::loopShorterThanCrossfade()
         for (qint32 i = 0; i < world.getNumMovies(); ++i) {
             const MovieSlot& slot = world.getMovieSlot(i);
             if (slot.movie->rate() != 0 && tick > 0)
-                QVERIFY2(slot.movie->volume() < 256, qPrintable(QString::number(slot.movie->volume())));
+                QVERIFY2(slot.movie->currentVolume() < 256, qPrintable(QString::number(slot.movie->currentVolume())));
         }
     }
 }
@@ -1390,7 +1390,7 @@ void TestWorldPlayback::loopVolumeReachesEntries()
     for (qint32 i = 0; i < world.getNumMovies(); ++i)
         QCOMPARE(world.getMovieSlot(i).volume, 0.5);
     m_playback->ticks(world, 1);
-    QCOMPARE(world.getMovieSlot(0).movie->volume(), qint16(128));
+    QCOMPARE(world.getMovieSlot(0).movie->currentVolume(), qint16(128));
 }
 
 QTEST_GUILESS_MAIN(TestWorldPlayback)
