@@ -201,6 +201,11 @@ public:
     // One playback tick; the playback timer calls it every 1/15 s.
     void moviesTaskTimer();
 
+    // A new movie of the file of the loop sound (isLoopSound) or environment sound, stopped at
+    // its start: -43 when the world has no such sound, else the status of resolving its alias
+    // or of opening the file. The playback's movies and the editor's preview are made so.
+    Status makeSoundMovie(bool isLoopSound, quint32 itemID, std::unique_ptr<SoundMovie>* out) const;
+
     // The movie table, read-only, for inspection.
     qint32 getNumMovies() const { return numMovies; }
     const MovieSlot& getMovieSlot(qint32 index) const { return movies[size_t(index)]; }

@@ -47,26 +47,8 @@ Status World::loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID)
 {
     if (numMovies >= MAX_MOVIES)
         return status::kMovieTableFull;
-    FileAlias alias;
-    if (isLoopSound) {
-        const qint32 row = getLoopSoundIndex(itemID);
-        if (row >= 0)
-            alias = loopSoundAliases[size_t(row)];
-    } else {
-        const qint32 row = getEnvironmentSoundIndex(itemID);
-        if (row >= 0)
-            alias = environmentSoundAliases[size_t(row)];
-    }
-    if (alias.isNull())
-        return status::kNotFound;
-
-    FileRef ref;
-    Status err = alias.resolve(&ref);
-    if (err != status::kOK)
-        return err;
     std::unique_ptr<SoundMovie> movie;
-    err = SoundMovie::create(ref, &movie);
-    if (err != status::kOK)
+    if (const Status err = makeSoundMovie(isLoopSound, itemID, &movie); err != status::kOK)
         return err;
 
     MovieSlot& slot = movies[size_t(numMovies)];
@@ -119,6 +101,17 @@ void World::disposeAllMovies()
     for (qint32 i = 0; i < numMovies; ++i)
         movies[size_t(i)] = MovieSlot();
     numMovies = 0;
+}
+
+Status World::makeSoundMovie(bool isLoopSound, quint32 itemID, std::unique_ptr<SoundMovie>* out) const
+{
+    const FileAlias alias = isLoopSound ? getLoopSound(itemID) : getEnvironmentSound(itemID);
+    if (alias.isNull())
+        return status::kNotFound;
+    FileRef ref;
+    if (const Status err = alias.resolve(&ref); err != status::kOK)
+        return err;
+    return SoundMovie::create(ref, out);
 }
 
 // Starting and stopping
