@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -50,7 +49,13 @@ MovieSlot::~MovieSlot() = default;
 
 World::World()
 {
-    srandom(tickCount());
+    seedRandom(tickCount());
+}
+
+void World::seedRandom(quint32 seed)
+{
+    scheduleDraws.seed(seed);
+    tempNameDraws.seed(seed);
 }
 
 World::~World()
@@ -305,7 +310,7 @@ quint32 World::getRandomEnvironmentSoundInGroup(quint32 groupID) const
     }
     if (count == 0)
         return 0;
-    return members[size_t(random()) % count];
+    return members[size_t(scheduleDraws.next()) % count];
 }
 
 // Loop sounds

@@ -13,15 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// A uniformly drawn fraction from 0.0 to 1.0 inclusive.
-double randomFraction()
-{
-    return double(random()) / 2147483647.0;
-}
 
 // The text as UTF-8 in a buffer of 255 bytes with its terminating zero, cut at a character
 // boundary when it does not fit.
@@ -164,7 +157,7 @@ void World::startLoopChain(double now)
         return;
     const double crossFade = double(loopSoundsCrossFadeDuration);
 
-    const qint32 first = qint32(random() % numLoopSounds);
+    const qint32 first = scheduleDraws.next() % numLoopSounds;
     const qint32 firstEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(first)]);
     // Without a first sound there is nothing to overlap: the second starts now.
     double secondStart = now;
@@ -178,7 +171,7 @@ void World::startLoopChain(double now)
     }
 
     // The second follows the first to the frame once the first has begun (armDueStarts).
-    const qint32 second = qint32(random() % numLoopSounds);
+    const qint32 second = scheduleDraws.next() % numLoopSounds;
     const qint32 secondEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(second)]);
     if (secondEntry >= 0) {
         movies[size_t(secondEntry)].scheduledTime = secondStart;
@@ -190,7 +183,7 @@ void World::startLoopChain(double now)
 void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval, quint32 soundID,
                                      double now, qint64 afterFrame)
 {
-    const double r = randomFraction();
+    const double r = scheduleDraws.fraction();
     // The difference is taken in 64 bits: extreme stored intervals must not wrap around. A
     // pause below 0 counts as none, so that the time is never earlier than now (a time at or
     // below 0 would mean "unscheduled", and the sound would never play again).
@@ -210,7 +203,7 @@ void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 ma
 
 void World::setEntryVolumeFromSound(qint32 entry, quint32 soundID)
 {
-    const double r = randomFraction();
+    const double r = scheduleDraws.fraction();
     const qint32 row = getEnvironmentSoundIndex(soundID);
     if (row < 0)
         return;
@@ -475,7 +468,7 @@ void World::scheduleNextLoopSound(double now)
 {
     if (numLoopSounds < 1)
         return;
-    const qint32 row = qint32(random() % numLoopSounds);
+    const qint32 row = scheduleDraws.next() % numLoopSounds;
     const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(row)]);
     if (entry < 0)
         return;
@@ -604,7 +597,7 @@ void World::removeLoopSound(quint32 soundID)
         }
         startLoopChain(now);
     } else if (state.pendingTime > 0.0) {
-        const qint32 pick = qint32(random() % numLoopSounds);
+        const qint32 pick = scheduleDraws.next() % numLoopSounds;
         const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(pick)]);
         if (entry >= 0) {
             movies[size_t(entry)].scheduledTime = state.pendingTime;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 using namespace worldtest;
 
@@ -214,7 +213,7 @@ void TestDemoWorld::playsAsAPlace()
     FileRef package;
     QCOMPARE(FileRef::fromPath(demoPath(), &package), status::kOK);
     QCOMPARE(world.loadFromPackage(package), status::kOK);
-    srandom(3);
+    world.seedRandom(3);
     world.start();
     world.moviesTaskTimer();
     m_playback->setKeepOutput(true);

@@ -9,12 +9,11 @@
 #include "audio/Mixer.h"
 #include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
+#include "platform/RandomSource.h"
 #include "world/World.h"
 
 #include <QSet>
 #include <QtTest>
-
-#include <cstdlib>
 
 using namespace worldtest;
 
@@ -67,23 +66,23 @@ void notePlays(const World& world, quint32 itemID, QSet<QPair<const SoundMovie*,
     }
 }
 
-// A seed whose next two draws pick the same row of n.
-long seedForEqualPicks(long n)
+// A seed whose first two draws pick the same row of n (as the world draws them).
+quint32 seedForEqualPicks(qint32 n)
 {
-    for (long seed = 1;; ++seed) {
-        srandom(seed);
-        const long a = random() % n;
-        if (random() % n == a)
+    for (quint32 seed = 1;; ++seed) {
+        RandomSource draws(seed);
+        const qint32 a = draws.next() % n;
+        if (draws.next() % n == a)
             return seed;
     }
 }
 
-long seedForDifferentPicks(long n)
+quint32 seedForDifferentPicks(qint32 n)
 {
-    for (long seed = 1;; ++seed) {
-        srandom(seed);
-        const long a = random() % n;
-        if (random() % n != a)
+    for (quint32 seed = 1;; ++seed) {
+        RandomSource draws(seed);
+        const qint32 a = draws.next() % n;
+        if (draws.next() % n != a)
             return seed;
     }
 }
@@ -279,7 +278,7 @@ void TestWorldPlayback::fullMovieTableSkipsScheduling()
         QVERIFY(world.addEnvironmentSound(aliasOf(sound(QStringLiteral("e%1.wav").arg(i), 0.2))));
     }
     QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
-    srandom(seedForEqualPicks(50));
+    world.seedRandom(seedForEqualPicks(50));
     world.start();
     // The second loop pick needed a second movie of the first: there is no room for it.
     QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
@@ -553,7 +552,7 @@ void TestWorldPlayback::loopLayerHasNoGaps()
         QVERIFY(world.addLoopSound(aliasOf(path)));
     }
     world.setLoopSoundsCrossFadeDuration(2);
-    srandom(7);
+    world.seedRandom(7);
     world.start();
     world.moviesTaskTimer();
     m_playback->setKeepOutput(true);
@@ -879,7 +878,7 @@ void TestWorldPlayback::denseWorldStaysBelowTheCeiling()
         world.setEnvironmentSoundMaxInterval(shot, 1);
     }
     world.setLoopSoundsCrossFadeDuration(2);
-    srandom(3);
+    world.seedRandom(3);
     m_playback->setKeepOutput(true);
     world.start();
     world.moviesTaskTimer();
@@ -909,7 +908,7 @@ void TestWorldPlayback::quietWorldPassesTheLimiterUnchanged()
         world.setEnvironmentSoundMinInterval(e, 0);
         world.setEnvironmentSoundMaxInterval(e, 2);
         world.setLoopSoundsCrossFadeDuration(1);
-        srandom(11);
+        world.seedRandom(11);
         m_playback->setKeepOutput(true);
         world.start();
         world.moviesTaskTimer();
@@ -965,15 +964,15 @@ void TestWorldPlayback::hostileIntervalsStillPlay()
         world.setEnvironmentSoundMaxInterval(soundID, maxInterval);
     }
     // A seed whose interval draw (after the pick of a group's sound) puts the pause below 0.
-    long seed = 1;
+    quint32 seed = 1;
     for (;; ++seed) {
-        srandom(seed);
+        RandomSource draws(seed);
         if (grouped)
-            random();
-        if ((random() >= (1L << 30)) == firstDrawHigh)
+            draws.next();
+        if ((draws.next() >= (1 << 30)) == firstDrawHigh)
             break;
     }
-    srandom(seed);
+    world.seedRandom(seed);
     world.start();
     QSet<QPair<const SoundMovie*, qint64>> started;
     for (int tick = 0; tick < 15 * 10; ++tick) {
@@ -1023,7 +1022,7 @@ void TestWorldPlayback::removeAudibleLoopSound()
     World world;
     const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
     const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
-    srandom(seedForDifferentPicks(2));
+    world.seedRandom(seedForDifferentPicks(2));
     world.start();
     m_playback->ticks(world, 15 * 3);
     quint32 audible = 0;
@@ -1060,7 +1059,7 @@ void TestWorldPlayback::removePendingLoopSound()
     const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
     const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
     const quint32 c = world.addLoopSound(aliasOf(sound("c.wav", 30.0)));
-    srandom(seedForDifferentPicks(3));
+    world.seedRandom(seedForDifferentPicks(3));
     world.start();
     m_playback->ticks(world, 15);
     quint32 audible = 0, pending = 0;

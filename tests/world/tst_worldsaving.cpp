@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace savetest;
@@ -386,11 +385,11 @@ void TestWorldSaving::temporaryPackageName()
 {
     World world;
     QVERIFY(setUpSave(m_dir->path(), QStringLiteral("other"), world));
-    const long seed = 4242;
-    srandom(seed);
-    const long first = random();
-    const long second = random();
-    const long third = random();
+    const quint32 seed = 4242;
+    RandomSource names(seed);
+    const qint32 first = names.next();
+    const qint32 second = names.next();
+    const qint32 third = names.next();
     const QString taken = QStringLiteral("temp %1.vellisca").arg(first);
     const QString takenWorking = QStringLiteral("temp %1.vellisca.partial").arg(second);
     QVERIFY(QDir().mkdir(path(taken)));
@@ -402,7 +401,7 @@ void TestWorldSaving::temporaryPackageName()
             seenAtExchange = tempItemsIn(m_dir->path());
         return status::kOK;
     });
-    srandom(seed);
+    world.seedRandom(seed);
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
     fileio::setFaultHook(nullptr);
 

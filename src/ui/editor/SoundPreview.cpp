@@ -1,14 +1,18 @@
 #include "ui/editor/SoundPreview.h"
 
 #include "audio/SoundMovie.h"
+#include "platform/EventClock.h"
 #include "platform/EventLoopTimer.h"
 #include "world/World.h"
 
 #include <QSignalBlocker>
 
-#include <cstdlib>
-
-SoundPreview::SoundPreview(World& world, QObject* parent) : QObject(parent), m_world(world) {}
+SoundPreview::SoundPreview(World& world, QObject* parent)
+    : QObject(parent)
+    , m_world(world)
+    , m_volumeDraws(tickCount())
+{
+}
 
 SoundPreview::~SoundPreview()
 {
@@ -32,7 +36,7 @@ Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
     if (!isLoopSound) {
         const double minimum = m_world.getEnvironmentSoundMinVolume(itemID);
         const double maximum = m_world.getEnvironmentSoundMaxVolume(itemID);
-        fraction = minimum + (double(random()) / 2147483647.0) * (maximum - minimum);
+        fraction = minimum + m_volumeDraws.fraction() * (maximum - minimum);
     }
     m_previewMovie->setVolume(SoundMovie::volumeFor(fraction));
     m_previewMovie->start();
