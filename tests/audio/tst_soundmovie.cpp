@@ -41,16 +41,6 @@ bool fadesOutThenSilent(const QVector<float>& out, float level)
     return true;
 }
 
-AudioLimits limitsFor(bool streamed)
-{
-    AudioLimits limits = unlimited();
-    if (streamed) {
-        limits.shortSoundSeconds = 0.2;
-        limits.prerollSeconds = 0.05;
-    }
-    return limits;
-}
-
 // Frames [from, from + count) of interleaved stereo samples.
 QVector<float> framesOf(const QVector<float>& stereo, qint64 from, qint64 count)
 {
