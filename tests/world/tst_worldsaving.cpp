@@ -526,6 +526,7 @@ void TestWorldSaving::successfulSaveRegistersTheWorld()
     gPrefs = nullptr;
 }
 
+// Every kind of save, with and without an exchange where one replaces something.
 void TestWorldSaving::everyFileOperationMayFail_data()
 {
     QTest::addColumn<QString>("kind");
@@ -646,15 +647,7 @@ void TestWorldSaving::everyFileOperationMayFail()
 
 void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("fallback");
-    for (const bool fallback : {false, true}) {
-        const char* how = fallback ? "moving" : "exchange";
-        QTest::addRow("save the current package, %s", how) << "current" << fallback;
-        QTest::addRow("save as over another package, %s", how) << "other" << fallback;
-        QTest::addRow("save as over a plain file, %s", how) << "plain" << fallback;
-    }
-    QTest::addRow("save as to a new name") << "new" << false;
+    everyFileOperationMayFail_data();
 }
 
 // A crash or a power loss at any moment leaves a whole world under every package name: before
