@@ -372,7 +372,7 @@ void World::armDueStarts(double now)
     // A tail that is not armed yet, or has just begun, may not begin where it was planned to:
     // its follower waits for the mixer's word on it, unless the next tick could come too late.
     const qint64 urgent = earliest + std::llround(ARMING_LEAD_SECONDS * rate);
-    auto pending = [this](const MovieSlot& slot) {
+    auto pending = [](const MovieSlot& slot) {
         const SoundMovie& movie = *slot.movie;
         return slot.scheduledTime > 0.0 && movie.rate() == 0 && !movie.isArmed() && !movie.isDone();
     };
