@@ -7,14 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELLISCA_BENCH_BUILD:-$root/build-bench}
 demo="$root/examples/Demo.vellisca"
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/scratch.sh source-path=SCRIPTDIR/..
+source "$root/scripts/scratch.sh"
 
 best=0
 for run in 1 2 3; do

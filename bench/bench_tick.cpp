@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -27,7 +26,7 @@ int main(int argc, char** argv)
     setEventClockSource(&clock);
 
     World world;
-    srandom(1);
+    world.seedRandom(1);
     for (int i = 0; i < 50; ++i) {
         const QString loop = dir.filePath(QStringLiteral("loop%1.wav").arg(i));
         const QString env = dir.filePath(QStringLiteral("env%1.wav").arg(i));

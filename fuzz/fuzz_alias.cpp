@@ -53,7 +53,7 @@ void put32(QByteArray* bytes, qsizetype at, quint32 value)
 void exercise(const FileAlias& alias)
 {
     const quint32 stated = alias.statedSize();
-    const qsizetype size = alias.handleSize();
+    const qsizetype size = alias.bytes().size();
     if (size < 8 && stated != 0)
         std::abort();
     FileRef out;
@@ -65,9 +65,9 @@ void exercise(const FileAlias& alias)
     if (err == status::kOK && (qsizetype(stated) != size || !out.path().startsWith(QLatin1Char('/'))))
         std::abort();
     FileRef again;
-    if (alias.resolveWithoutUI(&again) != err || compareFileRefs(again, out) != (err == status::kOK ? 0 : -1))
+    if (alias.resolve(&again) != err || compareFileRefs(again, out) != (err == status::kOK ? 0 : -1))
         std::abort();
-    const FileAlias copy = alias.duplicate();
+    const FileAlias copy = alias;
     if (!(copy == alias))
         std::abort();
 }

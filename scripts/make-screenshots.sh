@@ -12,14 +12,8 @@ if [ -z "${VELLISCA_SCREENSHOT_DISPLAY:-}" ]; then
     exec env VELLISCA_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
 fi
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/scratch.sh source-path=SCRIPTDIR/..
+source "$root/scripts/scratch.sh"
 mkdir -p "$tmp/run" "$tmp/config" "$tmp/cache"
 chmod 700 "$tmp/run"
 

@@ -244,7 +244,7 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
     m_navAskSaveChangesDialog = true;
     m_askSaveChangesAction = action;
     if (action == ASK_SAVE_CHANGES_OPEN_DOCUMENT && !document.isNull())
-        m_nextOpenDocument = document.duplicate();
+        m_nextOpenDocument = document;
     m_dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
                               [this](ShellDialogs::SaveChangesAnswer answer) {
                                   m_navAskSaveChangesDialog = false;
@@ -271,7 +271,7 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
 
 void AppShell::dropPendingAction()
 {
-    m_nextOpenDocument.dispose();
+    m_nextOpenDocument = FileAlias();
     m_askSaveChangesAction = ASK_SAVE_CHANGES_NONE;
     emit pendingActionDropped();
 }

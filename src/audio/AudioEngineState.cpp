@@ -711,8 +711,9 @@ Status AudioEngineState::renderOffline(float* out, qint64 frames)
     qint64 done = 0;
     while (done < frames) {
         const qint64 block = std::min(kOfflineBlock, frames - done);
-        // Before the mixer needs them, on this thread: nothing else decodes, so the frames the
-        // mixer finds do not depend on timing.
+        // Before the mixer needs them: the helpers decode ahead, and a stream that would run
+        // short in this block is settled first, so the frames the mixer finds do not depend on
+        // timing.
         fillOfflineStreams(block);
         m_mixer->render(out + done * 2, block);
         done += block;

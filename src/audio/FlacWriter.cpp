@@ -18,17 +18,6 @@ constexpr int kStreamInfoSize = 34;
 constexpr qint64 kStreamInfoOffset = 4 + 4;  // after the magic and the block's own header
 constexpr double kFullScale = 8388608.0;     // 2^23: 24-bit samples
 
-Status statusForFile(const QFileDevice& file)
-{
-    switch (file.error()) {
-    case QFileDevice::NoError: return status::kIOError;
-    case QFileDevice::PermissionsError: return status::kPermissionDenied;
-    case QFileDevice::ResourceError: return status::kDiskFull;
-    case QFileDevice::OpenError: return status::kNotFound;
-    default: return status::kIOError;
-    }
-}
-
 qint32 toSample24(float x)
 {
     if (std::isnan(x))
@@ -89,7 +78,7 @@ Status FlacWriter::open()
         return status::kOutOfMemory;
 
     if (!m_file.open(QIODevice::WriteOnly))
-        return statusForFile(m_file);
+        return status::forFailedFile(m_file);
     m_syncer = std::make_unique<FileSyncer>(m_file.handle());
     // The stream header as the encoder has it now; commit() writes the final one over it.
     m_streamInfo = QByteArray(reinterpret_cast<const char*>(m_codec->extradata), kStreamInfoSize);
@@ -164,7 +153,7 @@ Status FlacWriter::receivePackets()
 Status FlacWriter::put(const char* data, qint64 size)
 {
     if (m_file.write(data, size) != size)
-        return statusForFile(m_file);
+        return status::forFailedFile(m_file);
     m_syncer->written(size);
     return status::kOK;
 }
@@ -176,7 +165,7 @@ Status FlacWriter::commit()
     Status err = sendFrame(true);
     if (err == status::kOK) {
         if (!m_file.seek(kStreamInfoOffset))
-            err = statusForFile(m_file);
+            err = status::forFailedFile(m_file);
         else
             err = put(m_streamInfo.constData(), kStreamInfoSize);
     }
@@ -189,6 +178,6 @@ Status FlacWriter::commit()
         return err;
     }
     if (!m_file.commit())
-        return statusForFile(m_file);
+        return status::forFailedFile(m_file);
     return status::kOK;
 }

@@ -1,5 +1,6 @@
 #include "audio/Mixer.h"
 
+#include "audio/Crossfade.h"
 #include "audio/MixKernels.h"
 
 #include <algorithm>
@@ -98,23 +99,10 @@ float Mixer::glideGain(const Voice& voice, qint64 step) const
                                 qint32(std::min<qint64>(step, voice.rampSteps)));
 }
 
-// The loop cross-fade at a position: the fade-in curve over the first fadeFrames frames (when
-// fading in), else the fade-out curve over the last fadeFrames; 1 between.
+// The loop cross-fade at a position of the voice.
 double Mixer::fadeGain(const Voice& voice, qint64 position) const
 {
-    if (voice.fadeFrames <= 0)
-        return 1.0;
-    const double length = double(voice.fadeFrames);
-    if (voice.fadeIn && position < voice.fadeFrames) {
-        const double t = double(position) / length - 1.0;
-        return 1.0 - t * t;
-    }
-    const qint64 fadeOutStart = voice.source->length - voice.fadeFrames;
-    if (position > fadeOutStart) {
-        const double t = std::min(1.0, double(position - fadeOutStart) / length);
-        return 1.0 - t * t;
-    }
-    return 1.0;
+    return crossfadeGainAt(position, voice.source->length, voice.fadeFrames, voice.fadeIn);
 }
 
 void Mixer::setGain(Voice& voice, float target, qint64 frames)

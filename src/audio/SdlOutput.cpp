@@ -62,8 +62,9 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QS
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     // 85 ms at 48 kHz: each callback wakes a processor, and at rest wake-ups are most of what
-    // playing costs. Every change ramps over the next block, so this is also how long a volume
-    // change takes to be heard, which a slider hand does not notice.
+    // playing costs. A change is taken at the start of the next block (and glides over 10 ms
+    // from there), so this is also how long a volume change can take to be heard, which a
+    // slider hand does not notice.
     want.samples = 4096;
     want.callback = &SdlOutput::callback;
     want.userdata = output.get();

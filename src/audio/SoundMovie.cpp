@@ -1,6 +1,7 @@
 #include "audio/SoundMovie.h"
 
 #include "audio/AudioEngineState.h"
+#include "audio/Crossfade.h"
 #include "audio/StreamSource.h"
 #include "platform/FileRef.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 SoundMovie::SoundMovie(std::shared_ptr<AudioEngineState> engine, std::shared_ptr<SoundData> data, int voice)
     : m_engine(std::move(engine))
@@ -113,6 +115,22 @@ void SoundMovie::setCrossFade(bool fadeIn, double seconds, double peak)
 qint16 SoundMovie::volume() const
 {
     return m_volume;
+}
+
+qint16 SoundMovie::currentVolume() const
+{
+    if (m_fadeFrames == 0)
+        return m_volume;
+    const qint64 position = m_engine->view(m_voice).position;
+    return volumeFor(double(m_peak) * crossfadeGainAt(position, m_data->source.length, m_fadeFrames, m_fadeIn));
+}
+
+qint16 SoundMovie::volumeFor(double gain)
+{
+    const double volume = std::trunc(gain * kFullVolume);
+    if (!(volume > 0.0))
+        return 0;
+    return qint16(std::min(volume, double(std::numeric_limits<qint16>::max())));
 }
 
 void SoundMovie::start()

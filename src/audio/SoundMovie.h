@@ -44,6 +44,12 @@ public:
     // instead of jumping. (A loop's cross-fade does not go through here: see setCrossFade.)
     void setVolume(qint16 volume);
     qint16 volume() const;          // as last set
+    // The volume it plays at, as of the position published last: volume(), or while a
+    // cross-fade is set, its peak along the curve that the mixer follows.
+    qint16 currentVolume() const;
+    // The movie volume for a gain (1.0 full): truncated toward zero; 0 for a negative gain or
+    // none (NaN); at most 32767.
+    static qint16 volumeFor(double gain);
     void start();                // plays from the current position; at its end it stays done
     // Plays from the current position beginning at output frame `outputFrame` exactly (at once
     // when that frame has passed). Until then the movie is armed: rate() stays 0.

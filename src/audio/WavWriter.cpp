@@ -24,17 +24,6 @@ void put32(QByteArray* out, quint32 v)
     out->append(b, 4);
 }
 
-Status statusForFile(const QFileDevice& file)
-{
-    switch (file.error()) {
-    case QFileDevice::NoError: return status::kOK;
-    case QFileDevice::PermissionsError: return status::kPermissionDenied;
-    case QFileDevice::ResourceError: return status::kDiskFull;
-    case QFileDevice::OpenError: return status::kNotFound;
-    default: return status::kIOError;
-    }
-}
-
 }  // namespace
 
 template <typename Sample>
@@ -66,7 +55,7 @@ WavWriter::~WavWriter()
 Status WavWriter::open()
 {
     if (!m_file.open(QIODevice::WriteOnly))
-        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        return status::forFailedFile(m_file);
     m_syncer = std::make_unique<FileSyncer>(m_file.handle());
     return writeHeader(0);
 }
@@ -101,7 +90,7 @@ Status WavWriter::writeHeader(qint64 frames)
     header.append("data", 4);
     put32(&header, quint32(dataBytes));
     if (!m_file.seek(0) || m_file.write(header) != header.size())
-        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        return status::forFailedFile(m_file);
     return status::kOK;
 }
 
@@ -183,7 +172,7 @@ void WavWriter::runWriter()
             continue;
         lock.unlock();
         const bool written = m_file.write(piece) == piece.size();
-        const Status err = written ? status::kOK : statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        const Status err = written ? status::kOK : status::forFailedFile(m_file);
         if (written)
             m_syncer->written(piece.size());
         lock.lock();
@@ -221,7 +210,7 @@ Status WavWriter::commit()
         return err;
     }
     if (!m_file.commit())
-        return statusForFile(m_file) != status::kOK ? statusForFile(m_file) : status::kIOError;
+        return status::forFailedFile(m_file);
     return status::kOK;
 }
 

@@ -292,11 +292,6 @@ QByteArray FileAlias::bytes() const
     return m_bytes;
 }
 
-qsizetype FileAlias::handleSize() const
-{
-    return m_bytes.size();
-}
-
 quint32 FileAlias::statedSize() const
 {
     if (m_bytes.size() < kSizeAt + 4)
@@ -345,23 +340,6 @@ Status FileAlias::resolveIdentity(quint64* device, quint64* inode) const
     *device = ref.device();
     *inode = ref.inode();
     return status::kOK;
-}
-
-Status FileAlias::resolveWithoutUI(FileRef* out) const
-{
-    return resolve(out);
-}
-
-FileAlias FileAlias::duplicate() const
-{
-    // QByteArray copies on write, so a shared copy is already an independent one.
-    return *this;
-}
-
-void FileAlias::dispose()
-{
-    m_bytes = QByteArray();
-    m_null = true;
 }
 
 bool FileAlias::operator==(const FileAlias& other) const

@@ -7,7 +7,8 @@
 #include <QtGlobal>
 
 // A persistent reference to a file or folder, kept as a record of bytes that can be stored
-// (preferences) and resolved again in a later run. A value; a null alias is "none".
+// (preferences) and resolved again in a later run. A value: a copy is an independent alias of
+// the same item, and a default-constructed one is "none".
 //
 // The record, all numbers little-endian:
 //   0  4  magic "VLAR"
@@ -37,7 +38,6 @@ public:
 
     bool isNull() const;
     QByteArray bytes() const;
-    qsizetype handleSize() const;  // bytes().size()
 
     // The length the record states for itself; 0 when the bytes are too short to hold it.
     quint32 statedSize() const;
@@ -45,16 +45,12 @@ public:
     // The item at the stored path when something exists there; else, for an item renamed in
     // its folder, the entry of the stored parent folder with the stored identity; else -43.
     // A record that is malformed, or whose stated size is not its real size, gives -50.
+    // Resolving never asks the user anything.
     Status resolve(FileRef* out) const;
 
-    // The same: resolving never asks the user anything.
-    Status resolveWithoutUI(FileRef* out) const;
     // The device and inode of the item resolve() gives, with the same results, without making
     // the item's clean path where something is at the stored path: for comparing many aliases.
     Status resolveIdentity(quint64* device, quint64* inode) const;
-
-    FileAlias duplicate() const;
-    void dispose();  // becomes none
 
     bool operator==(const FileAlias& other) const;  // both none, or the same bytes
 

@@ -161,7 +161,13 @@ Status unlockAt(int directoryFd, const char* name, mode_t mode)
     return status::kOK;
 }
 
-Status removeContentsAt(int directoryFd, bool* deletedSomething)
+// Walks the tree below an open folder depth first, never following a link. `enter` sees each
+// entry as it is reached, a folder before what it holds, and may change it; `leave` sees it
+// once what a folder holds has been walked, with the folder still open (null for anything
+// else; it may take it). An entry gone before it is looked at is passed over when
+// `skipVanished`, else a failure. The first failure stops the walk.
+template <typename Enter, typename Leave>
+Status walkTree(int directoryFd, bool skipVanished, const Enter& enter, const Leave& leave)
 {
     std::vector<QByteArray> names;
     if (const Status err = readNames(directoryFd, &names); err != status::kOK)
@@ -169,30 +175,45 @@ Status removeContentsAt(int directoryFd, bool* deletedSomething)
     for (const QByteArray& name : names) {
         struct stat st;
         if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
+            if (errno == ENOENT && skipVanished)
                 continue;
             return errnoStatus(errno);
         }
-        if (isLocked(st)) {
-            if (const Status err = unlockAt(directoryFd, name.constData(), st.st_mode); err != status::kOK)
-                return err;
-        }
-        const bool isDirectory = S_ISDIR(st.st_mode);
-        if (isDirectory) {
-            File sub(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.isOpen())
+        if (const Status err = enter(directoryFd, name.constData(), st); err != status::kOK)
+            return err;
+        File folder;
+        if (S_ISDIR(st.st_mode)) {
+            folder = File(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!folder.isOpen())
                 return errnoStatus(errno);
-            if (const Status err = removeContentsAt(sub.descriptor(), deletedSomething); err != status::kOK)
+            if (const Status err = walkTree(folder.descriptor(), skipVanished, enter, leave); err != status::kOK)
                 return err;
         }
+        if (const Status err = leave(directoryFd, name.constData(), st, folder.isOpen() ? &folder : nullptr);
+            err != status::kOK)
+            return err;
+    }
+    return status::kOK;
+}
+
+Status removeContentsAt(int directoryFd, bool* deletedSomething)
+{
+    // A locked item is unlocked as it is reached: a locked folder's entries cannot go.
+    auto unlockLocked = [](int parentFd, const char* name, const struct stat& st) {
+        return isLocked(st) ? unlockAt(parentFd, name, st.st_mode) : status::kOK;
+    };
+    auto remove = [deletedSomething](int parentFd, const char* name, const struct stat& st, File* folder) {
+        if (folder != nullptr)
+            folder->close();
         if (const Status err = fault(op::kDelete); err != status::kOK)
             return err;
-        if (::unlinkat(directoryFd, name.constData(), isDirectory ? AT_REMOVEDIR : 0) != 0)
+        if (::unlinkat(parentFd, name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
             return errnoStatus(errno);
         if (deletedSomething)
             *deletedSomething = true;
-    }
-    return status::kOK;
+        return status::kOK;
+    };
+    return walkTree(directoryFd, true, unlockLocked, remove);
 }
 
 Status fsyncFd(int fd)
@@ -257,29 +278,21 @@ private:
 // after what it holds, asking the hook for each as it is reached.
 Status openTreeForSync(int directoryFd, SyncBatch* batch)
 {
-    std::vector<QByteArray> names;
-    if (const Status err = readNames(directoryFd, &names); err != status::kOK)
-        return err;
-    for (const QByteArray& name : names) {
-        struct stat st;
-        if (::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    auto nothing = [](int, const char*, const struct stat&) { return status::kOK; };
+    auto take = [batch](int parentFd, const char* name, const struct stat& st, File* folder) {
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            return status::kOK;
+        if (const Status err = fault(op::kSync); err != status::kOK)
+            return err;
+        if (folder != nullptr)
+            return batch->add(std::move(*folder));
+        File file(::openat(parentFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.isOpen())
             return errnoStatus(errno);
-        if (S_ISDIR(st.st_mode)) {
-            File sub(::openat(directoryFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.isOpen())
-                return errnoStatus(errno);
-            if (const Status err = openTreeForSync(sub.descriptor(), batch); err != status::kOK)
-                return err;
-        } else if (S_ISREG(st.st_mode)) {
-            if (const Status err = fault(op::kSync); err != status::kOK)
-                return err;
-            File file(::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            if (!file.isOpen())
-                return errnoStatus(errno);
-            if (const Status err = batch->add(std::move(file)); err != status::kOK)
-                return err;
-        }
-    }
+        return batch->add(std::move(file));
+    };
+    if (const Status err = walkTree(directoryFd, false, nothing, take); err != status::kOK)
+        return err;
     if (const Status err = fault(op::kSync); err != status::kOK)
         return err;
     File self(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));

@@ -8,7 +8,7 @@ namespace {
 
 // Keys looked up at run time are invisible to lupdate; listing each once here keeps them in
 // the translation files.
-[[maybe_unused]] const char* const kKnownKeys[][2] = {
+[[maybe_unused]] const char* const kKnownKeys[] = {
     QT_TRANSLATE_NOOP("Misc", "Environment Sound Group Name"),
     QT_TRANSLATE_NOOP("Misc", "No Picture File Selected"),
     QT_TRANSLATE_NOOP("Misc", "Untitled SaveAs Filename"),

@@ -1,5 +1,7 @@
 #include "platform/Status.h"
 
+#include <QFileDevice>
+
 #include <cerrno>
 
 namespace status {
@@ -22,6 +24,16 @@ Status fromErrno(int err)
     case ENAMETOOLONG:
     case EINVAL: return kParamError;
     case ELOOP: return kNotFound;
+    default: return kIOError;
+    }
+}
+
+Status forFailedFile(const QFileDevice& file)
+{
+    switch (file.error()) {
+    case QFileDevice::PermissionsError: return kPermissionDenied;
+    case QFileDevice::ResourceError: return kDiskFull;
+    case QFileDevice::OpenError: return kNotFound;
     default: return kIOError;
     }
 }

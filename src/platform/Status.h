@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class QFileDevice;
+
 // Every failure in Vellisca is a status code: 0 for success, a negative (or, for the full movie
 // table, positive) code otherwise. Callers mostly test for zero; the codes below are the ones
 // that some caller tells apart, plus the ones our file and sound layers give for common faults.
@@ -37,5 +39,9 @@ inline constexpr Status kMovieTableFull = 32767;   // the world's movie table is
 
 // The status for an errno value from a failed system call.
 Status fromErrno(int err);
+
+// The status for a Qt file operation that failed on `file`: its error, or an I/O error when it
+// names none. Never kOK.
+Status forFailedFile(const QFileDevice& file);
 
 }  // namespace status

@@ -22,11 +22,7 @@ Preferences::Preferences(const QString& domainFilePath) : m_domainFilePath(domai
 {
 }
 
-Preferences::~Preferences()
-{
-    lastWorldAlias.dispose();
-    clearKnownWorlds();
-}
+Preferences::~Preferences() = default;
 
 QString Preferences::defaultDomainFilePath()
 {
@@ -66,11 +62,10 @@ void Preferences::loadPreferences()
     const PlistValue lastPlayed = m_domain->value(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS));
     if (lastPlayed.isData()) {
         const QByteArray bytes = lastPlayed.toData();
-        FileAlias alias = FileAlias::fromBytes(bytes);
+        const FileAlias alias = FileAlias::fromBytes(bytes);
         FileRef ref;
         if (hasStatedSize(bytes) && alias.resolve(&ref) == status::kOK)
             setLastWorldAlias(alias);
-        alias.dispose();
     }
 
     const PlistValue known = m_domain->value(QLatin1String(PREF_KEY_KNOWN_WORLDS_ARRAY));
@@ -90,9 +85,7 @@ bool Preferences::savePreferences()
 
 void Preferences::setLastWorldAlias(const FileAlias& alias)
 {
-    lastWorldAlias.dispose();
-    if (!alias.isNull())
-        lastWorldAlias = alias.duplicate();
+    lastWorldAlias = alias;
 }
 
 qint32 Preferences::findKnownWorld(const FileRef& file) const
@@ -101,7 +94,7 @@ qint32 Preferences::findKnownWorld(const FileRef& file) const
     // ending the search: stopping there would list a world twice once it is found again.
     for (qint32 i = 0; i < numKnownWorlds; ++i) {
         FileRef ref;
-        if (knownWorlds[size_t(i)].alias.resolveWithoutUI(&ref) == status::kOK && compareFileRefs(ref, file) == 0)
+        if (knownWorlds[size_t(i)].alias.resolve(&ref) == status::kOK && compareFileRefs(ref, file) == 0)
             return i;
     }
     return -1;
@@ -123,7 +116,7 @@ QString Preferences::entryName(const QString& name, const FileRef& file)
 void Preferences::updateKnownWorlds(const FileAlias& alias, const QString& name)
 {
     FileRef file;
-    if (alias.isNull() || alias.resolveWithoutUI(&file) != status::kOK)
+    if (alias.isNull() || alias.resolve(&file) != status::kOK)
         return;
     const qint32 found = findKnownWorld(file);
     if (found >= 0) {
@@ -137,7 +130,7 @@ void Preferences::updateKnownWorlds(const FileAlias& alias, const QString& name)
     if (numKnownWorlds >= MAX_KNOWN_WORLDS)
         return;
     KnownWorld& entry = knownWorlds[size_t(numKnownWorlds)];
-    entry.alias = alias.duplicate();
+    entry.alias = alias;
     entry.name = entryName(name, file);
     ++numKnownWorlds;
     knownWorldsNeedSorting = true;
@@ -170,7 +163,7 @@ void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias
 {
     FileRef current;
     const bool haveCurrent =
-        !currentWorldAlias.isNull() && currentWorldAlias.resolveWithoutUI(&current) == status::kOK;
+        !currentWorldAlias.isNull() && currentWorldAlias.resolve(&current) == status::kOK;
 
     // Drop the entries whose files are gone; keep those that fail otherwise (a volume that is
     // not mounted now may be back later). The current world is the last entry naming it.
@@ -178,7 +171,7 @@ void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias
     qint32 checked = -1;
     for (qint32 i = 0; i < numKnownWorlds; ++i) {
         FileRef ref;
-        const Status err = knownWorlds[size_t(i)].alias.resolveWithoutUI(&ref);
+        const Status err = knownWorlds[size_t(i)].alias.resolve(&ref);
         if (err == status::kNotFound) {
             knownWorlds[size_t(i)] = KnownWorld();
             continue;
@@ -265,8 +258,6 @@ void Preferences::extractKnownWorldsFromCFArray(const PlistValue& array)
         const QByteArray bytes = aliasValue.toData();
         if (!hasStatedSize(bytes))
             continue;
-        FileAlias alias = FileAlias::fromBytes(bytes);
-        updateKnownWorlds(alias, name);
-        alias.dispose();
+        updateKnownWorlds(FileAlias::fromBytes(bytes), name);
     }
 }

@@ -5,9 +5,10 @@ class GetInfoWindow;
 class World;
 class WorldEditorWindow;
 
-// The application's one world and its three windows, made by main in this order and destroyed
-// in reverse at quit (gPrefs, made first, is the preferences store's own global). Every window
-// reads and changes the world through these. Main thread only.
+// The application's one world and its three windows, made by the shell at start-up
+// (AppShell::startUp) in this order and destroyed in reverse when it shuts down (gPrefs, made
+// first, is the preferences store's own global). Every window reads and changes the world
+// through these. Main thread only.
 extern World* gCurrentWorld;
 extern WorldEditorWindow* gWorldEditorWindow;
 extern GetInfoWindow* gGetInfoWindow;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -50,7 +49,13 @@ MovieSlot::~MovieSlot() = default;
 
 World::World()
 {
-    srandom(tickCount());
+    seedRandom(tickCount());
+}
+
+void World::seedRandom(quint32 seed)
+{
+    scheduleDraws.seed(seed);
+    tempNameDraws.seed(seed);
 }
 
 World::~World()
@@ -62,7 +67,7 @@ void World::resetToInitialState()
 {
     disposeAllMovies();
     moviesTaskTimerRef.reset();
-    packageAlias.dispose();
+    packageAlias = FileAlias();
     name = QString();
     author = QString();
     description = QString();
@@ -239,7 +244,7 @@ void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
         const size_t from = size_t(i);
         if (environmentSoundSettings[from].groupID == groupID) {
-            environmentSoundAliases[from].dispose();
+            environmentSoundAliases[from] = FileAlias();
             environmentSoundFilenames[from] = QString();
             continue;
         }
@@ -276,7 +281,7 @@ void World::clearLoopSoundList()
     if (numLoopSounds == 0)
         return;
     for (qint32 i = 0; i < numLoopSounds; ++i) {
-        loopSoundAliases[size_t(i)].dispose();
+        loopSoundAliases[size_t(i)] = FileAlias();
         loopSoundFilenames[size_t(i)] = QString();
     }
     numLoopSounds = 0;
@@ -288,7 +293,7 @@ void World::clearEnvironmentSoundList()
     if (numEnvironmentSounds == 0)
         return;
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        environmentSoundAliases[size_t(i)].dispose();
+        environmentSoundAliases[size_t(i)] = FileAlias();
         environmentSoundFilenames[size_t(i)] = QString();
     }
     numEnvironmentSounds = 0;
@@ -305,7 +310,7 @@ quint32 World::getRandomEnvironmentSoundInGroup(quint32 groupID) const
     }
     if (count == 0)
         return 0;
-    return members[size_t(random()) % count];
+    return members[size_t(scheduleDraws.next()) % count];
 }
 
 // Loop sounds
@@ -371,7 +376,7 @@ quint32 World::addLoopSound(const FileAlias& alias)
         return 0;
     const size_t row = size_t(numLoopSounds);
     const quint32 soundID = nextItemID++;
-    loopSoundAliases[row] = alias.duplicate();
+    loopSoundAliases[row] = alias;
     loopSoundFilenames[row] = QString();
     loopSoundVolumes[row] = 1.0;
     loopSoundIDs[row] = soundID;
@@ -400,7 +405,6 @@ void World::setLoopSoundIndex(quint32 soundID, qint32 index)
 
 void World::removeLoopSoundRow(qint32 row)
 {
-    loopSoundAliases[size_t(row)].dispose();
     for (qint32 i = row; i + 1 < numLoopSounds; ++i) {
         const size_t to = size_t(i), from = size_t(i + 1);
         loopSoundAliases[to] = std::move(loopSoundAliases[from]);
@@ -548,7 +552,7 @@ quint32 World::addEnvironmentSound(const FileAlias& alias)
         return 0;
     const size_t row = size_t(numEnvironmentSounds);
     const quint32 soundID = nextItemID++;
-    environmentSoundAliases[row] = alias.duplicate();
+    environmentSoundAliases[row] = alias;
     environmentSoundFilenames[row] = QString();
     environmentSoundSettings[row] = EnvironmentSoundSettings();
     environmentSoundIDs[row] = soundID;
@@ -584,7 +588,6 @@ void World::setEnvironmentSoundIndex(quint32 soundID, qint32 index)
 
 void World::removeEnvironmentSoundRow(qint32 row)
 {
-    environmentSoundAliases[size_t(row)].dispose();
     for (qint32 i = row; i + 1 < numEnvironmentSounds; ++i) {
         const size_t to = size_t(i), from = size_t(i + 1);
         environmentSoundAliases[to] = std::move(environmentSoundAliases[from]);
@@ -607,9 +610,10 @@ void World::closePictureFork()
 
 void World::setPictureFileAlias(const FileAlias& alias)
 {
-    FileAlias copy = alias.isNull() ? FileAlias() : alias.duplicate();
+    // A copy first: the alias given may be the world's own.
+    FileAlias copy = alias;
     closePictureFork();
-    pictureFileAlias.dispose();
+    pictureFileAlias = FileAlias();
     picture = QImage();
     if (!copy.isNull()) {
         FileRef ref;
@@ -629,7 +633,7 @@ QImage World::getPicture()
         return QImage();
     picture = makeCGImageFromImageFileAlias(pictureFileAlias);
     if (picture.isNull())
-        pictureFileAlias.dispose();
+        pictureFileAlias = FileAlias();
     return picture;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
 #include "platform/PropertyList.h"
+#include "platform/RandomSource.h"
 #include "platform/Status.h"
 #include "world/ChangeFlag.h"
 
@@ -203,6 +204,15 @@ public:
     bool isPlaybackHeld() const { return playbackHeld; }
     // One playback tick; the playback timer calls it every 1/15 s.
     void moviesTaskTimer();
+    // Seeds the world's own pseudo-random draws, as the constructor does from the clock: the
+    // schedule's (loop picks, group picks, pauses and volumes) and, apart from those, the
+    // save's temporary names. One seed, one world and one clock give one playback.
+    void seedRandom(quint32 seed);
+
+    // A new movie of the file of the loop sound (isLoopSound) or environment sound, stopped at
+    // its start: -43 when the world has no such sound, else the status of resolving its alias
+    // or of opening the file. The playback's movies and the editor's preview are made so.
+    Status makeSoundMovie(bool isLoopSound, quint32 itemID, std::unique_ptr<SoundMovie>* out) const;
 
     // The movie table, read-only, for inspection.
     qint32 getNumMovies() const { return numMovies; }
@@ -262,7 +272,7 @@ private:
     qint16 movieVolumeTarget(double gain) const;
     double loopPeakGain(const MovieSlot& slot) const;
     void prepareEntryStart(MovieSlot& slot);
-    void refreshArmedVolume(MovieSlot& slot);
+    void refreshVolume(MovieSlot& slot);
     LoopTail loopTailOf(qint32 entry) const;
     qint64 loopRunRepeats(const MovieSlot& slot) const;
     void armDueStarts(double now);
@@ -309,4 +319,9 @@ private:
     // was not 1; reports are made on a change only.
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
     bool playbackHeld = false;
+    // Of the world alone, so that nothing else that draws (a preview's volume, say) shifts the
+    // schedule, and the save's names apart, so that a save does not either. A draw changes
+    // nothing a reader of the world sees: const readers may draw.
+    mutable RandomSource scheduleDraws{0};
+    RandomSource tempNameDraws{0};
 };

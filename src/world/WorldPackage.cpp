@@ -153,10 +153,8 @@ Status World::loadPackage(const FileRef& package, bool reported)
     FileRef pictureFile;
     if (findStoredFile(package, root.value(key(PICTURE_FILENAME_KEY)), &pictureFile)) {
         FileAlias alias;
-        if (FileAlias::make(pictureFile, &alias) == status::kOK) {
+        if (FileAlias::make(pictureFile, &alias) == status::kOK)
             setPictureFileAlias(alias);
-            alias.dispose();
-        }
     }
 
     // Every sound file first, decoded side by side and each judged once, within one deadline

@@ -9,20 +9,12 @@
 #include "platform/EventLoopTimer.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
-#include "world/Crossfade.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// A uniformly drawn fraction from 0.0 to 1.0 inclusive.
-double randomFraction()
-{
-    return double(random()) / 2147483647.0;
-}
 
 // The text as UTF-8 in a buffer of 255 bytes with its terminating zero, cut at a character
 // boundary when it does not fit.
@@ -48,26 +40,8 @@ Status World::loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID)
 {
     if (numMovies >= MAX_MOVIES)
         return status::kMovieTableFull;
-    FileAlias alias;
-    if (isLoopSound) {
-        const qint32 row = getLoopSoundIndex(itemID);
-        if (row >= 0)
-            alias = loopSoundAliases[size_t(row)];
-    } else {
-        const qint32 row = getEnvironmentSoundIndex(itemID);
-        if (row >= 0)
-            alias = environmentSoundAliases[size_t(row)];
-    }
-    if (alias.isNull())
-        return status::kNotFound;
-
-    FileRef ref;
-    Status err = alias.resolve(&ref);
-    if (err != status::kOK)
-        return err;
     std::unique_ptr<SoundMovie> movie;
-    err = SoundMovie::create(ref, &movie);
-    if (err != status::kOK)
+    if (const Status err = makeSoundMovie(isLoopSound, itemID, &movie); err != status::kOK)
         return err;
 
     MovieSlot& slot = movies[size_t(numMovies)];
@@ -122,6 +96,17 @@ void World::disposeAllMovies()
     numMovies = 0;
 }
 
+Status World::makeSoundMovie(bool isLoopSound, quint32 itemID, std::unique_ptr<SoundMovie>* out) const
+{
+    const FileAlias alias = isLoopSound ? getLoopSound(itemID) : getEnvironmentSound(itemID);
+    if (alias.isNull())
+        return status::kNotFound;
+    FileRef ref;
+    if (const Status err = alias.resolve(&ref); err != status::kOK)
+        return err;
+    return SoundMovie::create(ref, out);
+}
+
 // Starting and stopping
 
 void World::start()
@@ -172,7 +157,7 @@ void World::startLoopChain(double now)
         return;
     const double crossFade = double(loopSoundsCrossFadeDuration);
 
-    const qint32 first = qint32(random() % numLoopSounds);
+    const qint32 first = scheduleDraws.next() % numLoopSounds;
     const qint32 firstEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(first)]);
     // Without a first sound there is nothing to overlap: the second starts now.
     double secondStart = now;
@@ -186,7 +171,7 @@ void World::startLoopChain(double now)
     }
 
     // The second follows the first to the frame once the first has begun (armDueStarts).
-    const qint32 second = qint32(random() % numLoopSounds);
+    const qint32 second = scheduleDraws.next() % numLoopSounds;
     const qint32 secondEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(second)]);
     if (secondEntry >= 0) {
         movies[size_t(secondEntry)].scheduledTime = secondStart;
@@ -198,7 +183,7 @@ void World::startLoopChain(double now)
 void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval, quint32 soundID,
                                      double now, qint64 afterFrame)
 {
-    const double r = randomFraction();
+    const double r = scheduleDraws.fraction();
     // The difference is taken in 64 bits: extreme stored intervals must not wrap around. A
     // pause below 0 counts as none, so that the time is never earlier than now (a time at or
     // below 0 would mean "unscheduled", and the sound would never play again).
@@ -218,7 +203,7 @@ void World::scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 ma
 
 void World::setEntryVolumeFromSound(qint32 entry, quint32 soundID)
 {
-    const double r = randomFraction();
+    const double r = scheduleDraws.fraction();
     const qint32 row = getEnvironmentSoundIndex(soundID);
     if (row < 0)
         return;
@@ -289,14 +274,9 @@ void World::validateScheduling() const
 
 qint16 World::movieVolumeTarget(double gain) const
 {
-    // Saturate instead of wrapping: a volume factor far above 1.0 read from a package must not
-    // turn into a negative (silent) or random movie volume.
-    const double target = std::trunc(gain * 256.0 * volume);
-    if (!(target > -32768.0))
-        return target != target ? 0 : -32768;
-    if (target > 32767.0)
-        return 32767;
-    return qint16(target);
+    // Saturated, not wrapped: a volume factor far above 1.0 read from a package must not turn
+    // into a negative (silent) or random movie volume.
+    return SoundMovie::volumeFor(gain * volume);
 }
 
 double World::loopPeakGain(const MovieSlot& slot) const
@@ -305,38 +285,30 @@ double World::loopPeakGain(const MovieSlot& slot) const
     return peak > 0.0 ? std::min(peak, 32767.0 / 256.0) : 0.0;
 }
 
-// What a start needs, whether it comes now or at an armed frame: the volume the tick starts a
-// movie with and, for a loop with a cross-fade, the fade curves that the mixer follows.
+// What a start needs, whether it comes now or at an armed frame: the volume of its entry and,
+// for a loop, its cross-fade.
 void World::prepareEntryStart(MovieSlot& slot)
 {
-    const double crossFade = double(loopSoundsCrossFadeDuration);
-    SoundMovie& movie = *slot.movie;
-    const bool faded = slot.isLoopSound && crossFade > 0.0;
-    movie.setVolume(faded ? 0 : movieVolumeTarget(slot.volume));
-    if (slot.isLoopSound) {
-        // The very first loop of a playback is silent for a tick, then at its volume; the others
-        // rise along the fade-in curve from their first frame.
-        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
-    }
-    movie.setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
-    movie.goToBeginning();
+    refreshVolume(slot);
+    slot.movie->setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
+    slot.movie->goToBeginning();
 }
 
-// An armed start begins with the volume of its entry as it is when it begins: edits between
-// the arming and the start reach it.
-void World::refreshArmedVolume(MovieSlot& slot)
+// The volume of an entry's movie as the entry has it now, on every tick while it is armed or
+// plays, so that edits reach it. A loop with a cross-fade follows the fade curves in the mixer
+// at its volume; the very first loop of a playback is silent until it has begun (a tick), then
+// at its volume. The movie's own volume is set either way: it counts once the cross-fade ends.
+void World::refreshVolume(MovieSlot& slot)
 {
     SoundMovie& movie = *slot.movie;
-    const double crossFade = double(loopSoundsCrossFadeDuration);
-    if (slot.isLoopSound && crossFade > 0.0) {
-        movie.setCrossFade(!slot.skipFadeIn, crossFade, slot.skipFadeIn ? 0.0 : loopPeakGain(slot));
-        return;
-    }
-    if (slot.isLoopSound)
-        movie.setCrossFade(false, 0.0, 0.0);
     const qint16 target = movieVolumeTarget(slot.volume);
     if (movie.volume() != target)
         movie.setVolume(target);
+    if (!slot.isLoopSound)
+        return;
+    const double crossFade = double(loopSoundsCrossFadeDuration);
+    const bool silent = slot.skipFadeIn && movie.rate() == 0;
+    movie.setCrossFade(!slot.skipFadeIn, crossFade, silent ? 0.0 : loopPeakGain(slot));
 }
 
 // A loop that follows itself end to start (the only loop sound, no cross-fade) and is shorter
@@ -400,7 +372,7 @@ void World::armDueStarts(double now)
     // A tail that is not armed yet, or has just begun, may not begin where it was planned to:
     // its follower waits for the mixer's word on it, unless the next tick could come too late.
     const qint64 urgent = earliest + std::llround(ARMING_LEAD_SECONDS * rate);
-    auto pending = [this](const MovieSlot& slot) {
+    auto pending = [](const MovieSlot& slot) {
         const SoundMovie& movie = *slot.movie;
         return slot.scheduledTime > 0.0 && movie.rate() == 0 && !movie.isArmed() && !movie.isDone();
     };
@@ -456,7 +428,6 @@ void World::moviesTaskTimer()
         return;
     const double now = currentEventTime();
     moviesTask();
-    const double crossFade = double(loopSoundsCrossFadeDuration);
 
     // Entries loaded while scheduling successors are visited in the same pass. An entry's state
     // is the output's: a play armed at its frame may begin and even end before the event clock
@@ -482,27 +453,9 @@ void World::moviesTaskTimer()
             continue;
         }
 
-        if (movie.rate() == 0) {
-            if (movie.isArmed())
-                refreshArmedVolume(slot);
-            continue;  // pending: armDueStarts arms it
-        }
-
-        const double played = double(movie.currentTime()) / double(movie.timeScale());
-        double gain = slot.volume;
-        if (slot.isLoopSound) {
-            if (!slot.skipFadeIn && crossFade > played) {
-                gain = slot.volume * equalPowerCrossfade(played / crossFade, true);
-            } else {
-                const double fadeOutStart = slot.duration - crossFade;
-                if (played > fadeOutStart)
-                    gain = equalPowerCrossfade((played - fadeOutStart) / crossFade, false) * slot.volume;
-            }
-            movie.setCrossFade(!slot.skipFadeIn, crossFade, loopPeakGain(slot));
-        }
-        const qint16 target = movieVolumeTarget(gain);
-        if (movie.volume() != target)
-            movie.setVolume(target);
+        // Pending entries are left to armDueStarts.
+        if (movie.rate() != 0 || movie.isArmed())
+            refreshVolume(slot);
     }
 
     armDueStarts(now);
@@ -515,7 +468,7 @@ void World::scheduleNextLoopSound(double now)
 {
     if (numLoopSounds < 1)
         return;
-    const qint32 row = qint32(random() % numLoopSounds);
+    const qint32 row = scheduleDraws.next() % numLoopSounds;
     const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(row)]);
     if (entry < 0)
         return;
@@ -644,7 +597,7 @@ void World::removeLoopSound(quint32 soundID)
         }
         startLoopChain(now);
     } else if (state.pendingTime > 0.0) {
-        const qint32 pick = qint32(random() % numLoopSounds);
+        const qint32 pick = scheduleDraws.next() % numLoopSounds;
         const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(pick)]);
         if (entry >= 0) {
             movies[size_t(entry)].scheduledTime = state.pendingTime;

@@ -14,7 +14,7 @@ Status World::loadRecoveredCopy(const FileRef& copy, const FileAlias& original)
         resetToInitialState();
         return err;
     }
-    packageAlias = original.duplicate();
+    packageAlias = original;
     modified = true;
     return status::kOK;
 }

@@ -23,8 +23,6 @@
 #include "world/SoundPreviewControl.h"
 #include "world/WorldSaving.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr char TEMP_PREFIX[] = "temp ";
@@ -241,7 +239,7 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
             return err;
     }
 
-    packageAlias.dispose();
+    packageAlias = FileAlias();
     FileRef saved;
     FSMakeFSRefCFString(directory, packageName, &saved);
     loadFromPackage(saved);
@@ -262,7 +260,7 @@ Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* packag
     FileRef found;
     Status err;
     do {
-        tempName = QLatin1String(TEMP_PREFIX) + QString::asprintf("%d", int(random())) + QLatin1Char('.') +
+        tempName = QLatin1String(TEMP_PREFIX) + QString::number(tempNameDraws.next()) + QLatin1Char('.') +
                    QLatin1String(PACKAGENAME_EXTENSION);
         workingName = tempName + QLatin1String(PARTIAL_SUFFIX);
         err = FSMakeFSRefCFString(parent, tempName, &found);

@@ -206,7 +206,7 @@ void TestWorldRecovery::copyLeavesTheWorldAsItWas()
     shell->launch({world});
     const QByteArray dataBefore = apptest::readFile(world + QStringLiteral("/data.plist"));
     QVERIFY(gCurrentWorld->isPlaying());
-    const FileAlias alias = gCurrentWorld->getPackageAlias().duplicate();
+    const FileAlias alias = gCurrentWorld->getPackageAlias();
     QSignalSpy written(shell->recovery(), &WorldRecovery::copyWritten);
     recoverytest::applyEdits(*gCurrentWorld, dir->path());
     QVERIFY(written.wait(5000));

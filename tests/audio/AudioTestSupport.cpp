@@ -22,6 +22,16 @@ AudioLimits unlimited()
     return limits;
 }
 
+AudioLimits limitsFor(bool streamed)
+{
+    AudioLimits limits = unlimited();
+    if (streamed) {
+        limits.shortSoundSeconds = 0.2;
+        limits.prerollSeconds = 0.05;
+    }
+    return limits;
+}
+
 QString ffmpegPath()
 {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

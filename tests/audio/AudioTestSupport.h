@@ -21,6 +21,9 @@ namespace audiotest {
 // Limits for tests of the movies' own behaviour, frame by frame: without the output's peak
 // limiter and its latency (the limiter has tests of its own).
 AudioLimits unlimited();
+// The same, and when `streamed`, a sound longer than 0.2 s streams after a beginning of 50 ms
+// held decoded: every fixture of the tests that use it streams.
+AudioLimits limitsFor(bool streamed);
 
 // The tools the fixtures are made with; empty when not installed.
 QString ffmpegPath();

@@ -118,14 +118,6 @@ std::unique_ptr<SoundMovie> movieOf(const QString& path, Status* err)
     return movie;
 }
 
-AudioLimits streamingLimits()
-{
-    AudioLimits limits = unlimited();
-    limits.shortSoundSeconds = 0.2;
-    limits.prerollSeconds = 0.05;
-    return limits;
-}
-
 }  // namespace
 
 class TestBadSoundFiles final : public QObject {
@@ -438,7 +430,7 @@ void TestBadSoundFiles::samplesThatAreNotNumbers()
 
 void TestBadSoundFiles::fileGoneBeforeItsStreamOpens()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate, streamingLimits()), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limitsFor(true)), status::kOK);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.wav"));
     QVERIFY(writeWav16(path, kRate, 2, sine16(72000, 2, kRate, 0.4)));
@@ -457,7 +449,7 @@ void TestBadSoundFiles::fileGoneBeforeItsStreamOpens()
 
 void TestBadSoundFiles::fileReplacedBeforeItsStreamOpens()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate, streamingLimits()), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limitsFor(true)), status::kOK);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.wav"));
     const QString other = dir.filePath(QStringLiteral("other.wav"));
@@ -475,7 +467,7 @@ void TestBadSoundFiles::fileReplacedBeforeItsStreamOpens()
 
 void TestBadSoundFiles::fileTruncatedWhileStreaming()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate, streamingLimits()), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limitsFor(true)), status::kOK);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.wav"));
     const qint64 frames = 4 * kRate;
@@ -495,7 +487,7 @@ void TestBadSoundFiles::fileTruncatedWhileStreaming()
 
 void TestBadSoundFiles::fileDeletedWhileStreamingPlaysOn()
 {
-    QCOMPARE(AudioEngine::useOfflineOutput(kRate, streamingLimits()), status::kOK);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limitsFor(true)), status::kOK);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.wav"));
     const qint64 frames = 3 * kRate;

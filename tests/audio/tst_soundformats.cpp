@@ -131,17 +131,6 @@ bool reworkMp4(const QString& path, const QString& tool, qint64 frames, QString*
     return true;
 }
 
-AudioLimits limitsFor(bool streamed)
-{
-    AudioLimits limits = unlimited();
-    if (streamed) {
-        // Every fixture here is longer than this, so it streams after a short beginning.
-        limits.shortSoundSeconds = 0.2;
-        limits.prerollSeconds = 0.05;
-    }
-    return limits;
-}
-
 qint64 engineFrames(qint64 frames, int rate)
 {
     return rate == kEngineRate ? frames : std::llround(double(frames) * kEngineRate / rate);

@@ -41,16 +41,6 @@ bool fadesOutThenSilent(const QVector<float>& out, float level)
     return true;
 }
 
-AudioLimits limitsFor(bool streamed)
-{
-    AudioLimits limits = unlimited();
-    if (streamed) {
-        limits.shortSoundSeconds = 0.2;
-        limits.prerollSeconds = 0.05;
-    }
-    return limits;
-}
-
 // Frames [from, from + count) of interleaved stereo samples.
 QVector<float> framesOf(const QVector<float>& stereo, qint64 from, qint64 count)
 {
@@ -148,6 +138,8 @@ private slots:
     void silentAtVolumeZero();
     void volumeStepIsARamp();
     void volumeSetFifteenTimesASecond();
+    void crossFadeVolumeIsTheOneHeard_data();
+    void crossFadeVolumeIsTheOneHeard();
     void twoMoviesOfOneFileAreIndependent_data();
     void twoMoviesOfOneFileAreIndependent();
     void disposeFadesOutAtOnce();
@@ -378,6 +370,57 @@ void TestSoundMovie::volumeSetFifteenTimesASecond()
         const float expected = 0.5f * float(256 - 8 * tick) / 256.0f;
         QCOMPARE(out[qsizetype(2 * ((tick + 1) * tickFrames - 1))], expected);
     }
+}
+
+void TestSoundMovie::crossFadeVolumeIsTheOneHeard_data()
+{
+    QTest::addColumn<bool>("fadeIn");
+    QTest::addColumn<double>("peak");
+    QTest::newRow("fading in and out") << true << 0.75;
+    QTest::newRow("fading out only") << false << 1.0;
+}
+
+// While a cross-fade is set, the volume a movie reports is the one the mixer plays: its peak
+// along the curve, at the position it published. The movie's own volume stays as set.
+void TestSoundMovie::crossFadeVolumeIsTheOneHeard()
+{
+    QFETCH(bool, fadeIn);
+    QFETCH(double, peak);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("level.wav"));
+    const float level = 0.5f;
+    QVERIFY(writeWav16(path, kRate, 2, constant(2 * kRate, 2, level)));
+    std::unique_ptr<SoundMovie> movie = movieOf(path);
+    QVERIFY(movie != nullptr);
+    movie->setVolume(200);
+    movie->setCrossFade(fadeIn, 0.5, peak);
+    movie->start();
+    // Blocks of whole fade steps: the mixer's curve is exact at each block's first frame.
+    const qint64 block = 5 * 256;
+    QVector<float> out;
+    QVector<QPair<qint64, qint16>> read;
+    while (out.size() / 2 + block <= 2 * kRate) {
+        out += render(block);
+        moviesTask();
+        read.append({movie->currentTime(), movie->currentVolume()});
+        QCOMPARE(movie->volume(), qint16(200));
+    }
+    int inFade = 0;
+    for (const auto& [position, volume] : std::as_const(read)) {
+        if (2 * position >= out.size())
+            break;
+        const double heard = double(out[qsizetype(2 * position)]) / double(level) * SoundMovie::kFullVolume;
+        QVERIFY2(std::fabs(double(volume) - heard) <= 1.0,
+                 qPrintable(QStringLiteral("at %1: read %2, heard %3").arg(position).arg(volume).arg(heard)));
+        if (heard < peak * SoundMovie::kFullVolume - 1.0)
+            ++inFade;
+    }
+    // Both ends were in it: the fade-in (when set) and the fade-out.
+    QVERIFY2(inFade > (fadeIn ? 30 : 15), qPrintable(QString::number(inFade)));
+
+    // Ended, the movie's own volume counts again.
+    movie->setCrossFade(false, 0.0, 0.0);
+    QCOMPARE(movie->currentVolume(), qint16(200));
 }
 
 void TestSoundMovie::twoMoviesOfOneFileAreIndependent_data()

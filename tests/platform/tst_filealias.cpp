@@ -68,7 +68,7 @@ private slots:
     void roundTrip();
     void storesCleanPath();
     void none();
-    void duplicateAndDispose();
+    void copyAndReset();
     void equality();
 
     void resolveAfterRename_data();
@@ -114,18 +114,15 @@ void TestFileAlias::roundTrip()
     FileAlias alias;
     QCOMPARE(FileAlias::make(ref, &alias), status::kOK);
     QVERIFY(!alias.isNull());
-    QCOMPARE(alias.handleSize(), alias.bytes().size());
-    QCOMPARE(qsizetype(alias.statedSize()), alias.handleSize());
+    QCOMPARE(qsizetype(alias.statedSize()), alias.bytes().size());
 
     const QByteArray stored = alias.bytes();
     const FileAlias restored = FileAlias::fromBytes(stored);
     QVERIFY(restored == alias);
-    FileRef resolved, resolvedNoUI;
+    FileRef resolved;
     QCOMPARE(restored.resolve(&resolved), status::kOK);
     QCOMPARE(compareFileRefs(resolved, ref), 0);
     QCOMPARE(resolved.path(), ref.path());
-    QCOMPARE(restored.resolveWithoutUI(&resolvedNoUI), status::kOK);
-    QCOMPARE(compareFileRefs(resolvedNoUI, ref), 0);
 }
 
 void TestFileAlias::storesCleanPath()
@@ -147,7 +144,6 @@ void TestFileAlias::none()
 {
     const FileAlias none;
     QVERIFY(none.isNull());
-    QCOMPARE(none.handleSize(), 0);
     QCOMPARE(none.statedSize(), 0u);
     QVERIFY(none.bytes().isEmpty());
     FileRef out;
@@ -161,7 +157,8 @@ void TestFileAlias::none()
     QVERIFY(!FileAlias::fromBytes(QByteArray()).isNull());  // stored empty data is a record, not none
 }
 
-void TestFileAlias::duplicateAndDispose()
+// A copy is an alias of its own: resetting the original leaves it whole.
+void TestFileAlias::copyAndReset()
 {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
@@ -171,11 +168,11 @@ void TestFileAlias::duplicateAndDispose()
     FileAlias original;
     QCOMPARE(FileAlias::make(ref, &original), status::kOK);
 
-    const FileAlias copy = original.duplicate();
+    const FileAlias copy = original;
     QVERIFY(copy == original);
-    original.dispose();
+    original = FileAlias();
     QVERIFY(original.isNull());
-    QCOMPARE(original.handleSize(), 0);
+    QVERIFY(original.bytes().isEmpty());
     QVERIFY(original == FileAlias());
     QVERIFY(!copy.isNull());
     FileRef out;
@@ -183,7 +180,8 @@ void TestFileAlias::duplicateAndDispose()
     QCOMPARE(compareFileRefs(out, ref), 0);
     QCOMPARE(original.resolve(&out), status::kParamError);
 
-    QVERIFY(FileAlias().duplicate().isNull());
+    const FileAlias copyOfNone = original;
+    QVERIFY(copyOfNone.isNull());
 }
 
 void TestFileAlias::equality()
@@ -234,8 +232,6 @@ void TestFileAlias::resolveAfterRename()
     QCOMPARE(compareFileRefs(out, ref), 0);
     QCOMPARE(out.path(), QFileInfo(after).canonicalFilePath());
     QCOMPARE(out.name(), QStringLiteral("New Name.vellisca"));
-    QCOMPARE(alias.resolveWithoutUI(&out), status::kOK);
-    QCOMPARE(compareFileRefs(out, ref), 0);
 }
 
 void TestFileAlias::resolveAfterMoveElsewhere()
@@ -281,7 +277,6 @@ void TestFileAlias::resolveAfterDeletion()
 
     QVERIFY(QDir(tmp.filePath(QStringLiteral("pkg"))).removeRecursively());
     QCOMPARE(pkgAlias.resolve(&out), status::kNotFound);
-    QCOMPARE(pkgAlias.resolveWithoutUI(&out), status::kNotFound);
 }
 
 void TestFileAlias::resolveAfterReplacement()
@@ -349,12 +344,12 @@ void TestFileAlias::sizeMismatch()
     FileRef out;
     const FileAlias longer = FileAlias::fromBytes(record + '\0');
     QCOMPARE(longer.statedSize(), quint32(record.size()));
-    QCOMPARE(longer.handleSize(), record.size() + 1);
+    QCOMPARE(longer.bytes().size(), record.size() + 1);
     QCOMPARE(longer.resolve(&out), status::kParamError);
 
     const FileAlias shorter = FileAlias::fromBytes(record.chopped(1));
     QCOMPARE(shorter.statedSize(), quint32(record.size()));
-    QCOMPARE(shorter.handleSize(), record.size() - 1);
+    QCOMPARE(shorter.bytes().size(), record.size() - 1);
     QCOMPARE(shorter.resolve(&out), status::kParamError);
 
     // A record that states a size it does not have, with the path length made to agree.
@@ -490,7 +485,6 @@ void TestFileAlias::hostileRecords()
     const Status err = alias.resolve(&out);
     QCOMPARE(err, expected);
     QVERIFY(!out.isValid());
-    QCOMPARE(alias.resolveWithoutUI(&out), expected);
     // The stated size is read only where the bytes hold it.
     if (bytes.size() < 8)
         QCOMPARE(alias.statedSize(), 0u);

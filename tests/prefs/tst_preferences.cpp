@@ -349,7 +349,7 @@ void TestPreferences::setLastWorldAliasKeepsACopy()
     const QByteArray bytes = world.bytes();
     Preferences prefs(m_prefsPath);
     prefs.setLastWorldAlias(world);
-    world.dispose();
+    world = FileAlias();
     QCOMPARE(prefs.getLastWorldAlias().bytes(), bytes);
     prefs.setLastWorldAlias(FileAlias());
     QVERIFY(prefs.getLastWorldAlias().isNull());

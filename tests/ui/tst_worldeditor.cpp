@@ -785,14 +785,14 @@ private slots:
         QVERIFY(!editor->soundPreview()->isPlaying());
 
         // Tab changes, hiding, a save and the removal of the previewed item stop it.
-        QCOMPARE(editor->playSound(true, waves), 0);
+        QCOMPARE(editor->playSound(true, waves), status::kOK);
         editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
         QCOMPARE(editor->previewSoundID(), 0u);
         editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
-        QCOMPARE(editor->playSound(true, waves), 0);
+        QCOMPARE(editor->playSound(true, waves), status::kOK);
         gSoundPreviewControl->killSound();
         QCOMPARE(editor->previewSoundID(), 0u);
-        QCOMPARE(editor->playSound(true, waves), 0);
+        QCOMPARE(editor->playSound(true, waves), status::kOK);
         list->selectOnly(brook);
         editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds);
         QCOMPARE(editor->previewSoundID(), waves);  // another item: it goes on
@@ -813,7 +813,7 @@ private slots:
         editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
         QSet<qint16> volumes;
         for (int i = 0; i < 20; ++i) {
-            QCOMPARE(editor->playSound(false, bell), 0);
+            QCOMPARE(editor->playSound(false, bell), status::kOK);
             const qint16 volume = editor->soundPreview()->movieVolume();
             QVERIFY2(volume >= 64 && volume <= 192, qPrintable(QString::number(volume)));
             volumes.insert(volume);

@@ -33,7 +33,7 @@ namespace {
 QString pathOf(const FileAlias& alias)
 {
     FileRef ref;
-    return alias.isNull() || alias.resolve(&ref) != 0 ? QStringLiteral("(none)") : QFileInfo(ref.path()).fileName();
+    return alias.isNull() || alias.resolve(&ref) != status::kOK ? QStringLiteral("(none)") : QFileInfo(ref.path()).fileName();
 }
 
 QString text(const QString& value)
@@ -498,8 +498,8 @@ private slots:
         // A save reads the world back from its package: every item gets a new ID and its file
         // is the package's copy.
         FileRef folder;
-        QCOMPARE(FileRef::fromPath(dir->path(), &folder), Status(0));
-        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")), Status(0));
+        QCOMPARE(FileRef::fromPath(dir->path(), &folder), status::kOK);
+        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")), status::kOK);
         history().worldSaved();
         editor->startEditing();
         QVERIFY(!world().getModified());

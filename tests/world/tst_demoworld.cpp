@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 using namespace worldtest;
 
@@ -212,7 +211,7 @@ void TestDemoWorld::playsAsAPlace()
     FileRef package;
     QCOMPARE(FileRef::fromPath(demoPath(), &package), status::kOK);
     QCOMPARE(world.loadFromPackage(package), status::kOK);
-    srandom(3);
+    world.seedRandom(3);
     world.start();
     world.moviesTaskTimer();
     m_playback->setKeepOutput(true);

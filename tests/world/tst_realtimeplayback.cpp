@@ -5,8 +5,8 @@
 #include "WorldTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/Crossfade.h"
 #include "audio/SoundMovie.h"
-#include "world/Crossfade.h"
 #include "world/World.h"
 
 #include <QSet>

@@ -477,7 +477,7 @@ void TestWorldModel::randomSoundInGroupIsAMember()
     // Seen through start: the one scheduled play of a group is always one of its members.
     for (long seed = 1; seed <= 20; ++seed) {
         World world;
-        srandom(seed);
+        world.seedRandom(quint32(seed));
         const quint32 group = world.addGroup(QString());
         QVector<quint32> members;
         for (int i = 0; i < 3; ++i) {

@@ -392,10 +392,13 @@ void TestWorldPackageRender::eventTimesAreTheAudioOnsets()
     constexpr int kRate = 48000;
     const QString sources = path(QStringLiteral("sources"));
     QVERIFY(QDir().mkpath(sources));
-    // Half-second sounds of a constant level, 2 s apart: onsets stand out of silence.
+    // Half-second sounds of a constant level, 2 s apart: onsets stand out of silence. Two
+    // plays that begin on one frame would be one onset: the lone sound's plays lie 5 frames
+    // further apart with every play, the group's 0 or 17, so within the render they never do,
+    // whatever is drawn.
     QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/a.wav"), kRate, kRate / 2, 8192));
     QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/b.wav"), kRate, kRate / 2 + 17, 4096));
-    QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/lone.wav"), kRate, kRate / 4, 2048));
+    QVERIFY(worldtest::writeConstantWav(sources + QStringLiteral("/lone.wav"), kRate, kRate / 4 + 5, 2048));
     {
         World world;
         const quint32 group = world.addGroup(QStringLiteral("Drops"));

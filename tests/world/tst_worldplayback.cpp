@@ -5,16 +5,15 @@
 #include "../audio/AudioTestSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/Crossfade.h"
 #include "audio/Mixer.h"
 #include "audio/PeakLimiter.h"
 #include "audio/SoundMovie.h"
-#include "world/Crossfade.h"
+#include "platform/RandomSource.h"
 #include "world/World.h"
 
 #include <QSet>
 #include <QtTest>
-
-#include <cstdlib>
 
 using namespace worldtest;
 
@@ -67,23 +66,23 @@ void notePlays(const World& world, quint32 itemID, QSet<QPair<const SoundMovie*,
     }
 }
 
-// A seed whose next two draws pick the same row of n.
-long seedForEqualPicks(long n)
+// A seed whose first two draws pick the same row of n (as the world draws them).
+quint32 seedForEqualPicks(qint32 n)
 {
-    for (long seed = 1;; ++seed) {
-        srandom(seed);
-        const long a = random() % n;
-        if (random() % n == a)
+    for (quint32 seed = 1;; ++seed) {
+        RandomSource draws(seed);
+        const qint32 a = draws.next() % n;
+        if (draws.next() % n == a)
             return seed;
     }
 }
 
-long seedForDifferentPicks(long n)
+quint32 seedForDifferentPicks(qint32 n)
 {
-    for (long seed = 1;; ++seed) {
-        srandom(seed);
-        const long a = random() % n;
-        if (random() % n != a)
+    for (quint32 seed = 1;; ++seed) {
+        RandomSource draws(seed);
+        const qint32 a = draws.next() % n;
+        if (draws.next() % n != a)
             return seed;
     }
 }
@@ -220,10 +219,10 @@ void TestWorldPlayback::startWithOneLoopSound()
     // The first tick starts the first movie, silent for that tick since it cross-fades.
     world.moviesTaskTimer();
     QVERIFY(first.movie->rate() != 0);
-    QCOMPARE(first.movie->volume(), qint16(0));
+    QCOMPARE(first.movie->currentVolume(), qint16(0));
     QCOMPARE(second.movie->rate(), 0);
     m_playback->ticks(world, 1);
-    QCOMPARE(first.movie->volume(), qint16(256));
+    QCOMPARE(first.movie->currentVolume(), qint16(256));
 }
 
 void TestWorldPlayback::startTwiceSchedulesOnce()
@@ -281,7 +280,7 @@ void TestWorldPlayback::fullMovieTableSkipsScheduling()
         QVERIFY(world.addEnvironmentSound(aliasOf(sound(QStringLiteral("e%1.wav").arg(i), 0.2))));
     }
     QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
-    srandom(seedForEqualPicks(50));
+    world.seedRandom(seedForEqualPicks(50));
     world.start();
     // The second loop pick needed a second movie of the first: there is no room for it.
     QCOMPARE(world.getNumMovies(), World::MAX_MOVIES);
@@ -396,21 +395,21 @@ void TestWorldPlayback::crossfadeVolumes()
 
     // 30 s in: the first plays at its own volume, 0.8 x 256.
     m_playback->advance(world, 30.0);
-    QCOMPARE(first.movie->volume(), qint16(204));
+    QCOMPARE(first.movie->currentVolume(), qint16(204));
     // 55 s: the second starts, silent on its first tick.
     m_playback->advance(world, 25.0);
     QVERIFY(second.movie->rate() != 0);
-    QCOMPARE(second.movie->volume(), qint16(0));
+    QCOMPARE(second.movie->currentVolume(), qint16(0));
     // 2.5 s later the second is half-way through its fade-in and the first half-way through
     // its fade-out: both at 0.8 x 0.75 = 0.6, target 153.
     m_playback->advance(world, 2.5);
     QCOMPARE(second.movie->currentTime(), qint64(2.5 * kRate));
     QCOMPARE(first.movie->currentTime(), qint64(57.5 * kRate));
-    QCOMPARE(second.movie->volume(), qint16(153));
-    QCOMPARE(first.movie->volume(), qint16(153));
+    QCOMPARE(second.movie->currentVolume(), qint16(153));
+    QCOMPARE(first.movie->currentVolume(), qint16(153));
     // 30 s into the second: its own volume.
     m_playback->advance(world, 27.5);
-    QCOMPARE(second.movie->volume(), qint16(204));
+    QCOMPARE(second.movie->currentVolume(), qint16(204));
 }
 
 void TestWorldPlayback::masterVolume_data()
@@ -540,7 +539,7 @@ void TestWorldPlayback::loopShorterThanCrossfade()
         for (qint32 i = 0; i < world.getNumMovies(); ++i) {
             const MovieSlot& slot = world.getMovieSlot(i);
             if (slot.movie->rate() != 0 && tick > 0)
-                QVERIFY2(slot.movie->volume() < 256, qPrintable(QString::number(slot.movie->volume())));
+                QVERIFY2(slot.movie->currentVolume() < 256, qPrintable(QString::number(slot.movie->currentVolume())));
         }
     }
 }
@@ -555,7 +554,7 @@ void TestWorldPlayback::loopLayerHasNoGaps()
         QVERIFY(world.addLoopSound(aliasOf(path)));
     }
     world.setLoopSoundsCrossFadeDuration(2);
-    srandom(7);
+    world.seedRandom(7);
     world.start();
     world.moviesTaskTimer();
     m_playback->setKeepOutput(true);
@@ -939,7 +938,7 @@ void TestWorldPlayback::denseWorldStaysBelowTheCeiling()
         world.setEnvironmentSoundMaxInterval(shot, 1);
     }
     world.setLoopSoundsCrossFadeDuration(2);
-    srandom(3);
+    world.seedRandom(3);
     m_playback->setKeepOutput(true);
     world.start();
     world.moviesTaskTimer();
@@ -969,7 +968,7 @@ void TestWorldPlayback::quietWorldPassesTheLimiterUnchanged()
         world.setEnvironmentSoundMinInterval(e, 0);
         world.setEnvironmentSoundMaxInterval(e, 2);
         world.setLoopSoundsCrossFadeDuration(1);
-        srandom(11);
+        world.seedRandom(11);
         m_playback->setKeepOutput(true);
         world.start();
         world.moviesTaskTimer();
@@ -1025,15 +1024,15 @@ void TestWorldPlayback::hostileIntervalsStillPlay()
         world.setEnvironmentSoundMaxInterval(soundID, maxInterval);
     }
     // A seed whose interval draw (after the pick of a group's sound) puts the pause below 0.
-    long seed = 1;
+    quint32 seed = 1;
     for (;; ++seed) {
-        srandom(seed);
+        RandomSource draws(seed);
         if (grouped)
-            random();
-        if ((random() >= (1L << 30)) == firstDrawHigh)
+            draws.next();
+        if ((draws.next() >= (1 << 30)) == firstDrawHigh)
             break;
     }
-    srandom(seed);
+    world.seedRandom(seed);
     world.start();
     QSet<QPair<const SoundMovie*, qint64>> started;
     for (int tick = 0; tick < 15 * 10; ++tick) {
@@ -1083,7 +1082,7 @@ void TestWorldPlayback::removeAudibleLoopSound()
     World world;
     const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
     const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
-    srandom(seedForDifferentPicks(2));
+    world.seedRandom(seedForDifferentPicks(2));
     world.start();
     m_playback->ticks(world, 15 * 3);
     quint32 audible = 0;
@@ -1120,7 +1119,7 @@ void TestWorldPlayback::removePendingLoopSound()
     const quint32 a = world.addLoopSound(aliasOf(sound("a.wav", 30.0)));
     const quint32 b = world.addLoopSound(aliasOf(sound("b.wav", 30.0)));
     const quint32 c = world.addLoopSound(aliasOf(sound("c.wav", 30.0)));
-    srandom(seedForDifferentPicks(3));
+    world.seedRandom(seedForDifferentPicks(3));
     world.start();
     m_playback->ticks(world, 15);
     quint32 audible = 0, pending = 0;
@@ -1450,7 +1449,7 @@ void TestWorldPlayback::loopVolumeReachesEntries()
     for (qint32 i = 0; i < world.getNumMovies(); ++i)
         QCOMPARE(world.getMovieSlot(i).volume, 0.5);
     m_playback->ticks(world, 1);
-    QCOMPARE(world.getMovieSlot(0).movie->volume(), qint16(128));
+    QCOMPARE(world.getMovieSlot(0).movie->currentVolume(), qint16(128));
 }
 
 QTEST_GUILESS_MAIN(TestWorldPlayback)

@@ -12,16 +12,39 @@
 #include "world/WorldSaving.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace savetest;
+
+// Every fsync the program makes passes through here (the test links with --wrap=fsync): what is
+// synced is known by its identity, whichever thread syncs it.
+namespace {
+std::mutex gSyncedLock;
+std::set<std::pair<dev_t, ino_t>> gSynced;
+}  // namespace
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd)
+{
+    const int rc = __real_fsync(fd);
+    struct stat st {};
+    if (rc == 0 && ::fstat(fd, &st) == 0) {
+        const std::lock_guard<std::mutex> lock(gSyncedLock);
+        gSynced.insert({st.st_dev, st.st_ino});
+    }
+    return rc;
+}
 
 namespace {
 
@@ -70,6 +93,38 @@ bool buildSmallWorld(World& world, const QString& sources, const QString& name)
 // How a save attempt may end.
 enum class Outcome { FailedClean, Succeeded, Recovered };
 
+void forgetSyncs()
+{
+    const std::lock_guard<std::mutex> lock(gSyncedLock);
+    gSynced.clear();
+}
+
+bool wasSynced(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(gSyncedLock);
+    return gSynced.count({st.st_dev, st.st_ino}) > 0;
+}
+
+// The items of the tree at `path`, itself included, that no fsync has reached since the last
+// forgetSyncs.
+QStringList unsyncedIn(const QString& path)
+{
+    QStringList unsynced;
+    if (!wasSynced(path))
+        unsynced << path;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        if (!wasSynced(item))
+            unsynced << item;
+    }
+    return unsynced;
+}
+
 }  // namespace
 
 class TestWorldSaving final : public QObject {
@@ -95,6 +150,8 @@ private slots:
 
     void everyFileOperationMayFail_data();
     void everyFileOperationMayFail();
+    void thePackageIsOnDiskBeforeItTakesTheName_data();
+    void thePackageIsOnDiskBeforeItTakesTheName();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -383,11 +440,11 @@ void TestWorldSaving::temporaryPackageName()
 {
     World world;
     QVERIFY(setUpSave(m_dir->path(), QStringLiteral("other"), world));
-    const long seed = 4242;
-    srandom(seed);
-    const long first = random();
-    const long second = random();
-    const long third = random();
+    const quint32 seed = 4242;
+    RandomSource names(seed);
+    const qint32 first = names.next();
+    const qint32 second = names.next();
+    const qint32 third = names.next();
     const QString taken = QStringLiteral("temp %1.vellisca").arg(first);
     const QString takenWorking = QStringLiteral("temp %1.vellisca.partial").arg(second);
     QVERIFY(QDir().mkdir(path(taken)));
@@ -399,7 +456,7 @@ void TestWorldSaving::temporaryPackageName()
             seenAtExchange = tempItemsIn(m_dir->path());
         return status::kOK;
     });
-    srandom(seed);
+    world.seedRandom(seed);
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
     fileio::setFaultHook(nullptr);
 
@@ -465,6 +522,7 @@ void TestWorldSaving::successfulSaveReportsTheReadBack()
     QCOMPARE(loaded.names, (QStringList{QStringLiteral("New"), QStringLiteral("Edited")}));
 }
 
+// Every kind of save, with and without an exchange where one replaces something.
 void TestWorldSaving::everyFileOperationMayFail_data()
 {
     QTest::addColumn<QString>("kind");
@@ -581,6 +639,59 @@ void TestWorldSaving::everyFileOperationMayFail()
         }
         QVERIFY(QDir(root).removeRecursively());
     }
+}
+
+void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName_data()
+{
+    everyFileOperationMayFail_data();
+}
+
+// A crash or a power loss at any moment leaves a whole world under every package name: before
+// the temporary package takes a package name, every file and folder in it has reached the disk;
+// before it takes the place of what stood under the name, so has its entry in the folder.
+void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fallback);
+    const QString root = m_dir->path();
+    World world;
+    QVERIFY(setUpSave(root, kind, world));
+    forgetSyncs();
+
+    QStringList notOnDiskWhenNamed;
+    bool named = false;
+    bool entryOnDiskAtSwitch = false;
+    bool switched = false;
+    fileio::setFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kRename) == 0 && !named && !switched) {
+            const QStringList working = QDir(root).entryList({QStringLiteral("temp *.vellisca.partial")}, QDir::AllEntries);
+            if (working.size() == 1) {
+                named = true;
+                notOnDiskWhenNamed = unsyncedIn(root + QLatin1Char('/') + working.first());
+                // From here the folder's own sync counts only once it comes after the name.
+                forgetSyncs();
+            }
+        }
+        if (qstrcmp(operation, fileio::op::kExchange) == 0 && !switched) {
+            switched = true;
+            entryOnDiskAtSwitch = wasSynced(root);
+        }
+        return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
+    });
+    QCOMPARE(runSave(root, kind, world), status::kOK);
+    fileio::setFaultHook(nullptr);
+
+    if (kind == QLatin1String("new")) {
+        // Written in place under its name: on the disk, and its entry too, when the save ends.
+        QVERIFY(!named && !switched);
+        const QStringList notOnDisk = unsyncedIn(root + QLatin1Char('/') + kTarget);
+        QVERIFY2(notOnDisk.isEmpty(), qPrintable(notOnDisk.join(QLatin1Char('\n'))));
+        QVERIFY(wasSynced(root));
+        return;
+    }
+    QVERIFY(named && switched);
+    QVERIFY2(notOnDiskWhenNamed.isEmpty(), qPrintable(notOnDiskWhenNamed.join(QLatin1Char('\n'))));
+    QVERIFY(entryOnDiskAtSwitch);
 }
 
 QTEST_GUILESS_MAIN(TestWorldSaving)

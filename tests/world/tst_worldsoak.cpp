@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QtTest>
 
-#include <cstdlib>
 #include <random>
 
 using namespace worldtest;
@@ -66,7 +65,7 @@ void TestWorldSoak::sixHours()
         envFiles << makeSound(QStringLiteral("env%1.wav").arg(i), 0.5 + 0.4 * i);
 
     World world;
-    srandom(seed);
+    world.seedRandom(quint32(seed));
     std::mt19937 edits(quint32(seed) * 2654435761u);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(edits); };
     auto fraction = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(edits); };

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -225,7 +224,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
     {
         World world;
         // The constructor seeded from the clock; the render's own seed decides from here.
-        srandom(options.seed);
+        world.seedRandom(options.seed);
         if (const Status err = world.loadFromPackage(package); err != status::kOK)
             result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
         else

@@ -26,7 +26,7 @@ bool ContentTypeFileFilter::acceptsPath(const QString& path, bool isDirectory) c
         return *cached;
     FileRef file;
     bool conforms = false;
-    if (FileRef::fromPath(path, &file) == 0)
+    if (FileRef::fromPath(path, &file) == status::kOK)
         conforms = m_kind == Kind::Sounds ? conformsToAudio(file) : conformsToImage(file);
     m_conforms.insert(key, conforms);
     return conforms;

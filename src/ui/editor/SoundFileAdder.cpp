@@ -32,7 +32,7 @@ AddedSoundFiles addSoundFiles(World& world, bool asLoopSounds, const QStringList
     AddedSoundFiles result;
     for (const QString& path : paths) {
         FileRef file;
-        if (FileRef::fromPath(path, &file) != 0) {
+        if (FileRef::fromPath(path, &file) != status::kOK) {
             result.refused.append({path, tr("the file cannot be found")});
             continue;
         }
@@ -41,7 +41,7 @@ AddedSoundFiles addSoundFiles(World& world, bool asLoopSounds, const QStringList
             continue;
         }
         FileAlias alias;
-        if (FileAlias::make(file, &alias) != 0) {
+        if (FileAlias::make(file, &alias) != status::kOK) {
             result.refused.append({path, tr("the file cannot be read")});
             continue;
         }

@@ -417,7 +417,7 @@ QMimeData* SoundListModel::mimeData(const QModelIndexList& indexes) const
         if (id == 0 || isGroup(id))
             continue;
         FileRef file;
-        if (m_world.getEnvironmentSound(id).resolve(&file) != 0)
+        if (m_world.getEnvironmentSound(id).resolve(&file) != status::kOK)
             continue;
         uris += QUrl::fromLocalFile(file.path()).toEncoded() + "\r\n";
     }

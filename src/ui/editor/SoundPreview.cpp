@@ -1,29 +1,18 @@
 #include "ui/editor/SoundPreview.h"
 
 #include "audio/SoundMovie.h"
+#include "platform/EventClock.h"
 #include "platform/EventLoopTimer.h"
-#include "platform/FileRef.h"
 #include "world/World.h"
 
 #include <QSignalBlocker>
 
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
-namespace {
-
-qint16 movieVolumeOf(double fraction)
+SoundPreview::SoundPreview(World& world, QObject* parent)
+    : QObject(parent)
+    , m_world(world)
+    , m_volumeDraws(tickCount())
 {
-    const double volume = std::trunc(fraction * SoundMovie::kFullVolume);
-    if (!(volume == volume) || volume <= 0.0)
-        return 0;
-    return qint16(std::min(volume, double(std::numeric_limits<qint16>::max())));
 }
-
-}  // namespace
-
-SoundPreview::SoundPreview(World& world, QObject* parent) : QObject(parent), m_world(world) {}
 
 SoundPreview::~SoundPreview()
 {
@@ -35,16 +24,8 @@ Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
 {
     if (m_previewMovie)
         killSound();
-    const FileAlias alias = isLoopSound ? m_world.getLoopSound(itemID) : m_world.getEnvironmentSound(itemID);
-    if (alias.isNull())
-        return status::kNotFound;
-    FileRef file;
-    Status err = alias.resolve(&file);
-    if (err != status::kOK)
-        return err;
     std::unique_ptr<SoundMovie> movie;
-    err = SoundMovie::create(file, &movie);
-    if (err != status::kOK)
+    if (const Status err = m_world.makeSoundMovie(isLoopSound, itemID, &movie); err != status::kOK)
         return err;
     m_previewMovie = std::move(movie);
     if (!m_previewTimer)
@@ -55,9 +36,9 @@ Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
     if (!isLoopSound) {
         const double minimum = m_world.getEnvironmentSoundMinVolume(itemID);
         const double maximum = m_world.getEnvironmentSoundMaxVolume(itemID);
-        fraction = minimum + (double(random()) / 2147483647.0) * (maximum - minimum);
+        fraction = minimum + m_volumeDraws.fraction() * (maximum - minimum);
     }
-    m_previewMovie->setVolume(movieVolumeOf(fraction));
+    m_previewMovie->setVolume(SoundMovie::volumeFor(fraction));
     m_previewMovie->start();
     moviesTask();
     emit previewStarted(itemID);

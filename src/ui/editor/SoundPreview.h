@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RandomSource.h"
 #include "platform/Status.h"
 #include "world/SoundPreviewControl.h"
 
@@ -48,4 +49,6 @@ private:
     std::unique_ptr<SoundMovie> m_previewMovie;
     std::unique_ptr<EventLoopTimer> m_previewTimer;
     quint32 m_previewSoundID = 0;
+    // Its own: a preview must not shift the world's schedule.
+    RandomSource m_volumeDraws;
 };

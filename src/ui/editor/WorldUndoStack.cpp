@@ -35,6 +35,15 @@ QList<quint32> changedKeys(const Rows& target, const Rows& from)
 
 }  // namespace
 
+// The World's operations on one of its two lists of sounds.
+struct WorldUndoStack::SoundListOps {
+    qint32 (World::*count)() const;
+    quint32 (World::*idAt)(qint32) const;
+    qint32 (World::*indexOf)(quint32) const;
+    quint32 (World::*add)(const FileAlias&);
+    void (World::*remove)(quint32);
+};
+
 WorldUndoStack::WorldUndoStack(World& world, QObject* parent)
     : QObject(parent), m_world(world), m_stack(new QUndoStack(this))
 {
@@ -241,51 +250,56 @@ void WorldUndoStack::restoreGroups(const WorldSnapshot& target)
     }
 }
 
-void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
+// The sounds of one list as the target has them: those it lacks leave, those the world lacks
+// come back from their files (as new sounds, loaded and scheduled; one whose file is gone stays
+// out), then each takes its settings.
+template <typename Sound, typename Settings>
+void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Settings& settings)
 {
     World& world = m_world;
-    const QSet<quint32> kept = keysOf(target.environmentSounds);
-    for (qint32 i = world.getNumEnvironmentSounds() - 1; i >= 0; --i) {
-        const quint32 id = world.getIndEnvironmentSoundID(i);
+    const QSet<quint32> kept = keysOf(sounds);
+    for (qint32 i = (world.*list.count)() - 1; i >= 0; --i) {
+        const quint32 id = (world.*list.idAt)(i);
         if (!kept.contains(keyOf(id)))
-            world.removeEnvironmentSound(id);
+            (world.*list.remove)(id);
     }
-    for (const WorldSnapshot::EnvironmentSound& sound : target.environmentSounds) {
+    for (const Sound& sound : sounds) {
         quint32 id = liveID(sound.key);
-        if (world.getEnvironmentSoundIndex(id) < 0) {
-            // Added as a new lone sound is (loaded, scheduled), then into its group.
-            id = world.addEnvironmentSound(m_files.value(sound.key));
-            if (id == 0)
-                continue;  // its file is gone
-            remap(sound.key, id);
-        }
-        world.setEnvironmentSoundGroupID(id, sound.groupKey != 0 ? liveID(sound.groupKey) : 0);
-        world.setEnvironmentSoundMinVolume(id, sound.minVolume);
-        world.setEnvironmentSoundMaxVolume(id, sound.maxVolume);
-        world.setEnvironmentSoundMinInterval(id, sound.minInterval);
-        world.setEnvironmentSoundMaxInterval(id, sound.maxInterval);
-    }
-}
-
-void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
-{
-    World& world = m_world;
-    const QSet<quint32> kept = keysOf(target.loopSounds);
-    for (qint32 i = world.getNumLoopSounds() - 1; i >= 0; --i) {
-        const quint32 id = world.getIndLoopSoundID(i);
-        if (!kept.contains(keyOf(id)))
-            world.removeLoopSound(id);
-    }
-    for (const WorldSnapshot::LoopSound& sound : target.loopSounds) {
-        quint32 id = liveID(sound.key);
-        if (world.getLoopSoundIndex(id) < 0) {
-            id = world.addLoopSound(m_files.value(sound.key));
+        if ((world.*list.indexOf)(id) < 0) {
+            id = (world.*list.add)(m_files.value(sound.key));
             if (id == 0)
                 continue;
             remap(sound.key, id);
         }
-        world.setLoopSoundVolume(id, sound.volume);
+        settings(id, sound);
     }
+}
+
+void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
+{
+    constexpr SoundListOps kList{&World::getNumEnvironmentSounds, &World::getIndEnvironmentSoundID,
+                                 &World::getEnvironmentSoundIndex, &World::addEnvironmentSound,
+                                 &World::removeEnvironmentSound};
+    World& world = m_world;
+    // One added back comes as a lone sound, and goes into its group here.
+    restoreSounds(target.environmentSounds, kList,
+                  [&](quint32 id, const WorldSnapshot::EnvironmentSound& sound) {
+                      world.setEnvironmentSoundGroupID(id, sound.groupKey != 0 ? liveID(sound.groupKey) : 0);
+                      world.setEnvironmentSoundMinVolume(id, sound.minVolume);
+                      world.setEnvironmentSoundMaxVolume(id, sound.maxVolume);
+                      world.setEnvironmentSoundMinInterval(id, sound.minInterval);
+                      world.setEnvironmentSoundMaxInterval(id, sound.maxInterval);
+                  });
+}
+
+void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
+{
+    constexpr SoundListOps kList{&World::getNumLoopSounds, &World::getIndLoopSoundID, &World::getLoopSoundIndex,
+                                 &World::addLoopSound, &World::removeLoopSound};
+    World& world = m_world;
+    restoreSounds(target.loopSounds, kList, [&](quint32 id, const WorldSnapshot::LoopSound& sound) {
+        world.setLoopSoundVolume(id, sound.volume);
+    });
 }
 
 void WorldUndoStack::restoreRowOrder(const WorldSnapshot& target)

@@ -66,12 +66,16 @@ signals:
     void historyChanged();
 
 private:
+    struct SoundListOps;
+
     void remap(quint32 key, quint32 id);
     quint32 pictureKeyFor(const FileAlias& picture);
     void followCleanState();
     void restoreGroups(const WorldSnapshot& target);
     void restoreEnvironmentSounds(const WorldSnapshot& target);
     void restoreLoopSounds(const WorldSnapshot& target);
+    template <typename Sound, typename Settings>
+    void restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Settings& settings);
     void restoreRowOrder(const WorldSnapshot& target);
 
     World& m_world;
