@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         if (world.getNumLoopSounds() != 50 || world.getNumEnvironmentSounds() != 50)
             return fail("not every sound could be added");
         world.setName(QStringLiteral("Full"));
-        if (world.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
+        if (world.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")).status != status::kOK)
             return fail("the first save failed");
     }
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         world.setName(QStringLiteral("Full %1").arg(run));
         settle();
         start = bench::wallSeconds();
-        if (world.doSave() != status::kOK)
+        if (world.doSave().status != status::kOK)
             return fail("a save failed");
         saves.push_back(bench::wallSeconds() - start);
         writes.push_back(lastOperation);

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     if (unsaved.getNumLoopSounds() != 50 || unsaved.getNumEnvironmentSounds() != 50)
         return fail("not every sound could be added");
     const double unsavedMs = medianCopyMs(unsaved, cache);
-    if (unsaved.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")) != status::kOK)
+    if (unsaved.doSaveAs(bench::refOf(dir.path()), QStringLiteral("Full.vellisca")).status != status::kOK)
         return fail("the save failed");
 
     World world;

@@ -173,7 +173,8 @@ void AppShell::openKnownWorld(qint32 index)
 
 void AppShell::doSaveCommand()
 {
-    const Status err = gCurrentWorld->doSave();
+    const SaveResult saved = gCurrentWorld->doSave();
+    const Status err = saved.status;
     if (err == status::kOK) {
         gWorldEditorWindow->undoHistory()->worldSaved();
         if (gWorldEditorWindow->isVisible())
@@ -195,8 +196,7 @@ void AppShell::doSaveCommand()
         return;
     }
     dropPendingAction();
-    const QString recovery = lastSaveRecoveryPath();
     showErrorAlert(message, err,
-                   recovery.isNull() ? tr("The world on disk is as it was before this save.")
-                                     : tr("A complete copy of the world was kept at “%1”.").arg(recovery));
+                   saved.recoveryPath.isNull() ? tr("The world on disk is as it was before this save.")
+                                               : tr("A complete copy of the world was kept at “%1”.").arg(saved.recoveryPath));
 }

@@ -212,10 +212,10 @@ void AppShell::doWorldSaveAsPrompt()
             dropPendingAction();
         } else {
             FileRef directory;
-            Status err = FileRef::fromPath(folder, &directory);
-            if (err == status::kOK)
-                err = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
-            if (err == status::kOK) {
+            SaveResult saved{FileRef::fromPath(folder, &directory)};
+            if (saved.succeeded())
+                saved = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
+            if (saved.succeeded()) {
                 gWorldEditorWindow->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())
@@ -223,10 +223,10 @@ void AppShell::doWorldSaveAsPrompt()
                 emit worldChanged();  // the world's package is another one
             } else {
                 dropPendingAction();
-                const QString recovery = lastSaveRecoveryPath();
-                showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD), err,
-                               recovery.isNull() ? QString()
-                                                 : tr("A complete copy of the world was kept at “%1”.").arg(recovery));
+                showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD), saved.status,
+                               saved.recoveryPath.isNull()
+                                   ? QString()
+                                   : tr("A complete copy of the world was kept at “%1”.").arg(saved.recoveryPath));
             }
         }
         // The dialog has ended: an action that waited for this save follows.

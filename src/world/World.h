@@ -6,6 +6,7 @@
 #include "platform/RandomSource.h"
 #include "platform/Status.h"
 #include "world/ChangeFlag.h"
+#include "world/WorldSaving.h"
 
 #include <QImage>
 #include <QString>
@@ -177,8 +178,8 @@ public:
     // or not within the loading deadline), in the package's order; none after a load of the
     // world already open, which reads nothing. The caller tells the user.
     const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
-    Status doSave();
-    Status doSaveAs(const FileRef& directory, const QString& packageName);
+    SaveResult doSave();
+    SaveResult doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
     // A complete copy of the world as it stands, unsaved changes and all, in a new package of a
     // unique temporary name in `parent`: what a render of it or a recovery copy reads. The world

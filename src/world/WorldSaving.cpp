@@ -12,7 +12,7 @@
 //
 // On a file system that cannot exchange, the old item is removed and the new package moved in;
 // if that fails once the old item is (partly) gone, the new package stays whole under its
-// temporary name and lastSaveRecoveryPath() says where.
+// temporary name and the save's result says where.
 
 #include "world/World.h"
 
@@ -28,8 +28,6 @@ namespace {
 constexpr char TEMP_PREFIX[] = "temp ";
 // Appended to the temporary package's name while it is incomplete.
 constexpr char PARTIAL_SUFFIX[] = ".partial";
-
-QString gRecoveryPath;
 
 // A written package reaches the disk before anything depends on it: its files and folders,
 // then its entry in the parent folder.
@@ -74,9 +72,15 @@ void deleteReplacedItem(const FileRef& parent, const QString& tempName, bool isD
     deleteUnneededItem(parent, name, isDirectory);
 }
 
+// A failed save whose new package, complete, is the only whole copy left: it stays where it is.
+SaveResult keptAt(Status err, const FileRef& temp)
+{
+    return {err, temp.path()};
+}
+
 // Without an atomic exchange: the old folder's content is deleted and the new package's items
 // are moved into it, so the folder keeps its identity.
-Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
+SaveResult moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
 {
     bool deletedSomething = false;
     Status err = FSDeleteContainerContents(existing, &deletedSomething);
@@ -84,10 +88,9 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
         if (!deletedSomething) {
             // Nothing of the old package is gone: it stays as it was.
             FSDeleteContainer(temp);
-            return err;
+            return {err};
         }
-        gRecoveryPath = temp.path();
-        return err;
+        return keptAt(err, temp);
     }
 
     // From here the temporary package holds the only complete copy.
@@ -111,8 +114,7 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
             if (FSMakeFSRefCFString(existing, *it, &item) == status::kOK)
                 fileio::move(item, temp, &back);
         }
-        gRecoveryPath = temp.path();
-        return err;
+        return keptAt(err, temp);
     }
     // The moves are done and cannot be taken back; their entries reach the disk as the file
     // system allows.
@@ -120,12 +122,12 @@ Status moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
     FileRef parent;
     if (temp.parent(&parent) == status::kOK)
         deleteUnneededItem(parent, temp.name(), true);
-    return status::kOK;
+    return {};
 }
 
 // Puts the complete, synced temporary package in place of the existing item `name` of `parent`.
-Status replaceWithTempPackage(const FileRef& parent, const QString& name, const FileRef& existing,
-                              const FileRef& temp, bool existingIsDirectory)
+SaveResult replaceWithTempPackage(const FileRef& parent, const QString& name, const FileRef& existing,
+                                  const FileRef& temp, bool existingIsDirectory)
 {
     const QString tempName = temp.name();
     Status err = fileio::exchange(existing, temp);
@@ -134,11 +136,11 @@ Status replaceWithTempPackage(const FileRef& parent, const QString& name, const 
         // the old or the new world stands under the name after a crash; either one is whole.
         fileio::sync(parent);
         deleteReplacedItem(parent, tempName, existingIsDirectory);
-        return status::kOK;
+        return {};
     }
     if (err != status::kParamError) {
         FSDeleteContainer(temp);
-        return err;
+        return {err};
     }
 
     if (existingIsDirectory)
@@ -147,36 +149,29 @@ Status replaceWithTempPackage(const FileRef& parent, const QString& name, const 
     err = fileio::remove(existing);
     if (err != status::kOK) {
         FSDeleteContainer(temp);
-        return err;
+        return {err};
     }
     FileRef renamed;
     err = fileio::rename(temp, name, &renamed);
-    if (err != status::kOK) {
-        gRecoveryPath = temp.path();
-        return err;
-    }
+    if (err != status::kOK)
+        return keptAt(err, temp);
     fileio::sync(parent);
-    return status::kOK;
+    return {};
 }
 
 }  // namespace
 
-QString lastSaveRecoveryPath()
-{
-    return gRecoveryPath;
-}
-
-Status World::doSave()
+SaveResult World::doSave()
 {
     if (packageAlias.isNull())
-        return status::kNotFound;
+        return {status::kNotFound};
     FileRef package;
     Status err = packageAlias.resolve(&package);
     CatalogInfo info;
     if (err == status::kOK)
         err = package.catalogInfo(&info);
     if (err != status::kOK)
-        return err;
+        return {err};
 
     const bool wasPlaying = isPlaying();
     stop();
@@ -186,19 +181,18 @@ Status World::doSave()
     disposeAllMovies();
     closePictureFork();
 
-    err = doSaveAs(info.parent, info.name);
-    if (err != status::kOK)
-        return err;
+    const SaveResult saved = doSaveAs(info.parent, info.name);
+    if (!saved.succeeded())
+        return saved;
     start();
     if (!wasPlaying)
         stop();
     modified = false;
-    return status::kOK;
+    return {};
 }
 
-Status World::doSaveAs(const FileRef& directory, const QString& packageName)
+SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
 {
-    gRecoveryPath = QString();
     const bool wasPlaying = isPlaying();
 
     FileRef existing;
@@ -207,16 +201,16 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
         FileRef package;
         err = fileio::createDirectory(directory, packageName, &package);
         if (err != status::kOK)
-            return err;
+            return {err};
         err = savePackageContents(package);
         if (err == status::kOK)
             err = syncPackage(package, directory);
         if (err != status::kOK) {
             FSDeleteContainer(package);
-            return err;
+            return {err};
         }
     } else if (err != status::kOK) {
-        return err;
+        return {err};
     } else {
         if (numMovies > 0) {
             FileRef current;
@@ -227,16 +221,16 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
         FileRef temp;
         err = saveToTempUniqueNamePackage(directory, &temp, existing);
         if (err != status::kOK)
-            return err;
+            return {err};
         CatalogInfo info;
         err = existing.catalogInfo(&info);
         if (err != status::kOK) {
             FSDeleteContainer(temp);
-            return err;
+            return {err};
         }
-        err = replaceWithTempPackage(directory, packageName, existing, temp, info.isDirectory);
-        if (err != status::kOK)
-            return err;
+        const SaveResult replaced = replaceWithTempPackage(directory, packageName, existing, temp, info.isDirectory);
+        if (!replaced.succeeded())
+            return replaced;
     }
 
     packageAlias = FileAlias();
@@ -245,7 +239,7 @@ Status World::doSaveAs(const FileRef& directory, const QString& packageName)
     loadFromPackage(saved);
     if (wasPlaying)
         start();
-    return status::kOK;
+    return {};
 }
 
 Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package)

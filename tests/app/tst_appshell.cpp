@@ -18,7 +18,6 @@
 #include "ui/editor/WorldUndoStack.h"
 #include "world/MoreFilesX.h"
 #include "world/World.h"
-#include "world/WorldSaving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +102,7 @@ private slots:
     void badWorldsGiveAClearAlert();
     void saveWhereThePackageCannotBeWritten();
     void saveOnAFullDiskKeepsTheOldPackage();
+    void aFailedFallbackSaveSaysWhereTheCopyIs_data();
     void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
     void aFailedSaveAsCallsOffWhatWaited_data();
@@ -753,22 +753,44 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
+void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs_data()
+{
+    QTest::addColumn<bool>("saveAs");  // over another world's package, else a Save at a quit
+    QTest::newRow("save") << false;
+    QTest::newRow("save as") << true;
+}
+
 void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
 {
+    QFETCH(bool, saveAs);
     // No atomic exchange on this file system, and moving the new package's items into the old
     // folder fails after its content was deleted: the complete copy is the temporary package.
     bool moveFailed = false;
-    quitSavingWithFaults([&moveFailed](const char* op) {
+    auto faults = [&moveFailed](const char* op) {
         if (qstrcmp(op, fileio::op::kExchange) == 0)
             return status::kParamError;
         if (qstrcmp(op, fileio::op::kMove) == 0 && !std::exchange(moveFailed, true))
             return status::kIOError;
         return status::kOK;
-    });
+    };
+    if (saveAs) {
+        const QString b = packagePath(*dir, "B");
+        QVERIFY(apptest::writeWorldPackage(b, "World B"));
+        startShell();
+        gCurrentWorld->setName(QStringLiteral("Fresh"));
+        QVERIFY(dispatchCommand(command::kSaveAs));
+        fileio::setFaultHook(faults);
+        QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("B")));
+        fileio::setFaultHook(nullptr);
+    } else {
+        quitSavingWithFaults(faults);
+    }
     QVERIFY(moveFailed);
     QCOMPARE(alerts->alerts.size(), 1);
-    const QString recovery = lastSaveRecoveryPath();
-    QVERIFY(!recovery.isNull());
+    // The copy the alert names is the one on disk.
+    const QStringList kept = QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(kept.size(), 1);
+    const QString recovery = QFileInfo(dir->filePath(kept.first())).canonicalFilePath();
     QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
     QVERIFY2(alerts->alerts[0].secondaryText.contains(recovery), qPrintable(alerts->alerts[0].secondaryText));
     QVERIFY(alerts->alerts[0].secondaryText.contains("A complete copy of the world was kept"));

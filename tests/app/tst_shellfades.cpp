@@ -133,7 +133,7 @@ QString TestShellFades::makeWorld(const QString& name)
     world.addLoopSound(FileAlias::ofPath(m_dir->filePath(QStringLiteral("constant.wav"))));
     FileRef folder;
     if (FileRef::fromPath(m_dir->path(), &folder) != status::kOK
-        || world.doSaveAs(folder, name + QStringLiteral(".vellisca")) != status::kOK)
+        || world.doSaveAs(folder, name + QStringLiteral(".vellisca")).status != status::kOK)
         return QString();
     return m_dir->filePath(name + QStringLiteral(".vellisca"));
 }

@@ -499,7 +499,7 @@ private slots:
         // is the package's copy.
         FileRef folder;
         QCOMPARE(FileRef::fromPath(dir->path(), &folder), status::kOK);
-        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")), status::kOK);
+        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")).status, status::kOK);
         history().worldSaved();
         editor->startEditing();
         QVERIFY(!world().getModified());

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     world.removeEnvironmentSound(world.getIndEnvironmentSoundID(0));
     std::printf("ready\n");
     std::fflush(stdout);
-    const Status err = world.doSave();
+    const Status err = world.doSave().status;
     std::printf("saved %d\n", int(err));
     std::fflush(stdout);
     return err == status::kOK ? 0 : 1;

@@ -156,7 +156,7 @@ void TestWorldPackage::roundTripEveryKey()
     World world;
     QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
     const QStringList before = contentOf(world);
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Rich.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Rich.vellisca")).status, status::kOK);
     const QString package = path(QStringLiteral("Rich.vellisca"));
 
     // The saved world is the world reloaded from the package.
@@ -236,7 +236,7 @@ void TestWorldPackage::worldWithoutTextsWritesNoTextKeys()
 {
     World world;
     world.setName(QStringLiteral(""));
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Bare.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Bare.vellisca")).status, status::kOK);
     const PlistDictionary root = readPlist(path(QStringLiteral("Bare.vellisca/data.plist")));
     QCOMPARE(QStringList(root.keys()),
              (QStringList{k(World::GROUPS_ARRAY_KEY), k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY), k(World::LOOP_SOUNDS_ARRAY_KEY),
@@ -260,7 +260,7 @@ void TestWorldPackage::itemsAreCreatedInOrder()
             created.append(QString::fromLatin1(operation));
         return status::kOK;
     });
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Order.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Order.vellisca")).status, status::kOK);
     fileio::setFaultHook(nullptr);
     const QString dir = QLatin1String(fileio::op::kCreateDirectory), file = QLatin1String(fileio::op::kCreateFile);
     // The package, the picture, "Loop Sounds" and its three files, "Environment Sounds" and its
@@ -311,7 +311,7 @@ void TestWorldPackage::writeFailures()
     }
     const QStringList before = stateOf(world);
     const auto outside = treeOf(m_dir->path());
-    QCOMPARE(int(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fails.vellisca"))), expected);
+    QCOMPARE(int(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fails.vellisca")).status), expected);
     QCOMPARE(stateOf(world), before);
     QCOMPARE(treeOf(m_dir->path()), outside);
 }
@@ -322,7 +322,7 @@ void TestWorldPackage::textsXmlCannotCarryAreSavedReplaced()
     QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
     world.setAuthor(QStringLiteral("bell ") + QChar(7));
     world.setDescription(QStringLiteral("page one\fpage two"));
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Pasted.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Pasted.vellisca")).status, status::kOK);
     World loaded;
     QCOMPARE(loaded.loadFromPackage(refOf(path(QStringLiteral("Pasted.vellisca")))), status::kOK);
     QCOMPARE(loaded.getAuthor(), QStringLiteral("bell ") + QChar(QChar::ReplacementCharacter));
@@ -372,7 +372,7 @@ void TestWorldPackage::legacyVolumeAdjust()
     QCOMPARE(world.getEnvironmentSoundMaxVolume(id), expectedMaximum);
 
     // The writer never writes the legacy key.
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Resaved.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Resaved.vellisca")).status, status::kOK);
     const PlistArray saved =
         readPlist(path(QStringLiteral("Resaved.vellisca/data.plist"))).value(k(World::ENVIRONMENT_SOUNDS_ARRAY_KEY)).toArray();
     QCOMPARE(saved.size(), 1);
@@ -799,7 +799,7 @@ void TestWorldPackage::cachedFileNameIsTheStoredName()
     QCOMPARE(world.getLoopSoundFilename(world.getIndLoopSoundID(0)), QStringLiteral("a.wav"));
     QCOMPARE(world.getEnvironmentSoundFilename(world.getIndEnvironmentSoundID(0)), QStringLiteral("c.wav"));
     // A save writes the names the files have now.
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Renamed.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Renamed.vellisca")).status, status::kOK);
     QVERIFY(QFile::exists(path(QStringLiteral("Renamed.vellisca/Loop Sounds/z.wav"))));
     QCOMPARE(world.getLoopSoundFilename(world.getIndLoopSoundID(0)), QStringLiteral("z.wav"));
 }

@@ -144,7 +144,7 @@ void TestWorldPackageRender::initTestCase()
     world.setEnvironmentSoundMaxInterval(drip, 3);
     world.setEnvironmentSoundMinVolume(drip, 0.2);
     world.setEnvironmentSoundMaxVolume(drip, 0.6);
-    QCOMPARE(world.doSaveAs(refOf(m_worlds.path()), QStringLiteral("Render.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_worlds.path()), QStringLiteral("Render.vellisca")).status, status::kOK);
     m_package = m_worlds.filePath(QStringLiteral("Render.vellisca"));
 }
 
@@ -412,7 +412,7 @@ void TestWorldPackageRender::eventTimesAreTheAudioOnsets()
         world.setEnvironmentSoundGroupID(b, group);
         world.setEnvironmentSoundMinInterval(lone, 3);
         world.setEnvironmentSoundMaxInterval(lone, 3);
-        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Onsets.vellisca")), status::kOK);
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Onsets.vellisca")).status, status::kOK);
     }
     const Run run = render({path(QStringLiteral("Onsets.vellisca")), QStringLiteral("-o"), path(QStringLiteral("out.wav")),
                             QStringLiteral("--duration"), QStringLiteral("30"), QStringLiteral("--events"),
@@ -474,7 +474,7 @@ void TestWorldPackageRender::aVeryShortLoopIsAContinuousSound()
         World world;
         QVERIFY(world.addLoopSound(aliasOf(sources + QStringLiteral("/tone.wav"))));
         world.setLoopSoundsCrossFadeDuration(0);
-        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Tone.vellisca")), status::kOK);
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Tone.vellisca")).status, status::kOK);
     }
     const double seconds = 20.0;
     const Run run = render({path(QStringLiteral("Tone.vellisca")), QStringLiteral("-o"), path(QStringLiteral("out.wav")),

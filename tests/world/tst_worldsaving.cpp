@@ -160,7 +160,7 @@ private:
     // "plain" (a plain file), "current" (the package the world was loaded from; the world has
     // been edited since).
     bool setUpSave(const QString& root, const QString& kind, World& world);
-    Status runSave(const QString& root, const QString& kind, World& world);
+    SaveResult runSave(const QString& root, const QString& kind, World& world);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -202,7 +202,7 @@ bool TestWorldSaving::setUpSave(const QString& root, const QString& kind, World&
         if (!writeSound(root + QStringLiteral("/old sources/extra.wav"), 0.1, 900))
             return false;
         old.addLoopSound(aliasOf(root + QStringLiteral("/old sources/extra.wav")));
-        if (old.doSaveAs(refOf(root), kTarget) != status::kOK || !writeFile(target + QStringLiteral("/stray file"), "x"))
+        if (old.doSaveAs(refOf(root), kTarget).status != status::kOK || !writeFile(target + QStringLiteral("/stray file"), "x"))
             return false;
     } else if (kind == QLatin1String("plain")) {
         if (!writeFile(target, "a plain file under the package's name"))
@@ -211,7 +211,7 @@ bool TestWorldSaving::setUpSave(const QString& root, const QString& kind, World&
     if (!buildSmallWorld(world, sources, QStringLiteral("New")))
         return false;
     if (kind == QLatin1String("current")) {
-        if (world.doSaveAs(refOf(root), kTarget) != status::kOK)
+        if (world.doSaveAs(refOf(root), kTarget).status != status::kOK)
             return false;
         // Edits since it was loaded: texts, a volume, a new sound, a removed one.
         world.setName(QStringLiteral("Edited"));
@@ -224,7 +224,7 @@ bool TestWorldSaving::setUpSave(const QString& root, const QString& kind, World&
     return true;
 }
 
-Status TestWorldSaving::runSave(const QString& root, const QString& kind, World& world)
+SaveResult TestWorldSaving::runSave(const QString& root, const QString& kind, World& world)
 {
     return kind == QLatin1String("current") ? world.doSave() : world.doSaveAs(refOf(root), kTarget);
 }
@@ -242,8 +242,9 @@ void TestWorldSaving::saveAsToANewNameWritesThePackageDirectly()
             seenDuringSave += tempItemsIn(m_dir->path());
         return status::kOK;
     });
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fresh.vellisca")), status::kOK);
+    const SaveResult saved = world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Fresh.vellisca"));
     fileio::setFaultHook(nullptr);
+    QCOMPARE(saved.status, status::kOK);
     QVERIFY2(seenDuringSave.isEmpty(), qPrintable(seenDuringSave.join(QLatin1Char(','))));
     QVERIFY(!operations.contains(QLatin1String(fileio::op::kExchange)));
     QVERIFY(!operations.contains(QLatin1String(fileio::op::kRename)));
@@ -253,7 +254,7 @@ void TestWorldSaving::saveAsToANewNameWritesThePackageDirectly()
     QCOMPARE(world.getPackageAlias().resolve(&package), status::kOK);
     QCOMPARE(package.path(), path(QStringLiteral("Fresh.vellisca")));
     QVERIFY(!world.getModified());
-    QVERIFY(lastSaveRecoveryPath().isNull());
+    QVERIFY(saved.recoveryPath.isNull());
 }
 
 void TestWorldSaving::replaceExisting_data()
@@ -278,7 +279,7 @@ void TestWorldSaving::replaceExisting()
     // What the world written to a new name looks like: the expected result.
     World reference;
     QVERIFY(setUpSave(path(QStringLiteral("reference")), kind, reference));
-    QCOMPARE(reference.doSaveAs(refOf(path(QStringLiteral("reference"))), QStringLiteral("Expected.vellisca")),
+    QCOMPARE(reference.doSaveAs(refOf(path(QStringLiteral("reference"))), QStringLiteral("Expected.vellisca")).status,
              status::kOK);
     const auto expected = treeOf(path(QStringLiteral("reference/Expected.vellisca")));
 
@@ -290,12 +291,13 @@ void TestWorldSaving::replaceExisting()
         fileio::setFaultHook([](const char* operation) {
             return qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
-    QCOMPARE(runSave(root, kind, world), status::kOK);
+    const SaveResult saved = runSave(root, kind, world);
     fileio::setFaultHook(nullptr);
+    QCOMPARE(saved.status, status::kOK);
 
     QCOMPARE(treeOf(target), expected);
     QVERIFY2(tempItemsIn(root).isEmpty(), qPrintable(tempItemsIn(root).join(QLatin1Char(','))));
-    QVERIFY(lastSaveRecoveryPath().isNull());
+    QVERIFY(saved.recoveryPath.isNull());
     QCOMPARE(contentOf(world), content);
     QVERIFY(!world.getModified());
     FileRef package;
@@ -322,7 +324,7 @@ void TestWorldSaving::saveTheCurrentPackageWhilePlaying()
     const QStringList content = contentOf(world);
 
     worldtest::StderrCapture capture;
-    QCOMPARE(world.doSave(), status::kOK);
+    QCOMPARE(world.doSave().status, status::kOK);
     QCOMPARE(preview.kills, 1);
     QVERIFY(world.isPlaying());
     QVERIFY(!world.getModified());
@@ -349,7 +351,7 @@ void TestWorldSaving::saveTheCurrentPackageWhilePlaying()
     QVERIFY(tempItemsIn(m_dir->path()).isEmpty());
 
     // Save As onto the current package while it plays takes the same way.
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
     QCOMPARE(preview.kills, 2);
     QVERIFY(world.isPlaying());
     world.stop();
@@ -359,7 +361,7 @@ void TestWorldSaving::saveWhileStoppedStaysStopped()
 {
     World world;
     QVERIFY(setUpSave(m_dir->path(), QStringLiteral("current"), world));
-    QCOMPARE(world.doSave(), status::kOK);
+    QCOMPARE(world.doSave().status, status::kOK);
     QVERIFY(!world.isPlaying());
     // Every sound has a loaded movie (the start and stop of the save may have loaded a second
     // one for the loop chain), none scheduled or playing.
@@ -383,15 +385,15 @@ void TestWorldSaving::saveWithoutAPackage()
     const auto tree = treeOf(m_dir->path());
     CountingPreview preview;
     gSoundPreviewControl = &preview;
-    QCOMPARE(world.doSave(), status::kNotFound);
+    QCOMPARE(world.doSave().status, status::kNotFound);
     QCOMPARE(stateOf(world), before);
     QCOMPARE(treeOf(m_dir->path()), tree);
     QCOMPARE(preview.kills, 0);
 
     // A package that has gone since: the alias no longer resolves.
-    QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Gone.vellisca")) == status::kOK);
+    QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Gone.vellisca")).status == status::kOK);
     QVERIFY(QDir(path(QStringLiteral("Gone.vellisca"))).removeRecursively());
-    QCOMPARE(world.doSave(), status::kNotFound);
+    QCOMPARE(world.doSave().status, status::kNotFound);
 }
 
 void TestWorldSaving::failedSaveLeavesPlaybackStopped()
@@ -406,7 +408,7 @@ void TestWorldSaving::failedSaveLeavesPlaybackStopped()
     fileio::setFaultHook([](const char* operation) {
         return qstrcmp(operation, fileio::op::kWrite) == 0 ? status::kDiskFull : status::kOK;
     });
-    QCOMPARE(world.doSave(), status::kDiskFull);
+    QCOMPARE(world.doSave().status, status::kDiskFull);
     fileio::setFaultHook(nullptr);
     QVERIFY(!world.isPlaying());
     QCOMPARE(world.getNumMovies(), 0);
@@ -425,10 +427,10 @@ void TestWorldSaving::copiesAreIndependentOfTheirSources()
 {
     World world;
     QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Copies")));
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("One.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("One.vellisca")).status, status::kOK);
     QVERIFY(inodeOf(path(QStringLiteral("One.vellisca/Loop Sounds/loop.wav"))) != inodeOf(path(QStringLiteral("sources/loop.wav"))));
     // Save As elsewhere copies out of the current package too: the two packages share nothing.
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Two.vellisca")), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Two.vellisca")).status, status::kOK);
     QVERIFY(inodeOf(path(QStringLiteral("Two.vellisca/Loop Sounds/loop.wav"))) !=
             inodeOf(path(QStringLiteral("One.vellisca/Loop Sounds/loop.wav"))));
     const QByteArray original = readFile(path(QStringLiteral("Two.vellisca/Loop Sounds/loop.wav")));
@@ -457,7 +459,7 @@ void TestWorldSaving::temporaryPackageName()
         return status::kOK;
     });
     world.seedRandom(seed);
-    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
     fileio::setFaultHook(nullptr);
 
     const QString used = QStringLiteral("temp %1.vellisca").arg(third);
@@ -498,7 +500,7 @@ void TestWorldSaving::defaultSaveAsName()
     World world;
     if (!package.isEmpty()) {
         const QString saved = package == QLatin1String("gone") ? QStringLiteral("Gone.vellisca") : package;
-        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), saved), status::kOK);
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), saved).status, status::kOK);
         if (package == QLatin1String("gone"))
             QVERIFY(QDir(path(saved)).removeRecursively());
     }
@@ -516,7 +518,7 @@ void TestWorldSaving::successfulSaveReportsTheReadBack()
     const QString target = refOf(path(kTarget)).path();
     QCOMPARE(loaded.paths, QStringList{target});
     QCOMPARE(loaded.names, QStringList{QStringLiteral("New")});
-    QCOMPARE(world.doSave(), status::kOK);
+    QCOMPARE(world.doSave().status, status::kOK);
     // The same package, now another folder, read back under the name the world has now.
     QCOMPARE(loaded.paths, (QStringList{target, target}));
     QCOMPARE(loaded.names, (QStringList{QStringLiteral("New"), QStringLiteral("Edited")}));
@@ -553,7 +555,7 @@ void TestWorldSaving::everyFileOperationMayFail()
             operations.append(QString::fromLatin1(operation));
             return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
-        QCOMPARE(runSave(root, kind, world), status::kOK);
+        QCOMPARE(runSave(root, kind, world).status, status::kOK);
         fileio::setFaultHook(nullptr);
         written = treeOf(root + QLatin1Char('/') + kTarget);
     }
@@ -600,7 +602,8 @@ void TestWorldSaving::everyFileOperationMayFail()
                 return status::kIOError;
             return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
         });
-        const Status err = runSave(root, kind, world);
+        const SaveResult saved = runSave(root, kind, world);
+        const Status err = saved.status;
         fileio::setFaultHook(nullptr);
 
         const QString where = QStringLiteral("%1 failing at operation %2 (%3), status %4")
@@ -615,7 +618,7 @@ void TestWorldSaving::everyFileOperationMayFail()
                 QVERIFY2(readFile(target) == oldPlainFile, qPrintable(where));
             QVERIFY2(stateOf(world) == before, qPrintable(where));
             QVERIFY2(temps.isEmpty(), qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
-            QVERIFY2(lastSaveRecoveryPath().isNull(), qPrintable(where));
+            QVERIFY2(saved.recoveryPath.isNull(), qPrintable(where));
             if (kind == QLatin1String("current"))
                 QVERIFY2(!world.isPlaying() && world.getNumMovies() == 0, qPrintable(where));
             break;
@@ -624,10 +627,11 @@ void TestWorldSaving::everyFileOperationMayFail()
             QVERIFY2(treeOf(target) == written, qPrintable(where));
             QVERIFY2(contentOf(world) == content && !world.getModified(), qPrintable(where));
             QVERIFY2(temps.isEmpty(), qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
+            QVERIFY2(saved.recoveryPath.isNull(), qPrintable(where));
             break;
         case Outcome::Recovered: {
             QVERIFY2(err != status::kOK, qPrintable(where));
-            const QString recovery = lastSaveRecoveryPath();
+            const QString recovery = saved.recoveryPath;
             QVERIFY2(!recovery.isNull() && temps == QStringList{QFileInfo(recovery).fileName()},
                      qPrintable(where + QStringLiteral(": left ") + temps.join(QLatin1Char(','))));
             QVERIFY2(QFileInfo(recovery).fileName().endsWith(QLatin1String(".vellisca")), qPrintable(where));
@@ -678,7 +682,7 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
         }
         return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
     });
-    QCOMPARE(runSave(root, kind, world), status::kOK);
+    QCOMPARE(runSave(root, kind, world).status, status::kOK);
     fileio::setFaultHook(nullptr);
 
     if (kind == QLatin1String("new")) {

@@ -100,7 +100,7 @@ void TestWorldSavingCrash::initTestCase()
     QVERIFY(world.addEnvironmentSound(aliasOf(sources + QStringLiteral("/crow.wav"))));
     world.setEnvironmentSoundGroupID(owl, group);
     world.setPictureFileAlias(aliasOf(sources + QStringLiteral("/picture.png")));
-    QCOMPARE(world.doSaveAs(refOf(m_root), kPackage), status::kOK);
+    QCOMPARE(world.doSaveAs(refOf(m_root), kPackage).status, status::kOK);
     QVERIFY(copyTree(m_package, m_dir.filePath(QStringLiteral("pristine"))));
 }
 
