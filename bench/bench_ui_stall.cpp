@@ -10,6 +10,7 @@
 
 #include "audio/AudioEngine.h"
 #include "platform/FileAlias.h"
+#include "ui/AlertPresenter.h"
 #include "ui/Globals.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/SoundListModel.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
         }
     }
 
-    auto* editor = new WorldEditorWindow;
+    QtAlertPresenter alerts;
+    auto* editor = new WorldEditorWindow(alerts);
     editor->startEditing();  // showing the editor starts the playback
     editor->widget()->resize(1100, 700);
     editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);

@@ -9,10 +9,10 @@
 #include "app/playback/VolumeLevels.h"
 #include "app/playback/WorldFader.h"
 #include "platform/FileRef.h"
-#include "platform/LocalizedStrings.h"
 #include "prefs/Preferences.h"
 #include "ui/about/AboutWindow.h"
-#include "ui/ErrorAlert.h"
+#include "ui/AlertPresenter.h"
+#include "ui/AlertTexts.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -158,7 +158,7 @@ void AppShell::openKnownWorld(qint32 index)
         const Status err = alias.resolve(&package);
         return err == status::kOK ? gCurrentWorld->loadFromPackage(package) : err;
     };
-    opening.failed = [alias](Status err) {
+    opening.failed = [this, alias](Status err) {
         // Found again: the list may have changed during the fade.
         for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
             if (gPrefs->getIndKnownWorldAlias(i) == alias) {
@@ -166,7 +166,7 @@ void AppShell::openKnownWorld(qint32 index)
                 break;
             }
         }
-        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err);
+        m_alerts->present(alerttext::openingFailed(err));
     };
     openWorld(opening);
 }
@@ -182,7 +182,6 @@ void AppShell::doSaveCommand()
         doPostAskSaveChangesAction();
         return;
     }
-    const QString message = localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD);
     if (err == status::kNotFound) {
         // Never saved: the world needs a place first, and what waits for the save keeps waiting.
         doWorldSaveAsPrompt();
@@ -191,12 +190,9 @@ void AppShell::doSaveCommand()
     if (isWriteProtection(err)) {
         // The package cannot be written where it is: say why, then offer another place, the
         // pending action still waiting as for a world never saved.
-        showErrorAlert(message, err, tr("The world's package cannot be changed where it is. Choose another place to save it."),
-                       [this] { doWorldSaveAsPrompt(); });
+        m_alerts->present(alerttext::packageNotWritable(err), [this] { doWorldSaveAsPrompt(); });
         return;
     }
     dropPendingAction();
-    showErrorAlert(message, err,
-                   saved.recoveryPath.isNull() ? tr("The world on disk is as it was before this save.")
-                                               : tr("A complete copy of the world was kept at “%1”.").arg(saved.recoveryPath));
+    m_alerts->present(alerttext::saveFailed(saved));
 }

@@ -10,6 +10,8 @@
 #include "audio/AudioEngine.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
+#include "ui/AlertPresenter.h"
+#include "ui/AlertTexts.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
@@ -31,6 +33,11 @@ AppShell::AppShell(const AppShellOptions& options) : m_options(options)
         m_ownDialogs = std::make_unique<QtShellDialogs>();
         m_dialogs = m_ownDialogs.get();
     }
+    m_alerts = options.alerts;
+    if (!m_alerts) {
+        m_ownAlerts = std::make_unique<QtAlertPresenter>();
+        m_alerts = m_ownAlerts.get();
+    }
 }
 
 AppShell::~AppShell()
@@ -49,10 +56,7 @@ void AppShell::startUp()
     setSystemBeepHandler(&QApplication::beep);
     // Told once, without holding anything up: the world keeps playing in silence. A device that
     // cannot be opened now is told at once, a later fallback when the playback meets it.
-    auto tellNoOutput = [this] {
-        m_dialogs->showNotice(tr("No sound output could be opened, so Vellisca plays in silence. "
-                                 "Check the sound settings of the desktop, then start Vellisca again."));
-    };
+    auto tellNoOutput = [this] { m_alerts->present(alerttext::noSoundOutput()); };
     if (m_options.realtimeOutput) {
         AudioEngine::useRealtimeOutput();
         if (AudioEngine::takeNoOutputNotice())
@@ -63,7 +67,7 @@ void AppShell::startUp()
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
     gCurrentWorld->setLoadedPackageListener(this);
-    gWorldEditorWindow = new WorldEditorWindow;
+    gWorldEditorWindow = new WorldEditorWindow(*m_alerts);
     connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
@@ -96,9 +100,7 @@ void AppShell::startUp()
         connect(m_recovery.get(), &WorldRecovery::copyFailed, this, [this, told = false](Status) mutable {
             if (std::exchange(told, true))
                 return;
-            m_dialogs->showNotice(tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would be lost if "
-                                     "it ended unexpectedly. Save the world to keep them.")
-                                      .arg(m_recovery->folder()));
+            m_alerts->present(alerttext::changesNotKept(m_recovery->folder()));
         });
     }
     m_menus->updateEnabling();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class AlertPresenter;
 class AppMenus;
 class ExportAudioDialog;
 class PlaybackControl;
@@ -37,6 +38,7 @@ enum AskSaveChangesActions : qint32 {
 struct AppShellOptions {
     QString preferencesPath;             // empty: the user's preferences file
     ShellDialogs* dialogs = nullptr;     // not owned; null: the dialogs on screen
+    AlertPresenter* alerts = nullptr;    // not owned; null: the alerts on screen
     std::optional<bool> trayAvailable;   // unset: ask the desktop
     bool realtimeOutput = true;          // false: whatever output the caller chose
     bool fadesWithChosenOutput = false;  // the fades before an open and a quit, also then
@@ -48,7 +50,8 @@ struct AppShellOptions {
 // from the desktop, the open dialog and the known-worlds menu, saves them, guards unsaved
 // changes with the ask-save-changes dialog and its pending action, and carries out the
 // application's commands from the menu bar, the info window's context menu and the tray menu.
-// It keeps the known-worlds list: the world tells it of every package it loads.
+// It keeps the known-worlds list: the world tells it of every package it loads. Every alert, its
+// own and the windows', goes through one AlertPresenter.
 // One exists while the application runs. Main thread only.
 class AppShell final : public QObject, public CommandHandler, private LoadedPackageListener {
     Q_OBJECT
@@ -182,6 +185,8 @@ private:
 
     ShellDialogs* m_dialogs = nullptr;
     std::unique_ptr<ShellDialogs> m_ownDialogs;
+    AlertPresenter* m_alerts = nullptr;
+    std::unique_ptr<AlertPresenter> m_ownAlerts;
     std::unique_ptr<AppMenus> m_menus;
     std::unique_ptr<SleepTimer> m_sleepTimer;
     std::unique_ptr<SleepTimerMenu> m_sleepTimerMenu;

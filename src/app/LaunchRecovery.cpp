@@ -4,8 +4,8 @@
 #include "app/AppShell.h"
 
 #include "app/ShellDialogs.h"
-#include "platform/LocalizedStrings.h"
-#include "ui/ErrorAlert.h"
+#include "ui/AlertPresenter.h"
+#include "ui/AlertTexts.h"
 
 void AppShell::launch(const QStringList& paths)
 {
@@ -56,10 +56,7 @@ bool AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)
     // unsaved. The user was editing: the editor shows the changes, and the world plays as it did.
     Opening opening;
     opening.load = [this, offer] { return m_recovery->restore(offer); };
-    opening.failed = [](Status err) {
-        showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), err,
-                       tr("The kept changes could not be restored."));
-    };
+    opening.failed = [this](Status err) { m_alerts->present(alerttext::keptChangesNotRestored(err)); };
     opening.opened = [this] { m_recovery->watch(); };
     opening.intoEditor = true;
     // Nothing plays yet at a launch, so the open comes at once, and with it its status.

@@ -1,7 +1,7 @@
 #include "app/ShellDialogs.h"
 
 #include "app/WorldPaths.h"
-#include "ui/ErrorAlert.h"
+#include "ui/AlertPresenter.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -261,12 +261,4 @@ void QtShellDialogs::offerRecovery(const QString& worldName, const QDateTime& ke
                                                                                 : RecoveryAnswer::Discard);
     });
     openModal(box);
-}
-
-void QtShellDialogs::showNotice(const QString& text)
-{
-    auto* box = new QMessageBox(QMessageBox::Information, copyApplicationNameCFString(), text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
 }

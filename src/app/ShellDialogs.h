@@ -7,7 +7,8 @@
 
 class QFileDialog;
 
-// The shell's dialogs. None of them blocks: each answers through its callback once the user has
+// The shell's dialogs: the questions it asks the user (what it only tells goes through the
+// AlertPresenter). None of them blocks: each answers through its callback once the user has
 // finished with it, so tests answer them without a nested event loop. Main thread only.
 class ShellDialogs {
 public:
@@ -35,9 +36,6 @@ public:
     // at `keptAt` and never saved.
     virtual void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                                std::function<void(RecoveryAnswer)> done) = 0;
-
-    // A notice that needs no answer and does not hold up anything.
-    virtual void showNotice(const QString& text) = 0;
 };
 
 // The dialogs on screen: file dialogs and message boxes, modal to the active window and opened
@@ -51,5 +49,4 @@ public:
                         std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
-    void showNotice(const QString& text) override;
 };

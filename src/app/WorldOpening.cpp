@@ -8,10 +8,10 @@
 #include "app/WorldPaths.h"
 #include "app/playback/WorldFader.h"
 #include "platform/FileRef.h"
-#include "platform/LocalizedStrings.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
-#include "ui/ErrorAlert.h"
+#include "ui/AlertPresenter.h"
+#include "ui/AlertTexts.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -19,18 +19,8 @@
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
-#include <QFileInfo>
 
 #include <utility>
-
-namespace {
-
-void alertOpeningFailed(Status error, const QString& detail = QString())
-{
-    showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD), error, detail);
-}
-
-}  // namespace
 
 bool AppShell::fadesBeforeLeaving() const
 {
@@ -85,9 +75,7 @@ Status AppShell::openSequence(const FileRef& file)
 {
     Opening opening;
     opening.load = [file] { return gCurrentWorld->loadFromPackage(file); };
-    opening.failed = [file](Status err) {
-        alertOpeningFailed(err, tr("“%1” could not be opened as a world.").arg(file.path()));
-    };
+    opening.failed = [this, file](Status err) { m_alerts->present(alerttext::packageNotOpened(err, file.path())); };
     opening.introduce = file;
     return openWorld(opening);
 }
@@ -97,12 +85,7 @@ void AppShell::alertRefusedSounds()
     const QStringList& refused = gCurrentWorld->getRefusedSoundNames();
     if (refused.isEmpty())
         return;
-    const QString message = refused.size() == 1 ? tr("A sound of the world could not be loaded.")
-                                                : tr("%1 sounds of the world could not be loaded.").arg(refused.size());
-    showErrorAlert(message, status::kOK,
-                   tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in "
-                      "time): %1. The rest of the world plays.")
-                       .arg(refused.join(QStringLiteral(", "))));
+    m_alerts->present(alerttext::soundsRefused(refused));
 }
 
 void AppShell::doOpenAppEvent()
@@ -157,11 +140,8 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
         break;
     }
     // Paths that held no world at all are not passed over in silence: the user asked for them.
-    if (!sawWorld && !paths.isEmpty()) {
-        const QString name = QFileInfo(paths.constFirst()).fileName();
-        alertOpeningFailed(result, paths.size() == 1 ? tr("“%1” is not a world.").arg(name)
-                                                     : tr("None of the items is a world."));
-    }
+    if (!sawWorld && !paths.isEmpty())
+        m_alerts->present(alerttext::noWorldAmong(result, paths));
     return result;
 }
 
@@ -187,7 +167,7 @@ void AppShell::doWorldOpenPrompt()
         FileRef file;
         const Status err = FileRef::fromPath(package.isNull() ? chosen : package, &file);
         if (err != status::kOK) {
-            alertOpeningFailed(err);
+            m_alerts->present(alerttext::openingFailed(err));
             return;
         }
         openSequence(file);
@@ -223,10 +203,7 @@ void AppShell::doWorldSaveAsPrompt()
                 emit worldChanged();  // the world's package is another one
             } else {
                 dropPendingAction();
-                showErrorAlert(localizedString(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD), saved.status,
-                               saved.recoveryPath.isNull()
-                                   ? QString()
-                                   : tr("A complete copy of the world was kept at “%1”.").arg(saved.recoveryPath));
+                m_alerts->present(alerttext::saveAsFailed(saved));
             }
         }
         // The dialog has ended: an action that waited for this save follows.
@@ -292,7 +269,7 @@ void AppShell::doPostAskSaveChangesAction()
         if (err == status::kOK)
             openSequence(file);
         else
-            alertOpeningFailed(err);
+            m_alerts->present(alerttext::openingFailed(err));
         break;
     }
     case ASK_SAVE_CHANGES_OPEN_PROMPT:

@@ -1,7 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "ui/ErrorAlert.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -69,20 +67,6 @@ bool ScriptedDialogs::answerAsk(SaveChangesAnswer answer)
         return false;
     std::exchange(m_ask, nullptr)(answer);
     return true;
-}
-
-AlertRecorder::AlertRecorder()
-{
-    setAlertPresenter([this](const QString& message, const QString& secondary, std::function<void()> dismissed) {
-        alerts.append({message, secondary});
-        if (dismissed)
-            dismissed();
-    });
-}
-
-AlertRecorder::~AlertRecorder()
-{
-    setAlertPresenter({});
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

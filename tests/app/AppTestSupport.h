@@ -3,6 +3,7 @@
 // What the shell's tests share: dialogs that the test answers, a record of the alerts, and
 // world packages written on the spot.
 
+#include "../ui/AlertRecorder.h"
 #include "app/ShellDialogs.h"
 
 #include <QString>
@@ -21,7 +22,6 @@ public:
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
-    void showNotice(const QString& text) override { notices.append(text); }
 
     bool openIsUp() const { return bool(m_open); }
     bool saveAsIsUp() const { return bool(m_save); }
@@ -44,28 +44,12 @@ public:
     QString saveAsFolder;
     QString askWorldName;
     bool askQuitting = false;
-    QStringList notices;
 
 private:
     std::function<void(const QString&)> m_open;
     std::function<void(const QString&, const QString&)> m_save;
     std::function<void(SaveChangesAnswer)> m_ask;
     std::function<void(RecoveryAnswer)> m_recovery;
-};
-
-// The alerts shown while it lives, each dismissed at once.
-class AlertRecorder final {
-public:
-    AlertRecorder();
-    ~AlertRecorder();
-    AlertRecorder(const AlertRecorder&) = delete;
-    AlertRecorder& operator=(const AlertRecorder&) = delete;
-
-    struct Alert {
-        QString message;
-        QString secondaryText;
-    };
-    QList<Alert> alerts;
 };
 
 // A world package at `path` whose data.plist names the world `worldName`; written as text,

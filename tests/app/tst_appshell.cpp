@@ -34,7 +34,6 @@
 #include <memory>
 #include <utility>
 
-using apptest::AlertRecorder;
 using apptest::ScriptedDialogs;
 using Answer = ShellDialogs::SaveChangesAnswer;
 
@@ -167,6 +166,7 @@ void TestAppShell::startShell(bool trayAvailable, bool realtimeOutput)
     AppShellOptions options;
     options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
     options.dialogs = dialogs.get();
+    options.alerts = alerts.get();
     options.trayAvailable = trayAvailable;
     options.realtimeOutput = realtimeOutput;
     shell = std::make_unique<AppShell>(options);
@@ -1122,8 +1122,9 @@ void TestAppShell::noSoundOutputIsToldOnce()
     AudioEngine::shutdown();
     startShell(false, true);
     QCOMPARE(AudioEngine::output(), AudioEngine::Output::NullDevice);
-    QCOMPARE(dialogs->notices.size(), 1);  // at once, before any world plays
-    QVERIFY(dialogs->notices[0].contains("No sound output"));
+    QCOMPARE(alerts->alerts.size(), 1);  // at once, before any world plays
+    QCOMPARE(alerts->alerts[0].kind, Alert::Kind::Notice);
+    QVERIFY(alerts->alerts[0].message.contains("No sound output"));
     QVERIFY(!AudioEngine::takeNoOutputNotice());  // and only once
     shell.reset();
     AudioEngine::shutdown();

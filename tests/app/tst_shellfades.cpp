@@ -71,7 +71,7 @@ private:
     ManualClock m_clock{4000.0};
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<apptest::ScriptedDialogs> m_dialogs;
-    std::unique_ptr<apptest::AlertRecorder> m_alerts;
+    std::unique_ptr<AlertRecorder> m_alerts;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<PlaybackControl> m_playback;
     QString m_a, m_b;
@@ -92,7 +92,7 @@ void TestShellFades::init()
     QCOMPARE(AudioEngine::useOfflineOutput(kRate, limits), status::kOK);
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialogs = std::make_unique<apptest::ScriptedDialogs>();
-    m_alerts = std::make_unique<apptest::AlertRecorder>();
+    m_alerts = std::make_unique<AlertRecorder>();
     QVERIFY(audiotest::writeWavFloat(m_dir->filePath(QStringLiteral("constant.wav")), kRate, 2,
                                      audiotest::constant(kRate * 60, 2, 0.5f)));
     m_a = makeWorld(QStringLiteral("A"));
@@ -102,6 +102,7 @@ void TestShellFades::init()
     AppShellOptions options;
     options.preferencesPath = m_dir->filePath(QStringLiteral("preferences.plist"));
     options.dialogs = m_dialogs.get();
+    options.alerts = m_alerts.get();
     options.trayAvailable = true;
     options.realtimeOutput = false;
     options.fadesWithChosenOutput = true;

@@ -78,6 +78,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AlertRecorder> alerts;
     std::unique_ptr<AppShell> shell;
     QString world;
     QStringList saved;
@@ -110,6 +111,7 @@ void TestWorldRecovery::cleanup()
 {
     shell.reset();
     dialogs.reset();
+    alerts.reset();
     dir.reset();
 }
 
@@ -117,9 +119,11 @@ void TestWorldRecovery::startShell(const QString& folder)
 {
     shell.reset();
     dialogs = std::make_unique<ScriptedDialogs>();
+    alerts = std::make_unique<AlertRecorder>();
     AppShellOptions options;
     options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
     options.dialogs = dialogs.get();
+    options.alerts = alerts.get();
     options.trayAvailable = false;
     options.realtimeOutput = false;
     options.recoveryFolder = folder.isEmpty() ? recoveryFolder() : folder;
@@ -398,8 +402,9 @@ void TestWorldRecovery::aFolderThatCannotHoldCopiesIsToldOnce()
     QVERIFY(failed.wait(5000));
     gCurrentWorld->setName(QStringLiteral("Second"));
     QVERIFY(failed.wait(5000));
-    QCOMPARE(dialogs->notices.size(), 1);
-    QVERIFY2(dialogs->notices.first().contains(recoveryFolder()), qPrintable(dialogs->notices.first()));
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts.first().kind, Alert::Kind::Notice);
+    QVERIFY2(alerts->alerts.first().message.contains(recoveryFolder()), qPrintable(alerts->alerts.first().message));
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(recoveryFolder()), QByteArray("not a folder"));
 }
@@ -412,13 +417,12 @@ void TestWorldRecovery::aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn()
     endShellUncleanly();
     QVERIFY(apptest::writeFile(copy + QStringLiteral("/data.plist"), "<plist><dict><key>Na"));
 
-    apptest::AlertRecorder alerts;
     startShell();
     shell->launch({});
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
-    QCOMPARE(alerts.alerts.size(), 1);
-    QVERIFY2(alerts.alerts.first().secondaryText.endsWith(QStringLiteral("The kept changes could not be restored.")),
-             qPrintable(alerts.alerts.first().secondaryText));
+    QCOMPARE(alerts->alerts.size(), 1);
+    QVERIFY2(alerts->alerts.first().secondaryText.endsWith(QStringLiteral("The kept changes could not be restored.")),
+             qPrintable(alerts->alerts.first().secondaryText));
     // The last world, as saved; the copy is not the world's package.
     QCOMPARE(recoverytest::describe(*gCurrentWorld), saved);
     FileRef package;

@@ -40,15 +40,13 @@ void SilentDialogs::offerRecovery(const QString&, const QDateTime&, std::functio
     done(RecoveryAnswer::Discard);
 }
 
-void SilentDialogs::showNotice(const QString&)
-{
-}
-
-std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs)
+std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs,
+                                          AlertPresenter* alerts)
 {
     AppShellOptions options;
     options.preferencesPath = preferencesPath;
     options.dialogs = dialogs;
+    options.alerts = alerts;
     options.trayAvailable = false;
     options.realtimeOutput = false;
     auto shell = std::make_unique<AppShell>(options);

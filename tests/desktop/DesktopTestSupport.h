@@ -3,6 +3,7 @@
 // What the desktop tests share: running a program to its end, and shell dialogs that answer at
 // once.
 
+#include "../ui/AlertRecorder.h"
 #include "app/ShellDialogs.h"
 
 #include <QProcessEnvironment>
@@ -24,7 +25,7 @@ struct Run {
 Run run(const QString& program, const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
 
-// Nothing is chosen, nothing is saved, kept changes are discarded, notices are dropped.
+// Nothing is chosen, nothing is saved, kept changes are discarded.
 class SilentDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString&)> done) override;
@@ -33,11 +34,11 @@ public:
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
-    void showNotice(const QString& text) override;
 };
 
-// A started shell with its preferences at preferencesPath, these dialogs, no tray and the sound
-// output the caller chose.
-std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs);
+// A started shell with its preferences at preferencesPath, these dialogs and alerts, no tray and
+// the sound output the caller chose.
+std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs,
+                                          AlertPresenter* alerts);
 
 }  // namespace desktoptest

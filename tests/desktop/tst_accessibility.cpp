@@ -73,6 +73,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     desktoptest::SilentDialogs m_dialogs;
+    AlertRecorder m_alerts;
     std::unique_ptr<AppShell> m_shell;
 };
 
@@ -80,7 +81,7 @@ void TestAccessibility::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCOMPARE(AudioEngine::useOfflineOutput(12000), status::kOK);
-    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
+    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs, &m_alerts);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
     gWorldEditorWindow->startEditing();
     gAboutWindow->show();

@@ -55,6 +55,7 @@ private:
     ManualClock m_clock{5000.0};
     QTemporaryDir m_dir;
     desktoptest::SilentDialogs m_dialogs;
+    AlertRecorder m_alerts;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<PlaybackControl> m_playback;
 };
@@ -69,7 +70,7 @@ void TestPlaybackControl::init()
 {
     m_clock.set(5000.0);
     setEventClockSource(&m_clock);
-    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs);
+    m_shell = desktoptest::startQuietShell(m_dir.filePath(QStringLiteral("preferences.plist")), &m_dialogs, &m_alerts);
     m_playback = std::make_unique<PlaybackControl>(*m_shell);
     QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
     QVERIFY(gCurrentWorld->isPlaying());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../world/WorldTestSupport.h"
+#include "AlertRecorder.h"
 #include "TypingSupport.h"
 
 #include "ui/Globals.h"
@@ -21,7 +22,8 @@
 #include <memory>
 
 // The world editor of the editor's tests: for each test function a new World and editor on
-// the virtual playback, the beeps counted, and files made in a folder of the test's own. A test
+// the virtual playback, the beeps and the alerts recorded, and files made in a folder of the
+// test's own. A test
 // class derives from it and calls setUpTestCase, setUp and tearDown from its initTestCase,
 // init and cleanup.
 class EditorFixture {
@@ -37,8 +39,9 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         playback = std::make_unique<worldtest::VirtualPlayback>();
         beeps = std::make_unique<worldtest::BeepCounter>();
+        alerts.alerts.clear();
         gCurrentWorld = new World;
-        editor = std::make_unique<WorldEditorWindow>();
+        editor = std::make_unique<WorldEditorWindow>(alerts);
     }
     void tearDown()
     {
@@ -131,6 +134,7 @@ protected:
     void replaceText(QLineEdit* target, const QString& text) { typingtest::replaceText(target, text); }
 
     QTemporaryDir cacheHome;
+    AlertRecorder alerts;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<worldtest::VirtualPlayback> playback;
     std::unique_ptr<worldtest::BeepCounter> beeps;

@@ -1,3 +1,5 @@
+#include "AlertRecorder.h"
+
 #include "ui/about/AboutWindow.h"
 #include "ui/CommandDispatch.h"
 #include "ui/info/GetInfoWindow.h"
@@ -111,7 +113,8 @@ private slots:
         QCOMPARE(MyCarbonWindow::myGetControlID(info.widget()), 0);
         QCOMPARE(MyCarbonWindow::myGetControlID(nullptr), 0);
 
-        WorldEditorWindow editor;
+        AlertRecorder alerts;
+        WorldEditorWindow editor(alerts);
         QVERIFY(qobject_cast<QTabWidget*>(editor.myGetControlByID("WERT", 1)));
         for (CommandID pane : {fourCharCode("WET1"), fourCharCode("WET2"), fourCharCode("WET3"), fourCharCode("WET4")})
             QVERIFY2(editor.myGetControlByID(pane, 0), qPrintable(commandIDText(pane)));
@@ -170,7 +173,8 @@ private slots:
 
     void theEditorStartsPlaybackWhenShownAndHidden()
     {
-        WorldEditorWindow editor;
+        AlertRecorder alerts;
+        WorldEditorWindow editor(alerts);
         QVERIFY(!gCurrentWorld->isPlaying());
         editor.startEditing();
         QVERIFY(editor.isVisible());

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -122,11 +121,16 @@ private:
         return QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4);
     }
     void type(QWidget* target, const QString& text) { typingtest::typeKeys(target, text); }
-    void dismissMessage()
+    // The alerts the editor showed since the last look are one refusal, modal to the editor;
+    // `text` gets its words.
+    bool tookOneRefusal(QString* text = nullptr)
     {
-        if (QMessageBox* box = editor->refusalMessage())
-            box->done(QMessageBox::Ok);
-        QCoreApplication::processEvents();
+        const QList<Alert> shown = std::exchange(alerts.alerts, {});
+        if (shown.size() != 1 || shown[0].kind != Alert::Kind::Refusal || shown[0].window != editor->widget())
+            return false;
+        if (text)
+            *text = shown[0].message;
+        return true;
     }
 
 private slots:
@@ -310,9 +314,9 @@ private slots:
             world().addGroup(QString());
         QVERIFY(editor->handleCommand(WorldEditorWindow::kNewGroup));  // handled, though refused
         QCOMPARE(world().getNumGroups(), World::MAX_GROUPS);
-        QVERIFY(editor->refusalMessage());
-        QVERIFY(editor->refusalMessage()->text().contains(QLatin1String("50 groups")));
-        dismissMessage();
+        QString message;
+        QVERIFY(tookOneRefusal(&message));
+        QVERIFY2(message.contains(QLatin1String("50 groups")), qPrintable(message));
     }
 
     void dropsOntoTheEnvironmentList()
@@ -374,7 +378,7 @@ private slots:
         QVERIFY(dropOn(list->viewport(), centreOf(list, croak1), fileDrag({sound("Croak 4.wav")})));
         QCOMPARE(world().getNumEnvironmentSounds(), 7);
         QCOMPARE(world().getEnvironmentSoundGroupID(world().getIndEnvironmentSoundID(6)), frogs);
-        QVERIFY(!editor->refusalMessage());
+        QVERIFY(alerts.alerts.isEmpty());
     }
 
     void dragsThatAreRefused()
@@ -397,12 +401,11 @@ private slots:
         QVERIFY(dropOn(list->viewport(), belowTheItems(list),
                        fileDrag({textFile("notes.txt"), sound("Owl.wav"), picture("sky.png", {8, 8}, Qt::blue)})));
         QCOMPARE(world().getNumEnvironmentSounds(), 2);
-        QVERIFY(editor->refusalMessage());
-        const QString message = editor->refusalMessage()->text();
+        QString message;
+        QVERIFY(tookOneRefusal(&message));
         QVERIFY2(message.contains(QLatin1String("notes.txt: it is not a sound file")), qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("sky.png: it is not a sound file")), qPrintable(message));
         QVERIFY(!message.contains(QLatin1String("Owl")));
-        dismissMessage();
     }
 
     void aFullTableAddsWhatFitsAndSaysSo()
@@ -417,13 +420,12 @@ private slots:
                                  sound("New 4.wav")})));
         QCOMPARE(world().getNumLoopSounds(), World::MAX_LOOP_SOUNDS);
         QCOMPARE(loopList()->model()->rowCount(), World::MAX_LOOP_SOUNDS);
-        QVERIFY(editor->refusalMessage());
-        const QString message = editor->refusalMessage()->text();
+        QString message;
+        QVERIFY(tookOneRefusal(&message));
         QVERIFY2(message.contains(QLatin1String("Loop 3.wav: it is already one of the loop sounds")), qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("New 3.wav: a world holds at most 50 loop sounds")), qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("New 4.wav: a world holds at most 50 loop sounds")), qPrintable(message));
         QVERIFY(!message.contains(QLatin1String("New 1")));
-        dismissMessage();
     }
 
     void theLoopListTakesEnvironmentSounds()
@@ -880,8 +882,7 @@ private slots:
         QVERIFY(dropOn(well, QPoint(20, 20), fileDrag({textFile("notes.txt")})));
         QVERIFY(!well->hasPicture());
         QVERIFY(world().getPictureFileAlias().isNull());
-        QVERIFY(editor->refusalMessage());
-        dismissMessage();
+        QVERIFY(tookOneRefusal());
 
         // Of three images the last becomes the picture, scaled to fit.
         QVERIFY(dropOn(well, QPoint(20, 20),
@@ -924,9 +925,9 @@ private slots:
         QCOMPARE(world().getNumLoopSounds(), 5);
         QCOMPARE(selectedNames(loopList()), QStringList{"Rain 1.wav"});
         QVERIFY(world().getLoopSoundIndex(existing) >= 0);
-        QVERIFY(editor->refusalMessage());  // Waves.wav was a loop sound already
-        QVERIFY(editor->refusalMessage()->text().contains(QLatin1String("Waves.wav")));
-        dismissMessage();
+        QString message;
+        QVERIFY(tookOneRefusal(&message));  // Waves.wav was a loop sound already
+        QVERIFY2(message.contains(QLatin1String("Waves.wav")), qPrintable(message));
 
         // Environment sounds go into the group of the selected sound.
         editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);

@@ -1,6 +1,7 @@
 #include "ui/editor/EnvironmentSoundsTab.h"
 
 #include "platform/SystemBeep.h"
+#include "ui/AlertTexts.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/SoundListView.h"
 #include "ui/editor/SoundPreview.h"
@@ -174,8 +175,7 @@ void EnvironmentSoundsTab::newGroup()
 {
     const quint32 id = m_world.addGroup(QString());
     if (id == 0) {
-        emit message(tr("A world holds at most %1 groups. Remove a group to make room for a new one.")
-                         .arg(World::MAX_GROUPS));
+        emit refused(alerttext::groupsFull());
         return;
     }
     model()->addItems({id});

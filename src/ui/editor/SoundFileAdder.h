@@ -6,10 +6,20 @@
 
 class World;
 
-// A file that was not added to the world, and why, in words for the user.
+// A file that was not added to the world, and why (alerttext::filesNotAdded words it).
 struct RefusedFile {
+    enum class Reason {
+        NotFound,
+        NotASound,
+        Unreadable,
+        AlreadyALoopSound,
+        LoopSoundsFull,
+        EnvironmentSoundsFull,
+        NotPlayable,
+        NotAPicture,
+    };
     QString path;
-    QString reason;
+    Reason reason = Reason::NotFound;
 };
 
 struct AddedSoundFiles {
@@ -23,6 +33,3 @@ struct AddedSoundFiles {
 // cannot be loaded or that no longer fit the table are refused with their reason; the others
 // are added, in order. Main thread only.
 AddedSoundFiles addSoundFiles(World& world, bool asLoopSounds, const QStringList& paths, quint32 group);
-
-// One message naming every refused file with its reason; "" when none was refused.
-QString describeRefusedFiles(const QList<RefusedFile>& refused);

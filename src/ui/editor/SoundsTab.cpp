@@ -1,5 +1,6 @@
 #include "ui/editor/SoundsTab.h"
 
+#include "ui/AlertTexts.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/SoundFileAdder.h"
 #include "ui/editor/SoundListView.h"
@@ -42,9 +43,8 @@ void SoundsTab::addSoundFiles(const QStringList& paths, quint32 container)
         m_list->selectOnly(added.ids.first());
     }
     emit edited(tr("Add Sounds"), 0);
-    const QString refused = describeRefusedFiles(added.refused);
-    if (!refused.isEmpty())
-        emit message(refused);
+    if (!added.refused.isEmpty())
+        emit refused(alerttext::filesNotAdded(added.refused));
 }
 
 void SoundsTab::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AlertPresenter.h"
 #include "ui/editor/SoundListModel.h"
 
 #include <QList>
@@ -39,8 +40,8 @@ public:
 signals:
     // The world was changed here: a step named `text`; steps of the same nonzero run merge.
     void edited(const QString& text, quint32 run);
-    // Words for the user: the files that were not added, a new item that does not fit.
-    void message(const QString& text);
+    // What the tab did not do: the files that were not added, a new item that does not fit.
+    void refused(const Alert& alert);
 
 protected:
     SoundsTab(World& world, SoundListModel::Kind kind, SoundListView* list, QAbstractButton* removeButton,

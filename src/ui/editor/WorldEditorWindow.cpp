@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedStrings.h"
 #include "platform/SystemBeep.h"
+#include "ui/AlertPresenter.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
 #include "ui/TextChangeNotifier.h"
@@ -21,11 +22,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QStandardPaths>
 
-WorldEditorWindow::WorldEditorWindow()
-    : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow)
+WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
+    : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow), alerts(alerts)
 {
     ui->setupUi(window);
     World& world = *gCurrentWorld;
@@ -44,10 +44,10 @@ WorldEditorWindow::WorldEditorWindow()
     textsAndPicture = new WorldTextsAndPicture(world, *ui, this);
     for (SoundsTab* tab : std::initializer_list<SoundsTab*>{loopSoundsTab, environmentSoundsTab}) {
         connect(tab, &SoundsTab::edited, this, &WorldEditorWindow::recordEdit);
-        connect(tab, &SoundsTab::message, this, &WorldEditorWindow::showMessage);
+        connect(tab, &SoundsTab::refused, this, &WorldEditorWindow::showRefusal);
     }
     connect(textsAndPicture, &WorldTextsAndPicture::edited, this, &WorldEditorWindow::recordEdit);
-    connect(textsAndPicture, &WorldTextsAndPicture::message, this, &WorldEditorWindow::showMessage);
+    connect(textsAndPicture, &WorldTextsAndPicture::refused, this, &WorldEditorWindow::showRefusal);
 
     for (QWidget* field : {static_cast<QWidget*>(ui->crossFadeField), static_cast<QWidget*>(ui->minIntervalField),
                            static_cast<QWidget*>(ui->maxIntervalField), static_cast<QWidget*>(ui->nameField),
@@ -336,15 +336,10 @@ void WorldEditorWindow::navDialogChose(const QStringList& paths)
         textsAndPicture->setPictureFromFiles(paths.mid(0, 1));
 }
 
-void WorldEditorWindow::showMessage(const QString& text)
+void WorldEditorWindow::showRefusal(Alert alert)
 {
-    delete refusal.data();
-    auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
-                                QMessageBox::Ok, window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    refusal = box;
-    box->open();
+    alert.window = window;
+    alerts.present(alert);
 }
 
 // Preview

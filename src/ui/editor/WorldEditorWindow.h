@@ -5,10 +5,11 @@
 #include "world/SoundPreviewControl.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
+struct Alert;
+class AlertPresenter;
 class EnvironmentSoundsTab;
 class LoopSoundsTab;
 class SoundListView;
@@ -26,7 +27,8 @@ class WorldEditorWindow;
 // apply step. Showing or hiding it starts the world's playback, which does nothing while the
 // world plays. The window holds what the tabs share: their commands, the file dialogs, the
 // messages, the sound preview and the history of the world's edits; each tab's own controls
-// are in LoopSoundsTab, EnvironmentSoundsTab and WorldTextsAndPicture. Main thread only.
+// are in LoopSoundsTab, EnvironmentSoundsTab and WorldTextsAndPicture. Its alerts go out through
+// the presenter it is given. Main thread only.
 class WorldEditorWindow final : public MyCarbonWindow, public SoundPreviewControl {
     Q_OBJECT
 
@@ -47,7 +49,8 @@ public:
     static constexpr CommandID kSelectPicture = fourCharCode("SELP");
     static constexpr CommandID kHelp = fourCharCode("HELP");
 
-    WorldEditorWindow();
+    // `alerts` outlives the window.
+    explicit WorldEditorWindow(AlertPresenter& alerts);
     ~WorldEditorWindow() override;
 
     // Fills every tab from gCurrentWorld and shows the window on the tab it last showed.
@@ -90,8 +93,6 @@ public:
     void promptForSoundFiles();
     void promptForPictureFile();
     QFileDialog* openFileDialog() const { return navDialog.data(); }
-    // The message that names the files not added, while it is shown.
-    QMessageBox* refusalMessage() const { return refusal.data(); }
 
     // Adds files as if they were dropped on a list (0: its top level, else a group) or on the
     // picture well; what a drop and a dialog end in.
@@ -110,11 +111,12 @@ private:
     void handleEditTextChanged(QWidget* field);
     void navDialogChose(const QStringList& paths);
     void openFileDialogFor(bool pictures);
-    void showMessage(const QString& text);
+    void showRefusal(Alert alert);
     void recordEdit(const QString& text, quint32 run);
     void showRestoredWorld(const QList<quint32>& changed);
 
     Ui::WorldEditorWindow* ui;
+    AlertPresenter& alerts;
     WorldUndoStack* history = nullptr;
     SoundPreview* preview = nullptr;
     TypingSteps* typing = nullptr;
@@ -122,7 +124,6 @@ private:
     EnvironmentSoundsTab* environmentSoundsTab = nullptr;
     WorldTextsAndPicture* textsAndPicture = nullptr;
     QPointer<QFileDialog> navDialog;
-    QPointer<QMessageBox> refusal;
     QString lastSoundFolder;
     QString lastPictureFolder;
     bool settingTab = false;

@@ -3,6 +3,7 @@
 #include "platform/ContentType.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
+#include "ui/AlertTexts.h"
 #include "ui/Globals.h"
 #include "ui/editor/PictureWell.h"
 #include "ui/editor/SoundFileAdder.h"
@@ -54,12 +55,12 @@ void WorldTextsAndPicture::updatePicture()
 void WorldTextsAndPicture::setPictureFromFiles(const QStringList& paths)
 {
     bool accepted = false;
-    QList<RefusedFile> refused;
+    QList<RefusedFile> notTaken;
     for (const QString& path : paths) {
         FileRef file;
         FileAlias alias;
         if (FileRef::fromPath(path, &file) != 0 || !conformsToImage(file) || FileAlias::make(file, &alias) != 0) {
-            refused.append({path, tr("it is not a picture file")});
+            notTaken.append({path, RefusedFile::Reason::NotAPicture});
             continue;
         }
         m_world.setPictureFileAlias(alias);
@@ -70,9 +71,8 @@ void WorldTextsAndPicture::setPictureFromFiles(const QStringList& paths)
         emit edited(tr("Choose Picture"), 0);
         return;
     }
-    const QString text = describeRefusedFiles(refused);
-    if (!text.isEmpty())
-        emit message(text);
+    if (!notTaken.isEmpty())
+        emit refused(alerttext::filesNotAdded(notTaken));
 }
 
 bool WorldTextsAndPicture::handleEditTextChanged(QWidget* field)

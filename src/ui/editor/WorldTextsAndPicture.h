@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AlertPresenter.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,8 @@ public:
 signals:
     // The world was changed here: a step named `text`.
     void edited(const QString& text, quint32 run);
-    // Words for the user: the files that were not taken.
-    void message(const QString& text);
+    // What the tab did not do: the files that were not taken.
+    void refused(const Alert& alert);
 
 private:
     World& m_world;
