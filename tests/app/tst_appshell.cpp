@@ -14,6 +14,7 @@
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/SliderValues.h"
+#include "ui/editor/SoundListView.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
 #include "world/MoreFilesX.h"
@@ -26,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,6 +119,7 @@ private slots:
     void shortcutsWorkInEveryWindow_data();
     void shortcutsWorkInEveryWindow();
     void noSoundOutputIsToldOnce();
+    void theEditorsAlertsGoTheShellsWay();
 
 private:
     void startShell(bool trayAvailable = false, bool realtimeOutput = false);
@@ -1129,6 +1132,26 @@ void TestAppShell::noSoundOutputIsToldOnce()
     shell.reset();
     AudioEngine::shutdown();
     qputenv("SDL_AUDIODRIVER", driver);
+}
+
+void TestAppShell::theEditorsAlertsGoTheShellsWay()
+{
+    startShell();
+    gWorldEditorWindow->startEditing();
+    const QString notes = dir->filePath(QStringLiteral("notes.txt"));
+    QVERIFY(apptest::writeFile(notes, "plain text, not a sound\n"));
+    auto* loops = qobject_cast<SoundListView*>(gWorldEditorWindow->myGetControlByID("WET1", 3));
+    QVERIFY(loops);
+    gWorldEditorWindow->addSoundFilesToList(loops, {notes}, 0);
+
+    QCOMPARE(alerts->alerts.size(), 1);
+    const Alert& refusal = alerts->alerts[0];
+    QCOMPARE(refusal.kind, Alert::Kind::Refusal);
+    QCOMPARE(refusal.window, gWorldEditorWindow->widget());
+    QVERIFY2(refusal.message.contains("notes.txt: it is not a sound file"), qPrintable(refusal.message));
+    // Nothing else shows it.
+    for (QWidget* widget : QApplication::allWidgets())
+        QVERIFY(!qobject_cast<QMessageBox*>(widget));
 }
 
 QTEST_MAIN(TestAppShell)
