@@ -1,6 +1,7 @@
 // Saving: Save and Save As, the temporary package, replacing what stands under the name, the
 // default names, and a save that fails at any one of its file operations.
 
+#include "../platform/SyncRecord.h"
 #include "WorldSavingTestSupport.h"
 #include "WorldTestSupport.h"
 
@@ -12,39 +13,17 @@
 #include "world/WorldSaving.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <mutex>
-#include <set>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace savetest;
-
-// Every fsync the program makes passes through here (the test links with --wrap=fsync): what is
-// synced is known by its identity, whichever thread syncs it.
-namespace {
-std::mutex gSyncedLock;
-std::set<std::pair<dev_t, ino_t>> gSynced;
-}  // namespace
-
-extern "C" int __real_fsync(int fd);
-extern "C" int __wrap_fsync(int fd)
-{
-    const int rc = __real_fsync(fd);
-    struct stat st {};
-    if (rc == 0 && ::fstat(fd, &st) == 0) {
-        const std::lock_guard<std::mutex> lock(gSyncedLock);
-        gSynced.insert({st.st_dev, st.st_ino});
-    }
-    return rc;
-}
 
 namespace {
 
@@ -92,38 +71,6 @@ bool buildSmallWorld(World& world, const QString& sources, const QString& name)
 
 // How a save attempt may end.
 enum class Outcome { FailedClean, Succeeded, Recovered };
-
-void forgetSyncs()
-{
-    const std::lock_guard<std::mutex> lock(gSyncedLock);
-    gSynced.clear();
-}
-
-bool wasSynced(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    const std::lock_guard<std::mutex> lock(gSyncedLock);
-    return gSynced.count({st.st_dev, st.st_ino}) > 0;
-}
-
-// The items of the tree at `path`, itself included, that no fsync has reached since the last
-// forgetSyncs.
-QStringList unsyncedIn(const QString& path)
-{
-    QStringList unsynced;
-    if (!wasSynced(path))
-        unsynced << path;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString item = it.next();
-        if (!wasSynced(item))
-            unsynced << item;
-    }
-    return unsynced;
-}
 
 }  // namespace
 
@@ -660,7 +607,7 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
     const QString root = m_dir->path();
     World world;
     QVERIFY(setUpSave(root, kind, world));
-    forgetSyncs();
+    syncrecord::forget();
 
     QStringList notOnDiskWhenNamed;
     bool named = false;
@@ -671,14 +618,14 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
             const QStringList working = QDir(root).entryList({QStringLiteral("temp *.vellisca.partial")}, QDir::AllEntries);
             if (working.size() == 1) {
                 named = true;
-                notOnDiskWhenNamed = unsyncedIn(root + QLatin1Char('/') + working.first());
+                notOnDiskWhenNamed = syncrecord::unsyncedIn(root + QLatin1Char('/') + working.first());
                 // From here the folder's own sync counts only once it comes after the name.
-                forgetSyncs();
+                syncrecord::forget();
             }
         }
         if (qstrcmp(operation, fileio::op::kExchange) == 0 && !switched) {
             switched = true;
-            entryOnDiskAtSwitch = wasSynced(root);
+            entryOnDiskAtSwitch = syncrecord::wasSynced(root);
         }
         return fallback && qstrcmp(operation, fileio::op::kExchange) == 0 ? status::kParamError : status::kOK;
     });
@@ -688,9 +635,9 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
     if (kind == QLatin1String("new")) {
         // Written in place under its name: on the disk, and its entry too, when the save ends.
         QVERIFY(!named && !switched);
-        const QStringList notOnDisk = unsyncedIn(root + QLatin1Char('/') + kTarget);
+        const QStringList notOnDisk = syncrecord::unsyncedIn(root + QLatin1Char('/') + kTarget);
         QVERIFY2(notOnDisk.isEmpty(), qPrintable(notOnDisk.join(QLatin1Char('\n'))));
-        QVERIFY(wasSynced(root));
+        QVERIFY(syncrecord::wasSynced(root));
         return;
     }
     QVERIFY(named && switched);
