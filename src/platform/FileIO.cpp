@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -707,6 +708,89 @@ Status list(const FileRef& directory, QStringList* names)
     for (const QByteArray& name : native)
         names->append(QFile::decodeName(name));
     return status::kOK;
+}
+
+namespace {
+
+// putInPlace for a file whose data is on the disk already.
+Status placeSynced(const FileRef& file, const FileRef& folder, const QString& name, FileRef* out)
+{
+    if (const Status err = fault(op::kReplace); err != status::kOK)
+        return err;
+    File parent;
+    QByteArray oldName;
+    struct stat st;
+    if (const Status err = openParentOf(file, &parent, &oldName, &st); err != status::kOK)
+        return err;
+    if (!S_ISREG(st.st_mode))
+        return status::kNotAFile;
+    File destination;
+    if (const Status err = openDirectory(folder, &destination); err != status::kOK)
+        return err;
+    if (::renameat(parent.descriptor(), oldName.constData(), destination.descriptor(),
+                   QFile::encodeName(name).constData()) != 0)
+        return errnoStatus(errno);
+    // In place; it stays there once the folder's entry is on the disk.
+    const Status placed = folder.child(name, out);
+    if (const Status err = fault(op::kSync); err != status::kOK)
+        return err;
+    if (const Status err = fsyncFd(destination.descriptor()); err != status::kOK)
+        return err;
+    return placed;
+}
+
+}  // namespace
+
+Status putInPlace(const FileRef& file, const FileRef& folder, const QString& name, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    const FileRef self = file;  // `out` may be this very ref
+    *out = FileRef();
+    if (!FileRef::isChildName(name))
+        return status::kBadName;
+    File data;
+    if (const Status err = openRegular(self, Access::Read, &data); err != status::kOK)
+        return err;
+    if (const Status err = sync(data); err != status::kOK)
+        return err;
+    data.close();
+    return placeSynced(self, folder, name, out);
+}
+
+Status writeInPlace(const FileRef& folder, const QString& name, const QByteArray& bytes)
+{
+    if (!FileRef::isChildName(name))
+        return status::kBadName;
+    FileRef working;
+    Status err;
+    // A working name left by a write cut short is never taken over: another one is drawn.
+    for (int attempt = 0;; ++attempt) {
+        const QString workingName = QStringLiteral(".%1.%2.partial")
+                                        .arg(name)
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        err = createFile(folder, workingName, &working);
+        if (err != status::kDuplicateName || attempt == 9)
+            break;
+    }
+    if (err != status::kOK)
+        return err;
+    File file;
+    err = open(working, Access::Write, &file);
+    if (err == status::kOK)
+        err = write(file, bytes.constData(), bytes.size());
+    if (err == status::kOK)
+        err = sync(file);
+    file.close();
+    if (err == status::kOK) {
+        FileRef placed;
+        err = placeSynced(working, folder, name, &placed);
+        // Once in place, the working name names nothing.
+        if (err == status::kOK || !working.stillExists())
+            return err;
+    }
+    remove(working);
+    return err;
 }
 
 }  // namespace fileio

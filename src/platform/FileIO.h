@@ -1,8 +1,8 @@
 #pragma once
 
 // File I/O for the core, over POSIX: opening files and folders without following links or
-// blocking on a FIFO, reading a whole file with a size cap, writing, syncing, and the changes a
-// save makes (create, rename, move, exchange, link, delete). Every item is named by a FileRef
+// blocking on a FIFO, reading a whole file with a size cap, writing, syncing, the changes a save
+// makes (create, rename, move, exchange, link, delete), and files put in place whole. Every item is named by a FileRef
 // and checked to be still the item the ref was made for. Main thread only.
 //
 // The operations a save performs ask the fault hook first, so that a test can make any one of
@@ -56,6 +56,7 @@ inline constexpr char kUnlock[] = "unlock";
 inline constexpr char kRename[] = "rename";
 inline constexpr char kMove[] = "move";
 inline constexpr char kExchange[] = "exchange";
+inline constexpr char kReplace[] = "replace";
 inline constexpr char kLink[] = "link";
 inline constexpr char kListDirectory[] = "listDirectory";
 }  // namespace op
@@ -143,5 +144,16 @@ Status syncTree(const FileRef& directory);
 
 // The names in a folder, in no particular order.
 Status list(const FileRef& directory, QStringList* names);
+
+// Gives the regular file `file` the name `name` in `folder` (on the same volume), in place of
+// whatever stood under that name, in one step. The file's data reaches the disk before the step,
+// the folder's entry after it: a crash leaves the old item or the whole new file under the name.
+// A failure before the step leaves both names as they were; a failed sync of the folder after it
+// is returned with the file in place. *out names the file under its new name.
+Status putInPlace(const FileRef& file, const FileRef& folder, const QString& name, FileRef* out);
+// A file `name` in `folder` that holds `bytes`, whole or not at all: written and synced under a
+// working name beside it (".<name>.<random>.partial"), then put in place as above. A failure
+// before the step leaves what stood under the name, and no working file.
+Status writeInPlace(const FileRef& folder, const QString& name, const QByteArray& bytes);
 
 }  // namespace fileio
