@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -206,9 +205,10 @@ Status WorldRecovery::writeCopy()
     FileRef copy;
     if (err == status::kOK)
         err = m_world.saveTemporaryCopy(parent, &copy);
-    if (err == status::kOK && !writeRecord(copy.name())) {
-        FSDeleteContainer(copy);
-        err = status::kIOError;
+    if (err == status::kOK) {
+        err = writeRecord(parent, copy.name());
+        if (err != status::kOK)
+            FSDeleteContainer(copy);
     }
     if (err != status::kOK) {
         // Tried again after the next edit; the copy before, if any, still stands.
@@ -223,7 +223,7 @@ Status WorldRecovery::writeCopy()
     return status::kOK;
 }
 
-bool WorldRecovery::writeRecord(const QString& copyName)
+Status WorldRecovery::writeRecord(const FileRef& folder, const QString& copyName)
 {
     QJsonObject record;
     record.insert(key(COPY_KEY), copyName);
@@ -234,10 +234,9 @@ bool WorldRecovery::writeRecord(const QString& copyName)
         record.insert(key(WORLD_PATH_KEY), package.path());
     }
     record.insert(key(NAME_KEY), m_world.copyDefaultSaveAsFilename(false));
-    // The record names the new copy only once the copy is whole: a kill in between leaves the
-    // record of the copy before.
-    QSaveFile file(QDir(m_folder).filePath(QLatin1String(RECORD_FILE_NAME)));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(record).toJson()) >= 0 && file.commit();
+    // The record names the new copy only once the copy is whole and on the disk: a kill or a
+    // power loss in between leaves the record of the copy before.
+    return fileio::writeInPlace(folder, QLatin1String(RECORD_FILE_NAME), QJsonDocument(record).toJson());
 }
 
 void WorldRecovery::removeCopies(bool keepSource)

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class FileRef;
 class World;
 
 // Keeps the current world's unsaved changes in a recovery copy in a folder of the user's cache,
@@ -78,7 +79,7 @@ private:
     void worldModifiedChanged(bool modified);
     void changesCleared();
     Status writeCopy();
-    bool writeRecord(const QString& copyName);
+    Status writeRecord(const FileRef& folder, const QString& copyName);
     void removeCopies(bool keepSource);
     void removeItem(const QString& name);
     void sweep(const QString& keep);

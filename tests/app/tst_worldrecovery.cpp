@@ -1,8 +1,10 @@
 #include "AppTestSupport.h"
 #include "RecoveryTestSupport.h"
+#include "../platform/SyncRecord.h"
 
 #include "app/AppShell.h"
 #include "app/WorldRecovery.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
@@ -66,6 +68,7 @@ private slots:
     void leftoversOfACutShortWriteAreSweptAway();
     void aFolderThatCannotHoldCopiesIsToldOnce();
     void aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn();
+    void theRecordNamesACopyOnlyOnceBothAreOnTheDisk();
 
 private:
     void startShell(const QString& folder = QString());
@@ -428,6 +431,30 @@ void TestWorldRecovery::aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn()
     FileRef package;
     QCOMPARE(gCurrentWorld->getPackageAlias().resolve(&package), status::kOK);
     QCOMPARE(package.path(), world);
+}
+
+// A power loss at any moment leaves a record that names a whole copy: when the record takes its
+// name, the copy and the record itself are on the disk; once written, so is the record's entry.
+void TestWorldRecovery::theRecordNamesACopyOnlyOnceBothAreOnTheDisk()
+{
+    startShell();
+    const QString folder = recoveryFolder();
+    QString unsyncedWhenNamed = QStringLiteral("no record took its name");
+    fileio::setFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kReplace) == 0) {
+            unsyncedWhenNamed = syncrecord::unsyncedIn(folder).join(QLatin1Char('\n'));
+            // From here the folder's sync counts only once it comes after the name.
+            syncrecord::forget();
+        }
+        return status::kOK;
+    });
+    syncrecord::forget();
+    editAndWaitForCopy();
+    fileio::setFaultHook(nullptr);
+    QVERIFY2(unsyncedWhenNamed.isEmpty(), qPrintable(unsyncedWhenNamed));
+    QVERIFY(syncrecord::wasSynced(folder));
+    const QString copy = QFileInfo(shell->recovery()->currentCopyPath()).fileName();
+    QCOMPARE(folderEntries(folder), (QStringList{QLatin1String(WorldRecovery::RECORD_FILE_NAME), copy}));
 }
 
 QTEST_MAIN(TestWorldRecovery)
