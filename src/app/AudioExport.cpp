@@ -1,5 +1,6 @@
 #include "app/AudioExport.h"
 
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/StatusWords.h"
 #include "world/MoreFilesX.h"
@@ -11,8 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstdio>
 #include <unistd.h>
 
 AudioExport::AudioExport(QObject* parent)
@@ -158,9 +157,17 @@ void AudioExport::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
         end(false, tr("The export failed: %1").arg(detail));
         return;
     }
-    // One rename, replacing whatever the user chose to replace.
-    if (std::rename(QFile::encodeName(m_renderFile).constData(), QFile::encodeName(m_output).constData()) != 0) {
-        end(false, tr("The export could not be put in place: %1").arg(status::describe(status::fromErrno(errno))));
+    // One step, replacing whatever the user chose to replace; the file and then its entry reach
+    // the disk.
+    const QFileInfo output(m_output);
+    FileRef rendered, folder, placed;
+    Status err = FileRef::fromPath(m_renderFile, &rendered);
+    if (err == status::kOK)
+        err = FileRef::fromPath(output.absolutePath(), &folder);
+    if (err == status::kOK)
+        err = fileio::putInPlace(rendered, folder, output.fileName(), &placed);
+    if (err != status::kOK) {
+        end(false, tr("The export could not be put in place: %1").arg(status::describe(err)));
         return;
     }
     if (m_percent < 100) {

@@ -1,11 +1,13 @@
 // Export Audio through the real vellisca-render: a small world rendered for 30 s to WAV and to
 // FLAC, the FLAC decoded equal to the WAV within 24-bit quantisation; progress up to 100; a
 // cancel that leaves no file; a world with unsaved changes exported from a temporary copy that
-// is removed afterwards.
+// is removed afterwards; the file put in place on the disk.
 
 #include "../audio/AudioTestSupport.h"
+#include "../platform/SyncRecord.h"
 #include "../world/WorldTestSupport.h"
 #include "app/AudioExport.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "world/World.h"
 
@@ -40,6 +42,7 @@ private slots:
     void cancelLeavesNoFile();
     void unsavedWorldFromATemporaryCopy();
     void failuresSayWhy();
+    void theFileIsOnDiskBeforeItTakesTheNameAndItsEntryAfter();
 
 private:
     void loadSmallWorld(World* world);
@@ -226,6 +229,59 @@ void TestAudioExport::failuresSayWhy()
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY2(exporter.errorString().contains(QStringLiteral("--duration")), qPrintable(exporter.errorString()));
     QCOMPARE(everythingIn(m_out->path()), QStringList());
+}
+
+// A crash at any moment leaves what the user had under the name or the whole export, and once
+// the export has ended, the export; a failure to put it in place leaves what was there.
+void TestAudioExport::theFileIsOnDiskBeforeItTakesTheNameAndItsEntryAfter()
+{
+    World world;
+    loadSmallWorld(&world);
+    const QString output = m_out->filePath(QStringLiteral("Small.wav"));
+    QFile existing(output);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("what was there");
+    existing.close();
+    QList<int> percents;
+
+    fileio::setFaultHook([](const char* operation) {
+        return qstrcmp(operation, fileio::op::kReplace) == 0 ? status::kDiskFull : status::kOK;
+    });
+    AudioExport refused;
+    refused.setRenderTool(QStringLiteral(VELLISCA_RENDER));
+    QSignalSpy finished(&refused, &AudioExport::finished);
+    QVERIFY(refused.start(world, output, 2.0, AudioExport::Format::Wav));
+    QVERIFY(finished.wait(60000));
+    fileio::setFaultHook(nullptr);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QVERIFY2(refused.errorString().contains(QStringLiteral("could not be put in place")), qPrintable(refused.errorString()));
+    QCOMPARE(everythingIn(m_out->path()), QStringList{QStringLiteral("Small.wav")});
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("what was there"));
+    existing.close();
+
+    QString unsyncedWhenNamed = QStringLiteral("no file took the name");
+    fileio::setFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kReplace) == 0) {
+            const QStringList folders = QDir(m_out->path()).entryList({QStringLiteral(".vellisca-export-*")},
+                                                                      QDir::Dirs | QDir::Hidden);
+            const QString rendered = folders.size() == 1
+                ? m_out->filePath(folders.first() + QStringLiteral("/render.wav"))
+                : QString();
+            unsyncedWhenNamed = syncrecord::wasSynced(rendered) ? QString() : QStringLiteral("not synced: ") + rendered;
+            // From here the folder's sync counts only once it comes after the name.
+            syncrecord::forget();
+        }
+        return status::kOK;
+    });
+    syncrecord::forget();
+    const bool exported = exportTo(world, output, 2.0, AudioExport::Format::Wav, &percents);
+    fileio::setFaultHook(nullptr);
+    QVERIFY(exported);
+    QVERIFY2(unsyncedWhenNamed.isEmpty(), qPrintable(unsyncedWhenNamed));
+    QVERIFY(syncrecord::wasSynced(m_out->path()));
+    QCOMPARE(everythingIn(m_out->path()), QStringList{QStringLiteral("Small.wav")});
+    QVERIFY(QFileInfo(output).size() > 44);
 }
 
 QTEST_GUILESS_MAIN(TestAudioExport)
