@@ -19,7 +19,6 @@
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
-
 #include <utility>
 
 bool AppShell::fadesBeforeLeaving() const
