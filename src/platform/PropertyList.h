@@ -119,10 +119,12 @@ Status readPropertyList(const PlistPieces& pieces, PlistValue* out, QString* err
 
 // XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. A character XML 1.0
 // cannot carry (a C0 control other than tab, LF and CR; U+FFFE, U+FFFF; a lone surrogate) is
-// written as U+FFFD, in strings and keys alike, so no text makes a write fail; two keys that
-// differ only there come out alike, and the reader keeps the last. Returns an empty array when the
-// value cannot be written: a None anywhere, a date outside the years 1 to 9999, or nesting
-// deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
+// written as U+FFFD, in strings and keys alike, so no text makes a write fail. Where that makes
+// a key of a dictionary alike to another, the later one is kept apart by a counter: " 2" is
+// appended to it (" 3" where that is taken too, and so on), so no value is lost. A key written
+// unchanged keeps its name; of the replaced ones, the first in key order. Returns an empty array
+// when the value cannot be written: a None anywhere, a date outside the years 1 to 9999, or
+// nesting deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
 QByteArray writeXmlPropertyList(const PlistValue& root);
 
 // True when writeXmlPropertyList writes the text unchanged (no character is replaced).

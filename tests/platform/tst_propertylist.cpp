@@ -226,6 +226,8 @@ private slots:
     void writerRefuses();
     void writerReplacesWhatXmlCannotCarry_data();
     void writerReplacesWhatXmlCannotCarry();
+    void writerKeepsReplacedKeysApart_data();
+    void writerKeepsReplacedKeysApart();
     void accessors();
     void numberConversion_data();
     void numberConversion();
@@ -456,6 +458,50 @@ void TestPropertyList::writerReplacesWhatXmlCannotCarry()
     QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
     QCOMPARE(back.value(QStringLiteral("s")).toString(), written);
     QCOMPARE(back.value(written).toInteger(), qint64(7));
+}
+
+void TestPropertyList::writerKeepsReplacedKeysApart_data()
+{
+    QTest::addColumn<PlistValue>("value");
+    QTest::addColumn<PlistValue>("readBack");
+    const QString r(QChar::ReplacementCharacter);
+    QTest::newRow("two control characters")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {QStringLiteral("a\x02"), integer(2)}})
+        << dict({{u'a' + r, integer(1)}, {u'a' + r + QStringLiteral(" 2"), integer(2)}});
+    QTest::newRow("three alike")
+        << dict({{QStringLiteral("\x01"), integer(1)}, {QStringLiteral("\x02"), integer(2)}, {QStringLiteral("\x03"), integer(3)}})
+        << dict({{r, integer(1)}, {r + QStringLiteral(" 2"), integer(2)}, {r + QStringLiteral(" 3"), integer(3)}});
+    // The key XML carries as it is keeps its name, though it comes later in key order.
+    QTest::newRow("alike to a key written unchanged")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {u'a' + r, integer(2)}})
+        << dict({{u'a' + r, integer(2)}, {u'a' + r + QStringLiteral(" 2"), integer(1)}});
+    QTest::newRow("the counted name taken too")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {QStringLiteral("a\x02"), integer(2)}, {u'a' + r + QStringLiteral(" 2"), integer(3)}})
+        << dict({{u'a' + r, integer(1)}, {u'a' + r + QStringLiteral(" 2"), integer(3)}, {u'a' + r + QStringLiteral(" 3"), integer(2)}});
+    QTest::newRow("lone surrogates")
+        << dict({{QChar(0xD800) + QStringLiteral("k"), str(QStringLiteral("high"))},
+                 {QChar(0xDC00) + QStringLiteral("k"), str(QStringLiteral("low"))}})
+        << dict({{r + u'k', str(QStringLiteral("high"))}, {r + QStringLiteral("k 2"), str(QStringLiteral("low"))}});
+    QTest::newRow("in a nested dictionary")
+        << array({dict({{QStringLiteral("outer"), dict({{QStringLiteral("\x01"), integer(1)}, {QStringLiteral("\x02"), integer(2)}})}})})
+        << array({dict({{QStringLiteral("outer"), dict({{r, integer(1)}, {r + QStringLiteral(" 2"), integer(2)}})}})});
+    QTest::newRow("alike only in different dictionaries")
+        << array({dict({{QStringLiteral("\x01"), integer(1)}}), dict({{QStringLiteral("\x02"), integer(2)}})})
+        << array({dict({{r, integer(1)}}), dict({{r, integer(2)}})});
+}
+
+void TestPropertyList::writerKeepsReplacedKeysApart()
+{
+    QFETCH(PlistValue, value);
+    QFETCH(PlistValue, readBack);
+    const QByteArray xml = writeXmlPropertyList(value);
+    QVERIFY(!xml.isEmpty());
+    PlistValue back;
+    QString error;
+    QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
+    QVERIFY2(back == readBack, qPrintable(mismatch(back, readBack)));
+    // What was read back is written unchanged.
+    QCOMPARE(writeXmlPropertyList(back), xml);
 }
 
 // ---- Values --------------------------------------------------------------------------------
