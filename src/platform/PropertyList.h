@@ -103,8 +103,9 @@ struct PlistLimits final {
     qsizetype maxObjects = 2'000'000;
 };
 
-// Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out,
-// or status::kNotPropertyList with *out None and, when error is given, a reason in *error.
+// Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out;
+// otherwise *out is None and, when error is given, *error holds a reason: status::kFileTooLarge
+// for more than limits.maxBytes, status::kNotPropertyList for anything else it refuses.
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
@@ -113,7 +114,7 @@ Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error
 using PlistPieces = std::function<Status(qsizetype maxBytes, QByteArray* piece)>;
 
 // The same from pieces, so that an XML list is never in memory whole. Returns status::kOK,
-// status::kNotPropertyList (also for more than limits.maxBytes), or the status of a failed read.
+// status::kFileTooLarge, status::kNotPropertyList, or the status of a failed read.
 Status readPropertyList(const PlistPieces& pieces, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 

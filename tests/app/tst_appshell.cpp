@@ -685,6 +685,10 @@ void TestAppShell::badWorldsGiveAClearAlert_data()
     QTest::addColumn<QString>("words");
     QTest::newRow("a folder that is not a world") << QByteArray() << "-43";
     QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na") << "-1";
+    // Named as too large, not as damaged: it may be whole.
+    QByteArray padded("<?xml version=\"1.0\"?><plist><dict/></plist>");
+    padded.append(World::MAX_DATA_FILE_BYTES + 1 - padded.size(), '\n');
+    QTest::newRow("data.plist one byte over the size cap") << padded << "File too large (-1309)";
     QTest::newRow("data.plist that is not a dictionary") << QByteArray("<plist version=\"1.0\"><array/></plist>") << "";
 }
 
