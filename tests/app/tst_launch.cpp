@@ -255,6 +255,7 @@ private slots:
     void aSignalEndsTheRunWithADialogUp();
     void aSecondLaunchHandsItsPathToTheFirst();
     void aKilledInstanceLeavesNothingInTheWay();
+    void aKilledRunHasKeptItsPreferences();
     void runtimeFolders_data();
     void runtimeFolders();
     void anotherUsersRequestIsRefused();
@@ -368,6 +369,28 @@ void TestLaunch::aKilledInstanceLeavesNothingInTheWay()
     QVERIFY(first->waitForFinished(kStartTimeoutMs));
     QCOMPARE(first->exitCode(), 0);
     QCOMPARE(lastPlayedPath(session), QFileInfo(session.world("Wind")).canonicalFilePath());
+}
+
+// The worlds a run opened are on disk while it runs, so a kill -9 (a crash, a power cut) loses
+// neither of them.
+void TestLaunch::aKilledRunHasKeptItsPreferences()
+{
+    Session session;
+    QVERIFY(apptest::writeWorldPackage(session.world("Rain"), "Rain"));
+    QVERIFY(apptest::writeWorldPackage(session.world("Wind"), "Wind"));
+    auto first = launch(session, {session.world("Rain")});
+    QVERIFY(first->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(socketAnswers(session), kStartTimeoutMs);
+    QCOMPARE(runToEnd(session, {session.world("Wind")}), 0);
+    const QString wind = QFileInfo(session.world("Wind")).canonicalFilePath();
+    QTRY_VERIFY_WITH_TIMEOUT(lastPlayedPath(session) == wind, kStartTimeoutMs);
+
+    first->kill();
+    QVERIFY(first->waitForFinished());
+    QCOMPARE(first->exitStatus(), QProcess::CrashExit);
+    QVERIFY(isKnownWorld(session, session.world("Rain")));
+    QVERIFY(isKnownWorld(session, session.world("Wind")));
+    QCOMPARE(lastPlayedPath(session), wind);
 }
 
 void TestLaunch::runtimeFolders_data()
