@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlistValue back;
     if (readPropertyList(xml, &back, &error) != status::kOK)
         std::abort();
-    // Replaced text can make two keys one: then only the second writing is the first's.
+    // Replaced text reads back changed (and a replaced key with a counter): then only the second
+    // writing is the first's.
     if (hasUnwritableText(value)) {
         const QByteArray again = writeXmlPropertyList(back);
         PlistValue third;

@@ -88,15 +88,18 @@ bool AppShell::applicationCommand(CommandID id)
         return true;
     case command::kVolumeUp:
         gCurrentWorld->setVolume(gCurrentWorld->getVolume() + VOLUME_STEP);
+        gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;
     case command::kVolumeDown:
         gCurrentWorld->setVolume(gCurrentWorld->getVolume() - VOLUME_STEP);
+        gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;
     default:
         break;
     }
     if (id >= command::volumeLevel(0) && id <= command::volumeLevel(NUM_VOLUME_LEVELS - 1)) {
         gCurrentWorld->setVolume(VOLUME_LEVEL_VALUES[size_t(id - command::volumeLevel(0))]);
+        gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;
     }
     const quint32 index = id - Preferences::KNOWN_WORLD_COMMAND_BASE;

@@ -75,6 +75,9 @@ void AppShell::startUp()
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
+    // The known worlds, the last played world and the volume reach the disk as they change, not
+    // only at a quit that a kill or a power cut may never come to.
+    gPrefs->writeChangesAsTheyCome();
 
     m_menus = std::make_unique<AppMenus>();
     m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, gAboutWindow);
@@ -109,6 +112,8 @@ void AppShell::startUp()
 void AppShell::packageLoaded(const FileAlias& package, const QString& worldName)
 {
     gPrefs->updateKnownWorlds(package, worldName);
+    // What the quit would record, kept from now on in case there is none.
+    gPrefs->setLastWorldAlias(package);
 }
 
 void AppShell::setUpSleepTimer()

@@ -47,6 +47,9 @@ int runVellisca(const QStringList& paths)
     case SingleInstance::Role::Failed:
         std::fprintf(stderr, "vellisca: %s\n", qPrintable(instance.errorString()));
         return 1;
+    case SingleInstance::Role::Alone:
+        std::fprintf(stderr, "vellisca: %s\n", qPrintable(instance.errorString()));
+        break;
     case SingleInstance::Role::Primary:
         break;
     }

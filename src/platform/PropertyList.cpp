@@ -315,6 +315,7 @@ bool plist_detail::Pieces::next(qsizetype maxBytes, QByteArray* piece, QString* 
     }
     m_total += piece->size();
     if (m_total > m_maxBytes) {
+        m_fault = status::kFileTooLarge;
         *error = QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes);
         return false;
     }
@@ -352,8 +353,11 @@ Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error
     QString reason;
     bool ok = false;
     if (bytes.size() > limits.maxBytes) {
-        reason = QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes);
-    } else if (bytes.startsWith("bplist")) {
+        finishRead(false, PlistValue(), QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes), out,
+                   error);
+        return status::kFileTooLarge;
+    }
+    if (bytes.startsWith("bplist")) {
         ok = readBinaryBytes(bytes, limits, &result, &reason);
     } else {
         qsizetype at = 0;

@@ -103,8 +103,9 @@ struct PlistLimits final {
     qsizetype maxObjects = 2'000'000;
 };
 
-// Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out,
-// or status::kNotPropertyList with *out None and, when error is given, a reason in *error.
+// Reads an XML or a binary ("bplist00") property list. Returns status::kOK with the root in *out;
+// otherwise *out is None and, when error is given, *error holds a reason: status::kFileTooLarge
+// for more than limits.maxBytes, status::kNotPropertyList for anything else it refuses.
 Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
@@ -113,16 +114,18 @@ Status readPropertyList(const QByteArray& bytes, PlistValue* out, QString* error
 using PlistPieces = std::function<Status(qsizetype maxBytes, QByteArray* piece)>;
 
 // The same from pieces, so that an XML list is never in memory whole. Returns status::kOK,
-// status::kNotPropertyList (also for more than limits.maxBytes), or the status of a failed read.
+// status::kFileTooLarge, status::kNotPropertyList, or the status of a failed read.
 Status readPropertyList(const PlistPieces& pieces, PlistValue* out, QString* error = nullptr,
                         const PlistLimits& limits = PlistLimits());
 
 // XML property-list text, version 1.0, tab-indented with sorted keys, UTF-8. A character XML 1.0
 // cannot carry (a C0 control other than tab, LF and CR; U+FFFE, U+FFFF; a lone surrogate) is
-// written as U+FFFD, in strings and keys alike, so no text makes a write fail; two keys that
-// differ only there come out alike, and the reader keeps the last. Returns an empty array when the
-// value cannot be written: a None anywhere, a date outside the years 1 to 9999, or nesting
-// deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
+// written as U+FFFD, in strings and keys alike, so no text makes a write fail. Where that makes
+// a key of a dictionary alike to another, the later one is kept apart by a counter: " 2" is
+// appended to it (" 3" where that is taken too, and so on), so no value is lost. A key written
+// unchanged keeps its name; of the replaced ones, the first in key order. Returns an empty array
+// when the value cannot be written: a None anywhere, a date outside the years 1 to 9999, or
+// nesting deeper than PlistLimits().maxDepth. Dates are written to the second (rounded down).
 QByteArray writeXmlPropertyList(const PlistValue& root);
 
 // True when writeXmlPropertyList writes the text unchanged (no character is replaced).

@@ -16,7 +16,8 @@ public:
     // Up to maxBytes more, fewer only at the end (none there); false, with *error set, when the
     // read fails or the list is larger than the cap.
     bool next(qsizetype maxBytes, QByteArray* piece, QString* error);
-    Status fault() const { return m_fault; }  // of the read that failed, or status::kOK
+    // Of the read that failed, status::kFileTooLarge past the cap, or status::kOK.
+    Status fault() const { return m_fault; }
 
 private:
     const PlistPieces& m_read;

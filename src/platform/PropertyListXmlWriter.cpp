@@ -45,27 +45,63 @@ private:
     int m_depth = 0;
 };
 
-// Escapes the three markup characters, and CR (a reader would turn a raw one into LF). A
-// character XML 1.0 cannot carry becomes U+FFFD.
-bool XmlWriter::text(const QString& s)
+// The text with each character XML 1.0 cannot carry replaced by U+FFFD.
+QString carried(const QString& s)
 {
-    QString escaped;
-    escaped.reserve(s.size());
+    QString out;
+    out.reserve(s.size());
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
-            escaped.append(s[i]);
-            escaped.append(s[++i]);
+            out.append(s[i]);
+            out.append(s[++i]);
             continue;
         }
-        switch (c) {
+        out.append(isXmlCharacter(c) ? QChar(c) : QChar(QChar::ReplacementCharacter));
+    }
+    return out;
+}
+
+// A dictionary under the keys it is written with. A key written unchanged keeps its name; one
+// whose characters are replaced takes the first of its replaced form, then that form with " 2",
+// " 3" and so on, that no other key has, in key order: two keys never merge into one.
+PlistDictionary withCarriedKeys(const PlistDictionary& dict)
+{
+    QList<PlistDictionary::const_iterator> replaced;
+    for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
+        if (!xmlCanCarry(it.key()))
+            replaced.append(it);
+    }
+    if (replaced.isEmpty())
+        return dict;
+    PlistDictionary written = dict;
+    for (const auto& it : replaced)
+        written.remove(it.key());
+    for (const auto& it : replaced) {
+        const QString base = carried(it.key());
+        QString key = base;
+        for (int counter = 2; written.contains(key); ++counter)
+            key = base + u' ' + QString::number(counter);
+        written.insert(key, it.value());
+    }
+    return written;
+}
+
+// Escapes the three markup characters, and CR (a reader would turn a raw one into LF). A
+// character XML 1.0 cannot carry becomes U+FFFD.
+bool XmlWriter::text(const QString& s)
+{
+    const QString replaced = carried(s);
+    QString escaped;
+    escaped.reserve(replaced.size());
+    for (const QChar c : replaced) {
+        switch (c.unicode()) {
         case u'&': escaped.append(u"&amp;"); break;
         case u'<': escaped.append(u"&lt;"); break;
         case u'>': escaped.append(u"&gt;"); break;
         case u'\r': escaped.append(u"&#13;"); break;
-        default:
-            escaped.append(isXmlCharacter(c) ? QChar(c) : QChar(QChar::ReplacementCharacter));
+        default: escaped.append(c);
         }
     }
     m_out += escaped.toUtf8();
@@ -161,7 +197,7 @@ bool XmlWriter::value(const PlistValue& v, int level)
         } else {
             m_out += ">\n";
             if (isDictionary) {
-                const PlistDictionary& dict = v.toDictionary();
+                const PlistDictionary dict = withCarriedKeys(v.toDictionary());
                 for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
                     indent(level + 1);
                     m_out += "<key>";

@@ -1,5 +1,6 @@
 #include "prefs/Preferences.h"
 
+#include "platform/DeadlineTimer.h"
 #include "platform/FileRef.h"
 #include "platform/PreferencesDomain.h"
 
@@ -73,8 +74,34 @@ void Preferences::loadPreferences()
         extractKnownWorldsFromCFArray(known);
 }
 
+void Preferences::writeChangesAsTheyCome()
+{
+    if (!m_writeTimer)
+        m_writeTimer = std::make_unique<DeadlineTimer>([this] { savePreferences(); });
+}
+
+void Preferences::writeIfDue()
+{
+    if (m_writeTimer)
+        m_writeTimer->recheck();
+}
+
+bool Preferences::hasUnwrittenChanges() const
+{
+    return m_writeTimer && m_writeTimer->isActive();
+}
+
+void Preferences::changed()
+{
+    // The first change not yet written sets the time; later ones go with it.
+    if (m_writeTimer && !m_writeTimer->isActive())
+        m_writeTimer->startIn(WRITE_DELAY_SECONDS);
+}
+
 bool Preferences::savePreferences()
 {
+    if (m_writeTimer)
+        m_writeTimer->stop();
     PreferencesDomain& d = domain();
     d.setValue(QLatin1String(PREF_KEY_MASTER_VOLUME), PlistValue::fromReal(masterVolume));
     d.setValue(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS),
@@ -83,9 +110,20 @@ bool Preferences::savePreferences()
     return d.synchronize();
 }
 
+void Preferences::setMasterVolume(double volume)
+{
+    if (volume == masterVolume)
+        return;
+    masterVolume = volume;
+    changed();
+}
+
 void Preferences::setLastWorldAlias(const FileAlias& alias)
 {
+    if (alias == lastWorldAlias)
+        return;
     lastWorldAlias = alias;
+    changed();
 }
 
 qint32 Preferences::findKnownWorld(const FileRef& file) const
@@ -125,6 +163,7 @@ void Preferences::updateKnownWorlds(const FileAlias& alias, const QString& name)
             return;
         entry.name = entryName(name, file);
         knownWorldsNeedSorting = true;
+        changed();
         return;
     }
     if (numKnownWorlds >= MAX_KNOWN_WORLDS)
@@ -134,6 +173,7 @@ void Preferences::updateKnownWorlds(const FileAlias& alias, const QString& name)
     entry.name = entryName(name, file);
     ++numKnownWorlds;
     knownWorldsNeedSorting = true;
+    changed();
 }
 
 void Preferences::removeFromKnownWorlds(qint32 index)
@@ -143,6 +183,7 @@ void Preferences::removeFromKnownWorlds(qint32 index)
     std::move(knownWorlds.begin() + index + 1, knownWorlds.begin() + numKnownWorlds, knownWorlds.begin() + index);
     --numKnownWorlds;
     knownWorlds[size_t(numKnownWorlds)] = KnownWorld();
+    changed();
 }
 
 FileAlias Preferences::getIndKnownWorldAlias(qint32 index) const
@@ -184,6 +225,8 @@ void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias
         }
         ++kept;
     }
+    if (kept != numKnownWorlds)
+        changed();
     numKnownWorlds = kept;
 
     // The checked entry is followed through the sort by its alias, as the menu shows it.
@@ -192,6 +235,7 @@ void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias
         std::sort(knownWorlds.begin(), knownWorlds.begin() + numKnownWorlds,
                   [](const KnownWorld& a, const KnownWorld& b) { return sortWorldsQSortComparator(a, b) < 0; });
         knownWorldsNeedSorting = false;
+        changed();  // the stored order
         if (checked >= 0) {
             for (qint32 i = 0; i < numKnownWorlds; ++i) {
                 if (knownWorlds[size_t(i)].alias == checkedAlias) {
@@ -214,6 +258,8 @@ void Preferences::fillMenuWithKnownWorlds(KnownWorldsMenu* menu, const FileAlias
 
 void Preferences::clearKnownWorlds()
 {
+    if (numKnownWorlds > 0)
+        changed();
     for (qint32 i = 0; i < numKnownWorlds; ++i)
         knownWorlds[size_t(i)] = KnownWorld();
     numKnownWorlds = 0;

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class DeadlineTimer;
 class FileRef;
 class PreferencesDomain;
 
@@ -31,7 +32,8 @@ struct KnownWorld {
 
 // What outlives a run: the master volume, the world that played at the last quit and the list
 // of known worlds. Read from the preferences domain once at start-up (loadPreferences) and
-// written back once at quit (savePreferences). Main thread only.
+// written back at quit (savePreferences); once the application asks for it, also soon after
+// each change, so that a kill, a crash or a power cut does not lose them. Main thread only.
 class Preferences final {
 public:
     static constexpr char PREF_KEY_MASTER_VOLUME[] = "Master Volume";
@@ -60,11 +62,22 @@ public:
     static QString defaultDomainFilePath();
 
     void loadPreferences();
-    // True when the domain was written.
+    // True when the domain was written. Also writes whatever change was waiting to be.
     bool savePreferences();
 
+    // From now on a change is written on its own, WRITE_DELAY_SECONDS (on the event clock) after
+    // the first one not yet written: a run of changes, a volume dragged, costs one write a second
+    // at most. A write that fails is tried again with the next change, and at quit.
+    static constexpr double WRITE_DELAY_SECONDS = 1.0;
+    void writeChangesAsTheyCome();
+    // Writes the changes when their time has come. The timer calls it; so may a test that drives
+    // a manual clock.
+    void writeIfDue();
+    // A change is waiting to be written.
+    bool hasUnwrittenChanges() const;
+
     double getMasterVolume() const { return masterVolume; }
-    void setMasterVolume(double volume) { masterVolume = volume; }
+    void setMasterVolume(double volume);
 
     // How long a world fades in when it starts and out when it stops, and how long the sleep
     // timer's fade lasts, in seconds.
@@ -106,6 +119,8 @@ private:
     qint32 findKnownWorld(const FileRef& file) const;
     static QString entryName(const QString& name, const FileRef& file);
     PreferencesDomain& domain();
+    // Something that is stored has changed.
+    void changed();
 
     double masterVolume = 1.0;
     FadeTimes fadeTimes;
@@ -116,6 +131,7 @@ private:
 
     QString m_domainFilePath;
     std::unique_ptr<PreferencesDomain> m_domain;
+    std::unique_ptr<DeadlineTimer> m_writeTimer;  // set while changes are written as they come
 };
 
 // The application's preferences; set by the application at start-up. Null in tools and tests

@@ -19,14 +19,19 @@ QString key(const char* k)
 }
 
 // The property list in data.plist, read without trusting it: no links followed, no blocking on a
-// FIFO, nothing larger than MAX_DATA_FILE_BYTES; and a piece at a time, so that the file is not
-// in memory whole beside what it holds.
+// FIFO, nothing larger than MAX_DATA_FILE_BYTES (too large, whatever it holds); and a piece at a
+// time, so that the file is not in memory whole beside what it holds.
 Status readDataFile(const FileRef& package, PlistValue* root)
 {
     fileio::File file;
     if (const Status err = fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file);
         err != status::kOK)
         return err;
+    qint64 size = 0;
+    if (const Status err = fileio::size(file, &size); err != status::kOK)
+        return err;
+    if (size > World::MAX_DATA_FILE_BYTES)
+        return status::kFileTooLarge;
     PlistLimits limits;
     limits.maxBytes = World::MAX_DATA_FILE_BYTES;
     const PlistPieces pieces = [&file](qsizetype maxBytes, QByteArray* piece) {

@@ -3,8 +3,10 @@
 
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
+#include "app/playback/PlaybackControl.h"
 #include "app/playback/VolumeLevels.h"
 #include "audio/AudioEngine.h"
+#include "platform/EventClock.h"
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
@@ -99,6 +101,7 @@ private slots:
     void quitWithoutUnsavedChangesEndsTheLoop();
     void quitWithUnsavedChangesAsksFirst();
     void preferencesAreStoredAtShutDown();
+    void preferencesAreStoredAsTheyChange();
     void badWorldsGiveAClearAlert_data();
     void badWorldsGiveAClearAlert();
     void saveWhereThePackageCannotBeWritten();
@@ -682,12 +685,68 @@ void TestAppShell::preferencesAreStoredAtShutDown()
     QVERIFY(again.getLastWorldAlias().isNull());
 }
 
+// Each change is on disk a second after it came, with no quit: the worlds opened and saved, the
+// last of them, the volume from the menus and from the media controls.
+void TestAppShell::preferencesAreStoredAsTheyChange()
+{
+    ManualClock clock;
+    setEventClockSource(&clock);
+    const auto restoreClock = qScopeGuard([] { setEventClockSource(nullptr); });
+    const QString prefsPath = dir->filePath(QStringLiteral("preferences.plist"));
+    const auto stored = [&prefsPath] {
+        auto prefs = std::make_unique<Preferences>(prefsPath);
+        prefs->loadPreferences();
+        return prefs;
+    };
+    const auto lastPlayed = [](const Preferences& prefs) {
+        FileRef last;
+        return prefs.getLastWorldAlias().resolve(&last) == status::kOK ? last.path() : QString();
+    };
+    const auto knownNames = [](const Preferences& prefs) {
+        QStringList names;
+        for (qint32 i = 0; i < prefs.getNumKnownWorlds(); ++i)
+            names.append(prefs.getIndKnownWorldName(i));
+        names.sort();
+        return names;
+    };
+    const auto secondPasses = [&clock] {
+        clock.advance(Preferences::WRITE_DELAY_SECONDS);
+        gPrefs->writeIfDue();
+    };
+    const QString a = packagePath(*dir, "A"), b = packagePath(*dir, "B");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(b, "World B"));
+    startShell();
+    openWorld(a);
+    openWorld(b);
+    QVERIFY(dispatchCommand(command::volumeLevel(2)));
+    QVERIFY(!QFile::exists(prefsPath));
+    secondPasses();
+    QCOMPARE(knownNames(*stored()), QStringList({"World A", "World B"}));
+    QCOMPARE(lastPlayed(*stored()), QFileInfo(b).canonicalFilePath());
+    QCOMPARE(stored()->getMasterVolume(), VOLUME_LEVEL_VALUES[2]);
+
+    PlaybackControl playback(*shell);
+    playback.setMasterVolume(0.3);
+    gCurrentWorld->setName(QStringLiteral("Night"));
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Night")));
+    secondPasses();
+    QCOMPARE(stored()->getMasterVolume(), 0.3);
+    QCOMPARE(knownNames(*stored()), QStringList({"Night", "World A", "World B"}));
+    QCOMPARE(lastPlayed(*stored()), QFileInfo(dir->filePath("Night.vellisca")).canonicalFilePath());
+}
+
 void TestAppShell::badWorldsGiveAClearAlert_data()
 {
     QTest::addColumn<QByteArray>("dataPlist");  // null: no data.plist at all
     QTest::addColumn<QString>("words");
     QTest::newRow("a folder that is not a world") << QByteArray() << "-43";
     QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na") << "-1";
+    // Named as too large, not as damaged: it may be whole.
+    QByteArray padded("<?xml version=\"1.0\"?><plist><dict/></plist>");
+    padded.append(World::MAX_DATA_FILE_BYTES + 1 - padded.size(), '\n');
+    QTest::newRow("data.plist one byte over the size cap") << padded << "File too large (-1309)";
     QTest::newRow("data.plist that is not a dictionary") << QByteArray("<plist version=\"1.0\"><array/></plist>") << "";
 }
 

@@ -226,6 +226,8 @@ private slots:
     void writerRefuses();
     void writerReplacesWhatXmlCannotCarry_data();
     void writerReplacesWhatXmlCannotCarry();
+    void writerKeepsReplacedKeysApart_data();
+    void writerKeepsReplacedKeysApart();
     void accessors();
     void numberConversion_data();
     void numberConversion();
@@ -240,6 +242,8 @@ private slots:
     void binaryDateAtTheEdgeOfTheRange();
     void hostileInput_data();
     void hostileInput();
+    void tooLarge_data();
+    void tooLarge();
     void depthLimit_data();
     void depthLimit();
     void sharedReferencesAreBounded();
@@ -456,6 +460,50 @@ void TestPropertyList::writerReplacesWhatXmlCannotCarry()
     QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
     QCOMPARE(back.value(QStringLiteral("s")).toString(), written);
     QCOMPARE(back.value(written).toInteger(), qint64(7));
+}
+
+void TestPropertyList::writerKeepsReplacedKeysApart_data()
+{
+    QTest::addColumn<PlistValue>("value");
+    QTest::addColumn<PlistValue>("readBack");
+    const QString r(QChar::ReplacementCharacter);
+    QTest::newRow("two control characters")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {QStringLiteral("a\x02"), integer(2)}})
+        << dict({{u'a' + r, integer(1)}, {u'a' + r + QStringLiteral(" 2"), integer(2)}});
+    QTest::newRow("three alike")
+        << dict({{QStringLiteral("\x01"), integer(1)}, {QStringLiteral("\x02"), integer(2)}, {QStringLiteral("\x03"), integer(3)}})
+        << dict({{r, integer(1)}, {r + QStringLiteral(" 2"), integer(2)}, {r + QStringLiteral(" 3"), integer(3)}});
+    // The key XML carries as it is keeps its name, though it comes later in key order.
+    QTest::newRow("alike to a key written unchanged")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {u'a' + r, integer(2)}})
+        << dict({{u'a' + r, integer(2)}, {u'a' + r + QStringLiteral(" 2"), integer(1)}});
+    QTest::newRow("the counted name taken too")
+        << dict({{QStringLiteral("a\x01"), integer(1)}, {QStringLiteral("a\x02"), integer(2)}, {u'a' + r + QStringLiteral(" 2"), integer(3)}})
+        << dict({{u'a' + r, integer(1)}, {u'a' + r + QStringLiteral(" 2"), integer(3)}, {u'a' + r + QStringLiteral(" 3"), integer(2)}});
+    QTest::newRow("lone surrogates")
+        << dict({{QChar(0xD800) + QStringLiteral("k"), str(QStringLiteral("high"))},
+                 {QChar(0xDC00) + QStringLiteral("k"), str(QStringLiteral("low"))}})
+        << dict({{r + u'k', str(QStringLiteral("high"))}, {r + QStringLiteral("k 2"), str(QStringLiteral("low"))}});
+    QTest::newRow("in a nested dictionary")
+        << array({dict({{QStringLiteral("outer"), dict({{QStringLiteral("\x01"), integer(1)}, {QStringLiteral("\x02"), integer(2)}})}})})
+        << array({dict({{QStringLiteral("outer"), dict({{r, integer(1)}, {r + QStringLiteral(" 2"), integer(2)}})}})});
+    QTest::newRow("alike only in different dictionaries")
+        << array({dict({{QStringLiteral("\x01"), integer(1)}}), dict({{QStringLiteral("\x02"), integer(2)}})})
+        << array({dict({{r, integer(1)}}), dict({{r, integer(2)}})});
+}
+
+void TestPropertyList::writerKeepsReplacedKeysApart()
+{
+    QFETCH(PlistValue, value);
+    QFETCH(PlistValue, readBack);
+    const QByteArray xml = writeXmlPropertyList(value);
+    QVERIFY(!xml.isEmpty());
+    PlistValue back;
+    QString error;
+    QVERIFY2(readPropertyList(xml, &back, &error) == status::kOK, qPrintable(error));
+    QVERIFY2(back == readBack, qPrintable(mismatch(back, readBack)));
+    // What was read back is written unchanged.
+    QCOMPARE(writeXmlPropertyList(back), xml);
 }
 
 // ---- Values --------------------------------------------------------------------------------
@@ -914,14 +962,6 @@ void TestPropertyList::hostileInput_data()
         "<plist>" + QByteArray("<dict><key>k</key>").repeated(1000000) + "</plist>");
     {
         PlistLimits small = defaults;
-        small.maxBytes = 100;
-        const QByteArray ok = xmlDocument("<string>" + QByteArray(200, 'x') + "</string>");
-        row("larger than maxBytes", ok, small);
-        PlistValue v;
-        QVERIFY(readPropertyList(ok, &v) == status::kOK);  // the file itself is fine
-    }
-    {
-        PlistLimits small = defaults;
         small.maxElements = 10;
         row("more values than maxElements",
             xmlDocument("<array>" + QByteArray("<integer>1</integer>").repeated(10) + "</array>"), small);
@@ -1187,6 +1227,49 @@ void TestPropertyList::hostileInput()
     QVERIFY(!error.isEmpty());
     // Without an error argument the result is the same.
     QCOMPARE(readPropertyList(bytes, nullptr, nullptr, limits), status::kNotPropertyList);
+}
+
+void TestPropertyList::tooLarge_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("maxBytes");
+    QTest::addColumn<int>("expected");
+    // Padded with white space after the root element, which the reader skips.
+    const QByteArray xml = xmlDocument("<string>" + QByteArray(200, 'x') + "</string>") + QByteArray(3000, '\n');
+    QTest::newRow("XML one byte over") << xml << qsizetype(xml.size() - 1) << int(status::kFileTooLarge);
+    QTest::newRow("XML at the cap") << xml << qsizetype(xml.size()) << int(status::kOK);
+    QTest::newRow("XML far over") << xml << qsizetype(100) << int(status::kFileTooLarge);
+    BinaryList list;
+    list.add(bAscii(QByteArray(3000, 's')));
+    const QByteArray binary = list.build();
+    QTest::newRow("binary one byte over") << binary << qsizetype(binary.size() - 1) << int(status::kFileTooLarge);
+    QTest::newRow("binary at the cap") << binary << qsizetype(binary.size()) << int(status::kOK);
+}
+
+// A list larger than the cap is refused as too large, not as damaged: whole and in pieces.
+void TestPropertyList::tooLarge()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, maxBytes);
+    QFETCH(int, expected);
+    PlistLimits limits;
+    limits.maxBytes = maxBytes;
+    PlistValue value = integer(1);
+    QString error;
+    QCOMPARE(int(readPropertyList(bytes, &value, &error, limits)), expected);
+    QCOMPARE(value.isNone(), expected != status::kOK);
+    QCOMPARE(error.contains(QLatin1String("larger than")), expected != status::kOK);
+
+    qsizetype at = 0;
+    const PlistPieces pieces = [&bytes, &at](qsizetype most, QByteArray* piece) {
+        *piece = bytes.mid(at, qMin<qsizetype>(most, 1000));
+        at += piece->size();
+        return status::kOK;
+    };
+    value = integer(1);
+    QCOMPARE(int(readPropertyList(pieces, &value, &error, limits)), expected);
+    QCOMPARE(value.isNone(), expected != status::kOK);
+    QCOMPARE(error.contains(QLatin1String("larger than")), expected != status::kOK);
 }
 
 void TestPropertyList::depthLimit_data()
@@ -1648,7 +1731,7 @@ void TestPropertyList::readsFromPieces()
     PlistLimits limits;
     limits.maxBytes = document.size() - 1;
     calls = 0;
-    QCOMPARE(readPropertyList(exact, &value, &error, limits), status::kNotPropertyList);
+    QCOMPARE(readPropertyList(exact, &value, &error, limits), status::kFileTooLarge);
     limits.maxBytes = document.size();
     calls = 0;
     QCOMPARE(readPropertyList(exact, &value, &error, limits), status::kOK);

@@ -1,5 +1,6 @@
 #include "prefs/Preferences.h"
 
+#include "platform/EventClock.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/PreferencesDomain.h"
@@ -149,11 +150,23 @@ private slots:
     void removeFromKnownWorlds();
     void indexOutOfRange();
     void clearKnownWorlds();
+    void changesAreWrittenAsTheyCome_data();
+    void changesAreWrittenAsTheyCome();
+    void aRunOfChangesIsWrittenOnceASecond();
+    void savingWritesWhatWaits();
 
 private:
+    // True when the preferences were written since the last call: the file is back.
+    bool writtenSinceLastLook();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_prefsPath;
 };
+
+bool TestPreferences::writtenSinceLastLook()
+{
+    return QFile::exists(m_prefsPath) && QFile::remove(m_prefsPath);
+}
 
 void TestPreferences::init()
 {
@@ -772,6 +785,150 @@ void TestPreferences::clearKnownWorlds()
     QCOMPARE(prefs.getNumKnownWorlds(), 0);
     QVERIFY(!prefs.getKnownWorldsNeedSorting());
     QVERIFY(prefs.createCFArrayOfKnownWorlds().toArray().isEmpty());
+}
+
+void TestPreferences::changesAreWrittenAsTheyCome_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a world opened for the first time") << "add" << true;
+    QTest::newRow("a known world under a new name") << "rename" << true;
+    QTest::newRow("a known world under its name") << "same name" << false;
+    QTest::newRow("a world removed from the list") << "remove" << true;
+    QTest::newRow("a world whose file is gone, dropped by a menu") << "gone" << true;
+    QTest::newRow("a menu filled with nothing to drop or sort") << "fill" << false;
+    QTest::newRow("the list cleared") << "clear" << true;
+    QTest::newRow("the master volume") << "volume" << true;
+    QTest::newRow("the master volume as it was") << "same volume" << false;
+    QTest::newRow("the last played world") << "last" << true;
+    QTest::newRow("the last played world as it was") << "same last" << false;
+}
+
+void TestPreferences::changesAreWrittenAsTheyCome()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    ManualClock clock;
+    setEventClockSource(&clock);
+    const auto restoreClock = qScopeGuard([] { setEventClockSource(nullptr); });
+    const FileAlias forest = makeWorld(*m_dir, QStringLiteral("worlds/Forest.vellisca"));
+    const FileAlias sea = makeWorld(*m_dir, QStringLiteral("worlds/Sea.vellisca"));
+    const FileAlias rain = makeWorld(*m_dir, QStringLiteral("worlds/Rain.vellisca"));
+    {
+        Preferences before(m_prefsPath);
+        before.setMasterVolume(0.5);
+        before.setLastWorldAlias(forest);
+        before.updateKnownWorlds(forest, QStringLiteral("Forest"));
+        before.updateKnownWorlds(sea, QStringLiteral("Sea"));
+        RecordingMenu menu;
+        before.fillMenuWithKnownWorlds(&menu, FileAlias());
+        QVERIFY(before.savePreferences());
+    }
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    RecordingMenu menu;
+    prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    prefs.writeChangesAsTheyCome();
+    QVERIFY(writtenSinceLastLook());
+
+    if (change == QLatin1String("add")) {
+        prefs.updateKnownWorlds(rain, QStringLiteral("Rain"));
+    } else if (change == QLatin1String("rename")) {
+        prefs.updateKnownWorlds(sea, QStringLiteral("The Sea"));
+    } else if (change == QLatin1String("same name")) {
+        prefs.updateKnownWorlds(sea, QStringLiteral("Sea"));
+    } else if (change == QLatin1String("remove")) {
+        prefs.removeFromKnownWorlds(0);
+    } else if (change == QLatin1String("gone")) {
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("worlds/Sea.vellisca"))).removeRecursively());
+        prefs.fillMenuWithKnownWorlds(&menu, FileAlias());
+    } else if (change == QLatin1String("fill")) {
+        prefs.fillMenuWithKnownWorlds(&menu, forest);
+    } else if (change == QLatin1String("clear")) {
+        prefs.clearKnownWorlds();
+    } else if (change == QLatin1String("volume")) {
+        prefs.setMasterVolume(0.25);
+    } else if (change == QLatin1String("same volume")) {
+        prefs.setMasterVolume(0.5);
+    } else if (change == QLatin1String("last")) {
+        prefs.setLastWorldAlias(sea);
+    } else if (change == QLatin1String("same last")) {
+        prefs.setLastWorldAlias(forest);
+    }
+    QCOMPARE(prefs.hasUnwrittenChanges(), written);
+    clock.advance(Preferences::WRITE_DELAY_SECONDS - 0.01);
+    prefs.writeIfDue();
+    QVERIFY(!writtenSinceLastLook());
+    clock.advance(0.01);
+    prefs.writeIfDue();
+    QCOMPARE(QFile::exists(m_prefsPath), written);
+    if (written) {
+        // What is on disk is what the store holds.
+        Preferences reread(m_prefsPath);
+        reread.loadPreferences();
+        QCOMPARE(listNames(reread), listNames(prefs));
+        QCOMPARE(reread.getMasterVolume(), prefs.getMasterVolume());
+        QVERIFY(reread.getLastWorldAlias() == prefs.getLastWorldAlias());
+        QVERIFY(writtenSinceLastLook());
+    }
+    QVERIFY(!prefs.hasUnwrittenChanges());
+    clock.advance(10.0);
+    prefs.writeIfDue();
+    QVERIFY(!writtenSinceLastLook());
+}
+
+// Changes every tenth of a second for five seconds: the first of them is on disk a second after
+// it came, with all that came with it, and so on; nothing is written once nothing changes.
+void TestPreferences::aRunOfChangesIsWrittenOnceASecond()
+{
+    ManualClock clock(2000.0);
+    setEventClockSource(&clock);
+    const auto restoreClock = qScopeGuard([] { setEventClockSource(nullptr); });
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    prefs.writeChangesAsTheyCome();
+    QList<double> writtenVolumes;
+    const auto look = [&] {
+        prefs.writeIfDue();
+        if (!QFile::exists(m_prefsPath))
+            return;
+        writtenVolumes.append(readStored(m_prefsPath).value(QLatin1String(Preferences::PREF_KEY_MASTER_VOLUME)).toReal());
+        QVERIFY(QFile::remove(m_prefsPath));
+    };
+    for (int i = 0; i < 50; ++i) {
+        clock.set(2000.0 + 0.1 * i);
+        look();
+        prefs.setMasterVolume(0.01 * (i + 1));
+    }
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(0.1);
+        look();
+    }
+    const QList<double> expected{0.10, 0.20, 0.30, 0.40, 0.50};
+    QCOMPARE(writtenVolumes.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(qFuzzyCompare(writtenVolumes[i], expected[i]), qPrintable(QString::number(writtenVolumes[i])));
+}
+
+// The quit's save takes the waiting changes with it; nothing is written after it.
+void TestPreferences::savingWritesWhatWaits()
+{
+    ManualClock clock;
+    setEventClockSource(&clock);
+    const auto restoreClock = qScopeGuard([] { setEventClockSource(nullptr); });
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    prefs.setMasterVolume(0.75);
+    QVERIFY(!prefs.hasUnwrittenChanges());  // not before the application asks
+    prefs.writeChangesAsTheyCome();
+    prefs.setMasterVolume(0.5);
+    QVERIFY(prefs.hasUnwrittenChanges());
+    QVERIFY(prefs.savePreferences());
+    QVERIFY(!prefs.hasUnwrittenChanges());
+    QVERIFY(writtenSinceLastLook());
+    clock.advance(5.0);
+    prefs.writeIfDue();
+    QVERIFY(!writtenSinceLastLook());
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

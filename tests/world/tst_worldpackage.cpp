@@ -526,8 +526,8 @@ void TestWorldPackage::badPackages_data()
     QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
     QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kNotPropertyList) << 0 << 0 << 0
+    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kFileTooLarge) << 0 << 0 << 0 << false;
+    QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kFileTooLarge) << 0 << 0 << 0
                                                             << false;
     QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true;
     QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;

@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/playback/WorldFader.h"
+#include "prefs/Preferences.h"
 #include "ui/Globals.h"
 #include "world/World.h"
 
@@ -101,6 +102,8 @@ void PlaybackControl::setMasterVolume(double volume)
     if (!gCurrentWorld || std::isnan(volume))
         return;
     gCurrentWorld->setVolume(qBound(0.0, volume, 1.0));
+    if (gPrefs)
+        gPrefs->setMasterVolume(gCurrentWorld->getVolume());
 }
 
 void PlaybackControl::updateAction()

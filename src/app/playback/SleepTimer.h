@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/playback/DeadlineTimer.h"
+#include "platform/DeadlineTimer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/playback/DeadlineTimer.h"
+#include "platform/DeadlineTimer.h"
 
 #include "platform/EventClock.h"
 
