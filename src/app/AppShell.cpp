@@ -72,6 +72,7 @@ void AppShell::startUp()
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
     gSoundPreviewControl = gWorldEditorWindow;
+    gSoundPreviewControl->setPreviewListener(this);
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
@@ -114,6 +115,18 @@ void AppShell::packageLoaded(const FileAlias& package, const QString& worldName)
     gPrefs->updateKnownWorlds(package, worldName);
     // What the quit would record, kept from now on in case there is none.
     gPrefs->setLastWorldAlias(package);
+}
+
+void AppShell::previewBegan()
+{
+    if (m_fader)
+        m_fader->setDucked(true);
+}
+
+void AppShell::previewEnded()
+{
+    if (m_fader)
+        m_fader->setDucked(false);
 }
 
 void AppShell::setUpSleepTimer()
@@ -197,6 +210,7 @@ void AppShell::shutDown()
     setApplicationCommandHandler(nullptr);
     AudioEngine::setNoOutputHandler(nullptr);
     m_menus.reset();
+    gSoundPreviewControl->setPreviewListener(nullptr);
     gSoundPreviewControl = nullptr;
     delete gAboutWindow;
     delete gGetInfoWindow;

@@ -6,6 +6,7 @@
 #include "platform/Status.h"
 #include "ui/CommandDispatch.h"
 #include "world/LoadedPackageListener.h"
+#include "world/SoundPreviewListener.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,7 +54,10 @@ struct AppShellOptions {
 // It keeps the known-worlds list: the world tells it of every package it loads. Every alert, its
 // own and the windows', goes through one AlertPresenter.
 // One exists while the application runs. Main thread only.
-class AppShell final : public QObject, public CommandHandler, private LoadedPackageListener {
+class AppShell final : public QObject,
+                       public CommandHandler,
+                       private LoadedPackageListener,
+                       private SoundPreviewListener {
     Q_OBJECT
 
 public:
@@ -132,6 +136,9 @@ signals:
 private:
     // A package the world loaded becomes a known world, or its entry takes the world's name.
     void packageLoaded(const FileAlias& package, const QString& worldName) override;
+    // The world is ducked while the editor previews a sound, so that the sound is heard on its own.
+    void previewBegan() override;
+    void previewEnded() override;
     // The application's own commands; false for any other.
     bool applicationCommand(CommandID id);
     bool standardCommand(CommandID id);

@@ -121,6 +121,18 @@ void AudioEngine::setWorldFadeGain(float target, double seconds)
         engine->setWorldFadeGain(std::clamp(target, 0.0f, 1.0f), std::max(0.0, seconds));
 }
 
+void AudioEngine::setWorldDuckGain(float target, double seconds)
+{
+    if (const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny())
+        engine->setWorldDuckGain(std::clamp(target, 0.0f, 1.0f), std::max(0.0, seconds));
+}
+
+float AudioEngine::worldDuckGain()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->worldDuckGain() : 1.0f;
+}
+
 float AudioEngine::worldFadeGain()
 {
     const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();

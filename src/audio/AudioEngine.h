@@ -93,6 +93,11 @@ public:
     static void setWorldFadeGain(float target, double seconds);
     // The world fade's gain as of the last block the output rendered (1 with no engine).
     static float worldFadeGain();
+    // The world's duck: a gain over the world's movies only, not over those apart from it
+    // (SoundMovie::setApartFromWorld), under the world fade and on the same curve. The two
+    // multiply, so the duck never makes anything louder than the world fade has it.
+    static void setWorldDuckGain(float target, double seconds);
+    static float worldDuckGain();
 
     // Decoding many sounds at once, as opening a world does. While a batch lives, the sounds
     // of its files have been loaded side by side on helper threads and are held, so that the

@@ -397,10 +397,20 @@ quint64 AudioEngineState::post(int voice, MixCommand command, bool changesState)
 
 void AudioEngineState::setWorldFadeGain(float target, double seconds)
 {
+    postMixGain(MixCommand::WorldFade, target, seconds);
+}
+
+void AudioEngineState::setWorldDuckGain(float target, double seconds)
+{
+    postMixGain(MixCommand::WorldDuck, target, seconds);
+}
+
+void AudioEngineState::postMixGain(MixCommand::Type type, float target, double seconds)
+{
     if (m_stopped)
         return;
     MixCommand command;
-    command.type = MixCommand::WorldFade;
+    command.type = type;
     command.gain = target;
     command.frames = qint32(std::clamp(std::llround(seconds * m_rate), 0LL, qint64(INT32_MAX)));
     flushOverflow();

@@ -80,6 +80,8 @@ public:
     void moviesTask();
     void setWorldFadeGain(float target, double seconds);
     float worldFadeGain() const { return m_mixer->worldFadeGain(); }
+    void setWorldDuckGain(float target, double seconds);
+    float worldDuckGain() const { return m_mixer->worldDuckGain(); }
 
     // The output clock, the one answer to "which output frame is now". The mixer counts the
     // frames it has rendered; a device may be rendering the next block while we ask, so the
@@ -132,6 +134,8 @@ private:
     void dropStream(const std::shared_ptr<StreamSource>& stream);
     void fillOfflineStreams(qint64 frames);
     void followOutputClock();
+    // A glide of the world fade or the world's duck.
+    void postMixGain(MixCommand::Type type, float target, double seconds);
 
     const int m_rate;
     const AudioEngine::Limits m_limits;

@@ -174,6 +174,7 @@ void Mixer::fadeOut(Voice& voice)
     tail->frames = m_stopFrames;
     tail->played = 0;
     tail->start = 0;
+    tail->apart = voice.apart;
 }
 
 Mixer::Tail* Mixer::freeTail()
@@ -238,12 +239,14 @@ void Mixer::startRingAfter(const Voice& voice, qint64 at)
     tail->frames = qint32(count);
     tail->played = 0;
     tail->start = qint32(at);
+    tail->apart = voice.apart;
 }
 
 void Mixer::apply(const MixCommand& command)
 {
-    if (command.type == MixCommand::WorldFade) {
-        startWorldFade(command.gain, qint32(std::min<qint64>(command.frames, INT32_MAX)));
+    if (command.type == MixCommand::WorldFade || command.type == MixCommand::WorldDuck) {
+        startWorldFade(command.type == MixCommand::WorldFade ? m_worldFade : m_worldDuck, command.gain,
+                       qint32(std::min<qint64>(command.frames, INT32_MAX)));
         return;
     }
     if (command.voice >= kMaxVoices)
@@ -327,16 +330,19 @@ void Mixer::apply(const MixCommand& command)
         if (voice.position == 0 && voice.runsDone == 0)
             voice.repeatsLeft = voice.repeats;
         break;
+    case MixCommand::SetApart:
+        voice.apart = command.apart;
+        break;
     case MixCommand::WorldFade:
+    case MixCommand::WorldDuck:
         break;  // handled above
     }
     voice.appliedSeq = command.seq;
     voice.dirty = true;
 }
 
-void Mixer::startWorldFade(float target, qint32 frames)
+void Mixer::startWorldFade(WorldFade& fade, float target, qint32 frames)
 {
-    WorldFade& fade = m_worldFade;
     const float now = fade.steps > 0 ? worldFadeAt(fade.from, fade.to, fade.step, fade.steps) : fade.gain;
     fade.from = now;
     fade.to = target;
@@ -346,9 +352,8 @@ void Mixer::startWorldFade(float target, qint32 frames)
         fade.gain = target;
 }
 
-void Mixer::applyWorldFade(float* out, qint64 frames)
+void Mixer::applyWorldFade(WorldFade& fade, std::atomic<float>& reported, float* out, qint64 frames)
 {
-    WorldFade& fade = m_worldFade;
     qint64 i = 0;
     for (; i < frames && fade.steps > 0; ++i) {
         ++fade.step;
@@ -364,8 +369,8 @@ void Mixer::applyWorldFade(float* out, qint64 frames)
         for (qint64 k = i * 2; k < frames * 2; ++k)
             out[k] *= fade.gain;
     }
-    m_worldFadeReported.store(fade.steps > 0 ? worldFadeAt(fade.from, fade.to, fade.step, fade.steps) : fade.gain,
-                              std::memory_order_relaxed);
+    reported.store(fade.steps > 0 ? worldFadeAt(fade.from, fade.to, fade.step, fade.steps) : fade.gain,
+                   std::memory_order_relaxed);
 }
 
 void Mixer::applyCommands()
@@ -534,11 +539,11 @@ qint64 Mixer::playedFrames(const Voice& voice)
     return voice.source != nullptr ? voice.runsDone * voice.source->length + voice.position : voice.position;
 }
 
-void Mixer::mixTails(float* out, qint64 frames)
+void Mixer::mixTails(float* out, qint64 frames, bool apart)
 {
     for (qsizetype i = 0; i < qsizetype(m_tails.size()); ++i) {
         Tail& tail = m_tails[size_t(i)];
-        if (tail.played >= tail.frames)
+        if (tail.played >= tail.frames || tail.apart != apart)
             continue;
         if (tail.start >= frames) {
             tail.start -= qint32(frames);
@@ -562,10 +567,32 @@ void Mixer::render(float* out, qint64 frames)
     while (m_commands.pop(&command))
         apply(command);
     std::fill(out, out + frames * 2, 0.0f);
+    // The world's duck lowers the world alone; the world fade, over all of it, comes last.
+    mixVoices(out, frames, false);
+    mixTails(out, frames, false);
+    applyWorldFade(m_worldDuck, m_worldDuckReported, out, frames);
+    mixVoices(out, frames, true);
+    mixTails(out, frames, true);
+    applyWorldFade(m_worldFade, m_worldFadeReported, out, frames);
+    if (m_limiter != nullptr)
+        m_limiter->process(out, frames);
+    for (int i = 0; i < m_voiceLimit; ++i) {
+        Voice& voice = m_voices[size_t(i)];
+        if (voice.dirty) {
+            publish(i, voice);
+            voice.dirty = false;
+        }
+    }
+    m_frame += frames;
+    m_framesRendered.store(m_frame, std::memory_order_release);
+}
+
+void Mixer::mixVoices(float* out, qint64 frames, bool apart)
+{
     const qint64 blockEnd = m_frame + frames;
     for (int i = 0; i < m_voiceLimit; ++i) {
         Voice& voice = m_voices[size_t(i)];
-        if (!voice.active)
+        if (!voice.active || voice.apart != apart)
             continue;
         qint64 offset = 0;
         if (!voice.playing && voice.startAt >= 0)
@@ -583,17 +610,4 @@ void Mixer::render(float* out, qint64 frames)
             voice.dirty = true;
         }
     }
-    mixTails(out, frames);
-    applyWorldFade(out, frames);
-    if (m_limiter != nullptr)
-        m_limiter->process(out, frames);
-    for (int i = 0; i < m_voiceLimit; ++i) {
-        Voice& voice = m_voices[size_t(i)];
-        if (voice.dirty) {
-            publish(i, voice);
-            voice.dirty = false;
-        }
-    }
-    m_frame = blockEnd;
-    m_framesRendered.store(blockEnd, std::memory_order_release);
 }

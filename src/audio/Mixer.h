@@ -52,9 +52,12 @@ struct MixCommand {
         SetStream,  // read frames beyond the source's beginning from `stream` (may be null)
         SetRepeats, // the next play runs `frames` more times end to start (a source held whole)
         WorldFade,  // not a voice's: glide the gain over the whole mix to `gain` in `frames`
+        WorldDuck,  // not a voice's: glide the gain over the world's voices to `gain` in `frames`
+        SetApart,   // the voice is apart from the world (`apart`): the world's duck passes it by
     };
     Type type = Play;
     bool fadeIn = false;
+    bool apart = false;
     quint16 voice = 0;
     float gain = 0.0f;
     qint64 frames = 0;  // WorldFade too
@@ -108,6 +111,8 @@ public:
     qint64 largestBlock() const { return m_largestBlock.load(std::memory_order_relaxed); }
     // The world fade's gain at the end of the last block rendered.
     float worldFadeGain() const { return m_worldFadeReported.load(std::memory_order_relaxed); }
+    // The same of the world's duck, which lowers the world's voices only, under the world fade.
+    float worldDuckGain() const { return m_worldDuckReported.load(std::memory_order_relaxed); }
 
     // Audio thread: fills `frames` interleaved stereo frames. Applies the waiting commands first.
     VELLISCA_NONBLOCKING void render(float* out, qint64 frames);
@@ -129,6 +134,7 @@ private:
         bool done = false;
         bool dirty = false;
         bool fadeIn = false;
+        bool apart = false;     // not the world's: out of reach of its duck
         qint64 fadeFrames = 0;  // 0: no cross-fade shape
         float gain = 1.0f;      // the gain now, when not gliding
         float rampFrom = 1.0f;
@@ -147,6 +153,7 @@ private:
         qint32 frames = 0;
         qint32 played = 0;
         qint32 start = 0;  // frames of the block being rendered before it begins
+        bool apart = false;  // of a voice apart from the world
     };
     // Frames a tail can hold: a stop's ramp, or the longest ring a resampled sound has.
     static constexpr qint32 kLongestRing = 512;
@@ -177,13 +184,13 @@ private:
     VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void mixShaped(Voice& voice, float* out, const float* in, qint64 frames);
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
-    VELLISCA_NONBLOCKING void mixTails(float* out, qint64 frames);
+    // The voices, and then the tails, of the world (apart false) or apart from it.
+    VELLISCA_NONBLOCKING void mixVoices(float* out, qint64 frames, bool apart);
+    VELLISCA_NONBLOCKING void mixTails(float* out, qint64 frames, bool apart);
     VELLISCA_NONBLOCKING void publish(int index, const Voice& voice);
-    VELLISCA_NONBLOCKING void startWorldFade(float target, qint32 frames);
-    VELLISCA_NONBLOCKING void applyWorldFade(float* out, qint64 frames);
-
-    // A gain of its own over the whole mix, apart from every voice's: the gentle start and end
-    // of a world. It glides on a raised cosine, so neither the gain nor its slope jumps.
+    // A gain of its own over a part of the mix, apart from every voice's: the world fade, the
+    // gentle start and end of a world over the whole mix, and the world's duck under a sound
+    // apart from it. Each glides on a raised cosine, so neither the gain nor its slope jumps.
     struct WorldFade {
         float gain = 1.0f;  // when not gliding
         float from = 1.0f;
@@ -191,6 +198,9 @@ private:
         qint32 step = 0;
         qint32 steps = 0;   // 0: no glide under way
     };
+    VELLISCA_NONBLOCKING static void startWorldFade(WorldFade& fade, float target, qint32 frames);
+    VELLISCA_NONBLOCKING static void applyWorldFade(WorldFade& fade, std::atomic<float>& reported, float* out,
+                                                    qint64 frames);
 
     const int m_sampleRate;
     const qint32 m_stopFrames;
@@ -210,4 +220,6 @@ private:
     std::atomic<qint64> m_largestBlock{0};
     WorldFade m_worldFade;
     std::atomic<float> m_worldFadeReported{1.0f};
+    WorldFade m_worldDuck;
+    std::atomic<float> m_worldDuckReported{1.0f};
 };

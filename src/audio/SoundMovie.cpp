@@ -215,6 +215,17 @@ void SoundMovie::setRepeats(qint64 count)
     m_engine->post(m_voice, command, false);
 }
 
+void SoundMovie::setApartFromWorld(bool apart)
+{
+    if (apart == m_apart)
+        return;
+    m_apart = apart;
+    MixCommand command;
+    command.type = MixCommand::SetApart;
+    command.apart = apart;
+    m_engine->post(m_voice, command, false);
+}
+
 void SoundMovie::stop()
 {
     MixCommand command;

@@ -72,6 +72,11 @@ public:
     // sound held whole; 0 by default.
     void setRepeats(qint64 count);
     qint64 repeats() const { return m_repeats; }
+
+    // A movie apart from the world (the editor's preview) is out of reach of the world's duck
+    // (AudioEngine::setWorldDuckGain); the world fade reaches it all the same. False by default.
+    void setApartFromWorld(bool apart);
+    bool isApartFromWorld() const { return m_apart; }
     qint64 lengthFrames() const;  // one run, at the engine's rate
 
     // The loop cross-fade, from the true position: the gain becomes `peak` times the fade-in
@@ -96,6 +101,7 @@ private:
     bool m_fadeIn = false;
     float m_peak = -1.0f;  // none posted yet
     qint64 m_repeats = 0;
+    bool m_apart = false;
 };
 
 // The output frame that plays at an event time, and the event time of an output frame, as of

@@ -546,6 +546,11 @@ void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
 
 quint32 World::addEnvironmentSound(const FileAlias& alias)
 {
+    return addEnvironmentSound(alias, EnvironmentSoundSettings());
+}
+
+quint32 World::addEnvironmentSound(const FileAlias& alias, const EnvironmentSoundSettings& settings)
+{
     if (numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS)
         return 0;
     if (isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds))
@@ -554,7 +559,15 @@ quint32 World::addEnvironmentSound(const FileAlias& alias)
     const quint32 soundID = nextItemID++;
     environmentSoundAliases[row] = alias;
     environmentSoundFilenames[row] = QString();
-    environmentSoundSettings[row] = EnvironmentSoundSettings();
+    EnvironmentSoundSettings& own = environmentSoundSettings[row];
+    own = settings;
+    // A member of a group pauses as its group does.
+    if (const qint32 g = getGroupIndex(own.groupID); own.groupID != 0 && g >= 0) {
+        own.minInterval = groupMinIntervals[size_t(g)];
+        own.maxInterval = groupMaxIntervals[size_t(g)];
+    } else {
+        own.groupID = 0;
+    }
     environmentSoundIDs[row] = soundID;
     ++numEnvironmentSounds;
 
@@ -563,16 +576,8 @@ quint32 World::addEnvironmentSound(const FileAlias& alias)
         return 0;
     }
     modified = true;
-
-    // A new sound has no group, so it carries its own schedule from now on.
-    if (isPlaying()) {
-        const qint32 entry = getUnscheduledMovie(false, soundID);
-        if (entry >= 0) {
-            const EnvironmentSoundSettings& settings = environmentSoundSettings[row];
-            scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID,
-                                     currentEventTime());
-        }
-    }
+    if (isPlaying())
+        scheduleAddedEnvironmentSound(soundID);
     return soundID;
 }
 

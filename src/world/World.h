@@ -167,6 +167,10 @@ public:
     void setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds);
     void setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID);
     quint32 addEnvironmentSound(const FileAlias& alias);
+    // The same with its settings from the start: its volumes, its own pauses and its group (the
+    // group's pauses replace its own; a group that does not exist is none). A running playback
+    // schedules it once, by those settings, as it schedules every sound when it starts.
+    quint32 addEnvironmentSound(const FileAlias& alias, const EnvironmentSoundSettings& settings);
     void removeEnvironmentSound(quint32 soundID);
     void setEnvironmentSoundIndex(quint32 soundID, qint32 index);
 
@@ -269,6 +273,7 @@ private:
     void scheduleNextEnvironmentPlay(quint32 finishedSoundID, double now, qint64 endFrame);
     PlayingState playingStateOf(quint32 itemID) const;
     void handOverGroupSchedule(quint32 groupID, const PlayingState& state);
+    void scheduleAddedEnvironmentSound(quint32 soundID);
     void scheduleGroupPlay(qint32 groupRow, quint32 soundID, const PlayingState& state, double now);
     qint16 movieVolumeTarget(double gain) const;
     double loopPeakGain(const MovieSlot& slot) const;

@@ -569,6 +569,30 @@ void World::scheduleGroupPlay(qint32 groupRow, quint32 soundID, const PlayingSta
     }
 }
 
+// A sound that has just come into the table, new or back from an undo, is scheduled as at a
+// start, from now and with its settings as they are: alone, after a pause of its own; as the
+// only member of its group, after a pause of the group. One that joins members keeps nothing
+// of its own: the group's play stays as it was.
+void World::scheduleAddedEnvironmentSound(quint32 soundID)
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    if (row < 0)
+        return;
+    const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(row)];
+    const double now = currentEventTime();
+    if (settings.groupID == 0) {
+        const qint32 entry = getUnscheduledMovie(false, soundID);
+        if (entry >= 0)
+            scheduleEnvironmentEntry(entry, settings.minInterval, settings.maxInterval, soundID, now);
+        return;
+    }
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (i != row && environmentSoundSettings[size_t(i)].groupID == settings.groupID)
+            return;
+    }
+    scheduleGroupPlay(getGroupIndex(settings.groupID), soundID, PlayingState(), now);
+}
+
 void World::removeLoopSound(quint32 soundID)
 {
     const bool running = isPlaying();

@@ -18,6 +18,7 @@
 #include "prefs/Preferences.h"
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
+#include "ui/editor/SoundPreview.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kRate = 12000;
 constexpr qint64 kTickFrames = kRate / 15;
+constexpr float kPreviewLevel = 0.2f;
 
 // The left channel's mean over the frames [from, from + count).
 double levelAt(const QVector<float>& stereo, qint64 from, qint64 count = 16)
@@ -60,6 +62,9 @@ private slots:
     void anotherWorldOpens();
     void failedOpenLeavesFullGain();
     void pauseAndPlayFade();
+    void aPreviewDucksTheWorld_data();
+    void aPreviewDucksTheWorld();
+    void aPauseDuringAPreviewStaysSilent();
     void aSignalFadesOutThenQuits_data();
     void aSignalFadesOutThenQuits();
 
@@ -67,6 +72,9 @@ private:
     // Renders `seconds` tick by tick, the world, the fades and the pause moved on after each.
     QVector<float> run(double seconds);
     QString makeWorld(const QString& name);
+    // An environment sound of the world that never plays by itself, `seconds` long at
+    // kPreviewLevel: a sound to preview.
+    quint32 addSoundToPreview(const QString& name, double seconds);
 
     ManualClock m_clock{4000.0};
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -139,6 +147,16 @@ QString TestShellFades::makeWorld(const QString& name)
     return m_dir->filePath(name + QStringLiteral(".vellisca"));
 }
 
+quint32 TestShellFades::addSoundToPreview(const QString& name, double seconds)
+{
+    const QString path = m_dir->filePath(name);
+    if (!audiotest::writeWavFloat(path, kRate, 2, audiotest::constant(qint64(seconds * kRate), 2, kPreviewLevel)))
+        return 0;
+    EnvironmentSoundSettings settings;
+    settings.minInterval = settings.maxInterval = 3600;
+    return gCurrentWorld->addEnvironmentSound(FileAlias::ofPath(path), settings);
+}
+
 QVector<float> TestShellFades::run(double seconds)
 {
     QVector<float> out;
@@ -149,6 +167,7 @@ QVector<float> TestShellFades::run(double seconds)
             gCurrentWorld->moviesTaskTimer();
         moviesTask();
         m_shell->fader()->recheck();
+        gWorldEditorWindow->soundPreview()->moviesTaskTimer();
         QCoreApplication::processEvents();
     }
     return out;
@@ -272,6 +291,79 @@ void TestShellFades::pauseAndPlayFade()
     QVERIFY(audiotest::maxJump(in, 0) < full * M_PI / (2.0 * 2.0 * kRate) * 1.05);
     QCOMPARE(gCurrentWorld->getVolume(), 0.8);
     QCOMPARE(m_playback->masterVolume(), 0.8);
+}
+
+// While the editor previews a sound the world is 12 dB down, the preview itself is not, and
+// the world comes back when the preview ends, whichever way it ends.
+void TestShellFades::aPreviewDucksTheWorld_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("by itself") << "itself";
+    QTest::newRow("stopped") << "stopped";
+    QTest::newRow("replaced, then stopped") << "replaced";
+}
+
+void TestShellFades::aPreviewDucksTheWorld()
+{
+    QFETCH(QString, end);
+    const quint32 sound = addSoundToPreview(QStringLiteral("bird.wav"), 1.5);
+    QVERIFY(sound != 0);
+    const double full = levelAt(run(0.2), 0);
+    QVERIFY(full > 0.4);
+    QCOMPARE(gWorldEditorWindow->playSound(false, sound), status::kOK);
+    QVERIFY(m_shell->fader()->isDucked());
+    QVector<float> out = run(1.0);
+    // Down on the fade's curve, no step.
+    QVERIFY(audiotest::maxJump(out, 0) < (full - full / 4) * M_PI / (2.0 * WorldFader::kDuckSeconds * kRate) * 1.1 +
+                                             kPreviewLevel);
+    const double duckDb = 20.0 * std::log10(AudioEngine::worldDuckGain());
+    const double worldDb = 20.0 * std::log10((levelAt(out, kRate / 2) - kPreviewLevel) / full);
+    qInfo("under the preview: duck %.2f dB, world on the output %.2f dB", duckDb, worldDb);
+    QVERIFY(std::fabs(duckDb + 12.0) < 0.5);
+    QVERIFY(std::fabs(worldDb + 12.0) < 0.5);
+    QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
+
+    if (end == QLatin1String("replaced")) {
+        // Another preview in its place: the world stays down throughout.
+        QCOMPARE(gWorldEditorWindow->playSound(false, sound), status::kOK);
+        for (int tick = 0; tick < 6; ++tick) {
+            run(1.0 / 15.0);
+            QVERIFY(std::fabs(20.0 * std::log10(AudioEngine::worldDuckGain()) + 12.0) < 0.5);
+        }
+    }
+    if (end == QLatin1String("itself"))
+        out = run(0.6);
+    else
+        gWorldEditorWindow->killSound();
+    QCOMPARE(gWorldEditorWindow->previewSoundID(), 0u);
+    QVERIFY(!m_shell->fader()->isDucked());
+    out = run(0.6);
+    QCOMPARE(AudioEngine::worldDuckGain(), 1.0f);
+    QVERIFY(std::fabs(levelAt(out, out.size() / 2 - 16) - full) < full * 0.01);
+}
+
+// A pause while a preview plays fades the world out; the end of the preview does not bring
+// any of it back: the world never rises above the pause's own curve, and stays silent.
+void TestShellFades::aPauseDuringAPreviewStaysSilent()
+{
+    const quint32 sound = addSoundToPreview(QStringLiteral("bird.wav"), 1.0);
+    const double full = levelAt(run(0.2), 0);
+    QCOMPARE(gWorldEditorWindow->playSound(false, sound), status::kOK);
+    run(8.0 / 15.0);
+    m_playback->pause();
+    // The pause's fade: 1 s on the raised cosine, from its first frame on.
+    QVector<float> out = run(1.0);
+    QVERIFY(!m_shell->fader()->isDucked());
+    const qint64 previewEnded = kRate / 2 + kRate / 15;
+    for (qint64 frame = previewEnded; frame < kRate; ++frame) {
+        const double pause = 0.5 + 0.5 * std::cos(M_PI * double(frame) / kRate);
+        QVERIFY2(out[qsizetype(2 * frame)] <= full * pause + 1e-4,
+                 qPrintable(QStringLiteral("frame %1: %2 above %3").arg(frame).arg(out[qsizetype(2 * frame)]).arg(full * pause)));
+    }
+    out = run(1.0);
+    QVERIFY(!gCurrentWorld->isPlaying());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    QCOMPARE(audiotest::peak(out), 0.0);
 }
 
 void TestShellFades::aSignalFadesOutThenQuits_data()

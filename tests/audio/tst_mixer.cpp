@@ -67,6 +67,7 @@ private slots:
     void kernelsMatchPlainLoops();
     void sanitize();
     void rampDoesNotDependOnBlocks();
+    void duckLowersTheWorldAloneUnderItsFade();
     void streamUnderrunPlaysSilenceAndStaysInStep();
     void streamThatEndsEarlyEndsTheVoice();
     void reportsAreWholeWhileRendering();
@@ -117,6 +118,64 @@ void TestMixer::sanitize()
         for (size_t i = 0; i < expected.size(); ++i)
             QCOMPARE(samples[size_t(offset) + i], expected[i]);
     }
+}
+
+// The world's duck scales the world's voices and their stop tails, not a voice apart from the
+// world; the world fade scales both, and the two gains multiply.
+void TestMixer::duckLowersTheWorldAloneUnderItsFade()
+{
+    const std::vector<float> world(4000 * 2, 0.5f);
+    const std::vector<float> apart(4000 * 2, 0.125f);
+    const MixSource worldSource = sourceOf(world);
+    const MixSource apartSource = sourceOf(apart);
+    Mixer mixer(48000, false);
+    for (quint16 voice : {0, 1}) {
+        MixCommand attach = command(MixCommand::Attach, 1, 1.0f);
+        attach.voice = voice;
+        attach.source = voice == 0 ? &worldSource : &apartSource;
+        mixer.post(attach);
+        MixCommand play = command(MixCommand::Play, 2);
+        play.voice = voice;
+        mixer.post(play);
+    }
+    MixCommand setApart = command(MixCommand::SetApart, 3);
+    setApart.voice = 1;
+    setApart.apart = true;
+    mixer.post(setApart);
+    QCOMPARE(renderMixer(mixer, 16)[0], 0.625f);
+
+    MixCommand duck = command(MixCommand::WorldDuck, 0, 0.25f);
+    mixer.post(duck);
+    std::vector<float> out = renderMixer(mixer, 16);
+    QCOMPARE(out[0], 0.5f * 0.25f + 0.125f);
+    QCOMPARE(mixer.worldDuckGain(), 0.25f);
+    QCOMPARE(mixer.worldFadeGain(), 1.0f);
+
+    MixCommand fade = command(MixCommand::WorldFade, 0, 0.5f);
+    mixer.post(fade);
+    out = renderMixer(mixer, 16);
+    QCOMPARE(out[0], (0.5f * 0.25f + 0.125f) * 0.5f);
+
+    // The duck glides back up on the fade's curve, and never past what the fade allows.
+    duck.gain = 1.0f;
+    duck.frames = 480;
+    mixer.post(duck);
+    out = renderMixer(mixer, 480);
+    for (qint64 i = 1; i < 480; ++i) {
+        QVERIFY(out[size_t(2 * i)] >= out[size_t(2 * i - 2)]);
+        QVERIFY(out[size_t(2 * i)] <= (0.5f + 0.125f) * 0.5f + 1e-6f);
+    }
+    QCOMPARE(out[size_t(2 * 479)], (0.5f + 0.125f) * 0.5f);
+
+    // A stop's tail goes with its voice: the world's under the duck, the one apart beside it.
+    duck.frames = 0;
+    duck.gain = 0.0f;
+    mixer.post(duck);
+    MixCommand stop = command(MixCommand::Stop, 4);
+    stop.voice = 1;
+    mixer.post(stop);
+    out = renderMixer(mixer, 4);
+    QCOMPARE(out[0], 0.125f * (1.0f - 1.0f / float(mixer.stopRampFrames())) * 0.5f);
 }
 
 void TestMixer::rampDoesNotDependOnBlocks()

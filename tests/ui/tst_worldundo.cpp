@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "audio/SoundMovie.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "ui/CommandID.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -118,6 +120,9 @@ QStringList expectedEnvironmentNames(World& world)
 class TestWorldUndo;
 using Edit = std::function<void(TestWorldUndo*)>;
 Q_DECLARE_METATYPE(Edit)
+// Brings items into the world, and names the sounds to watch.
+using Step = std::function<QList<quint32>(TestWorldUndo*)>;
+Q_DECLARE_METATYPE(Step)
 
 class TestWorldUndo final : public QObject, private EditorFixture {
     Q_OBJECT
@@ -143,6 +148,30 @@ class TestWorldUndo final : public QObject, private EditorFixture {
         target->setSliderDown(false);
     }
     void select(SoundListView* list, quint32 id) { list->selectOnly(id); }
+    // The environment sounds in the group (0: those in none), current IDs.
+    QList<quint32> soundsOf(quint32 group)
+    {
+        QList<quint32> ids;
+        for (qint32 i = 0; i < world().getNumEnvironmentSounds(); ++i) {
+            const quint32 id = world().getIndEnvironmentSoundID(i);
+            if (world().getEnvironmentSoundGroupID(id) == group)
+                ids.append(id);
+        }
+        return ids;
+    }
+    // Birds without its sounds, as a step of the history.
+    void emptyBirds()
+    {
+        for (quint32 id : birdSounds)
+            world().removeEnvironmentSound(id);
+        recordDirectEdit();
+    }
+    // What was changed in the world directly, as a step, and shown.
+    void recordDirectEdit()
+    {
+        history().recordEdit(QStringLiteral("Edit"));
+        editor->startEditing();
+    }
 
     // A saved world: two loop sounds, a group of two sounds, a lone sound, texts and a picture.
     void makeWorld()
@@ -572,6 +601,127 @@ private slots:
         playback->ticks(world(), 31 * 15);
         QVERIFY2(errors.text().isEmpty(), qPrintable(errors.text()));
         world().stop();
+    }
+
+    // Items that come into the world's table while it plays, each by a step of the history or
+    // an add: `step` brings them in and says which sounds to watch (current IDs). Birds and
+    // Bell pause 3 to 6 s, Bell plays at 0.3 to 0.5.
+    void aSoundBackInTheWorldPlaysWithinItsPause_data()
+    {
+        QTest::addColumn<Step>("step");
+        const auto removed = [](quint32 TestWorldUndo::*item, int index = -1) {
+            return [item, index](TestWorldUndo* t) {
+                t->select(t->environmentList(), index < 0 ? t->*item : t->birdSounds[index]);
+                t->editor->handleCommand(WorldEditorWindow::kRemoveEnvironmentItems);
+            };
+        };
+        // The sounds in the world's group, or in none.
+        const auto inTheGroup = [](TestWorldUndo* t) { return t->soundsOf(t->world().getIndGroupID(0)); };
+        const auto alone = [](TestWorldUndo* t) { return t->soundsOf(0); };
+        const auto redone = [](const std::function<void(TestWorldUndo*)>& edit, TestWorldUndo* t) {
+            edit(t);
+            t->playback->ticks(t->world(), 2 * 15);
+            t->editor->handleCommand(command::kUndo);
+            t->playback->ticks(t->world(), 10 * 15);
+            t->editor->handleCommand(command::kRedo);
+        };
+        // Birds empty, with a new sound added into it.
+        const auto addedIntoBirds = [](TestWorldUndo* t) {
+            t->editor->addSoundFilesToList(t->environmentList(), {t->sound("Cricket.wav")}, t->birds);
+        };
+        // One step: a new lone sound with Bell's settings.
+        const auto addedAlone = [](TestWorldUndo* t) {
+            World& w = t->world();
+            const quint32 frog = w.addEnvironmentSound(aliasOf(t->sound("Frog.wav")));
+            w.setEnvironmentSoundMinInterval(frog, 3);
+            w.setEnvironmentSoundMaxInterval(frog, 6);
+            w.setEnvironmentSoundMinVolume(frog, 0.3);
+            w.setEnvironmentSoundMaxVolume(frog, 0.5);
+            t->recordDirectEdit();
+        };
+        QTest::newRow("group removed, undone") << Step([removed, inTheGroup](TestWorldUndo* t) {
+            removed(&TestWorldUndo::birds)(t);
+            t->playback->ticks(t->world(), 10 * 15);
+            t->editor->handleCommand(command::kUndo);
+            return inTheGroup(t);
+        });
+        QTest::newRow("its one sound removed, undone") << Step([removed, inTheGroup](TestWorldUndo* t) {
+            t->world().removeEnvironmentSound(t->birdSounds[1]);
+            t->recordDirectEdit();
+            removed(&TestWorldUndo::birds, 0)(t);
+            t->playback->ticks(t->world(), 10 * 15);
+            t->editor->handleCommand(command::kUndo);
+            return inTheGroup(t);
+        });
+        QTest::newRow("lone sound removed, undone") << Step([removed, alone](TestWorldUndo* t) {
+            removed(&TestWorldUndo::bell)(t);
+            t->playback->ticks(t->world(), 10 * 15);
+            t->editor->handleCommand(command::kUndo);
+            return alone(t);
+        });
+        QTest::newRow("added into an empty group, redone") << Step([redone, addedIntoBirds, inTheGroup](TestWorldUndo* t) {
+            t->emptyBirds();
+            redone(addedIntoBirds, t);
+            return inTheGroup(t);
+        });
+        QTest::newRow("added alone, redone") << Step([redone, addedAlone, alone](TestWorldUndo* t) {
+            t->world().removeEnvironmentSound(t->bell);
+            t->recordDirectEdit();
+            redone(addedAlone, t);
+            return alone(t);
+        });
+        QTest::newRow("added into an empty group") << Step([addedIntoBirds, inTheGroup](TestWorldUndo* t) {
+            t->emptyBirds();
+            addedIntoBirds(t);
+            return inTheGroup(t);
+        });
+    }
+    void aSoundBackInTheWorldPlaysWithinItsPause()
+    {
+        QFETCH(Step, step);
+        World& w = world();
+        w.setGroupMinInterval(birds, 3);
+        w.setGroupMaxInterval(birds, 6);
+        w.setEnvironmentSoundMinInterval(bell, 3);
+        w.setEnvironmentSoundMaxInterval(bell, 6);
+        w.setEnvironmentSoundMinVolume(bell, 0.3);
+        w.setEnvironmentSoundMaxVolume(bell, 0.5);
+        w.setModified(false);
+        history().worldLoaded();
+        worldtest::StderrCapture errors;
+        open();
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        w.start();
+        playback->ticks(w, 15);
+
+        const QList<quint32> watched = step(this);
+        QVERIFY(!watched.isEmpty());
+        const double back = playback->now();
+        // Its first play, as the output begins it.
+        double firstPlay = -1.0;
+        double volume = -1.0;
+        quint32 played = 0;
+        for (int tick = 0; tick < 45 * 15 && firstPlay < 0.0; ++tick) {
+            playback->ticks(w, 1);
+            for (qint32 i = 0; i < w.getNumMovies(); ++i) {
+                const MovieSlot& slot = w.getMovieSlot(i);
+                if (watched.contains(slot.itemID) && slot.movie->startFrame() >= 0) {
+                    firstPlay = eventTimeAtFrame(slot.movie->startFrame()) - back;
+                    volume = slot.volume;
+                    played = slot.itemID;
+                }
+            }
+        }
+        qInfo("first play %.3f s after the sound came back", firstPlay);
+        QCOMPARE(w.getEnvironmentSoundMinInterval(played), 3);
+        QCOMPARE(w.getEnvironmentSoundMaxInterval(played), 6);
+        QVERIFY2(firstPlay >= 3.0 - 1e-6 && firstPlay <= 6.0 + 1e-6, qPrintable(QString::number(firstPlay)));
+        // At a volume drawn from its own range, not from a new sound's.
+        const double low = std::min(w.getEnvironmentSoundMinVolume(played), w.getEnvironmentSoundMaxVolume(played));
+        const double high = std::max(w.getEnvironmentSoundMinVolume(played), w.getEnvironmentSoundMaxVolume(played));
+        QVERIFY2(volume >= low - 1e-9 && volume <= high + 1e-9, qPrintable(QString::number(volume)));
+        QVERIFY2(errors.text().isEmpty(), qPrintable(errors.text()));
+        w.stop();
     }
 
     void loadingClearsTheHistory()

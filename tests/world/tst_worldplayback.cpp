@@ -134,6 +134,8 @@ private slots:
     void removeLastLoopSound();
     void addFirstAndSecondLoopSound();
     void addEnvironmentSoundDuringPlayback();
+    void addEnvironmentSoundWithItsSettings_data();
+    void addEnvironmentSoundWithItsSettings();
     void moveCarrierIntoEmptyGroup();
     void moveSoundOutOfGroup();
     void moveLoneSoundIntoPopulatedGroup();
@@ -1251,6 +1253,75 @@ void TestWorldPlayback::addEnvironmentSoundDuringPlayback()
             }
         }
     }
+}
+
+// A sound added with its settings (as an undo brings one back) is scheduled once, by them:
+// alone after its own pause, as a group's only member after the group's, beside members not
+// at all (the group keeps its play). The group's pauses replace the sound's own.
+void TestWorldPlayback::addEnvironmentSoundWithItsSettings_data()
+{
+    QTest::addColumn<QString>("into");  // "none", "empty group", "group with a member", "missing group"
+    QTest::addColumn<int>("minimum");   // the pause expected, from the add
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("schedulesItself");
+    QTest::newRow("alone") << "none" << 7 << 9 << true;
+    QTest::newRow("into an empty group") << "empty group" << 3 << 6 << true;
+    QTest::newRow("beside a member") << "group with a member" << 3 << 6 << false;
+    QTest::newRow("into a group not in the world") << "missing group" << 7 << 9 << true;
+}
+
+void TestWorldPlayback::addEnvironmentSoundWithItsSettings()
+{
+    QFETCH(QString, into);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(bool, schedulesItself);
+    StderrCapture capture;
+    World world;
+    const quint32 group = world.addGroup(QStringLiteral("Birds"));
+    world.setGroupMinInterval(group, 3);
+    world.setGroupMaxInterval(group, 6);
+    quint32 member = 0;
+    if (into == QLatin1String("group with a member")) {
+        member = world.addEnvironmentSound(aliasOf(sound(QStringLiteral("lark.wav"), 1.0)));
+        world.setEnvironmentSoundGroupID(member, group);
+    }
+    world.start();
+    m_playback->ticks(world, 15);
+    const QVector<EntryView> before = entries(world);
+
+    EnvironmentSoundSettings settings;
+    settings.minInterval = 7;
+    settings.maxInterval = 9;
+    settings.minVolume = 0.3;
+    settings.maxVolume = 0.5;
+    settings.groupID = into == QLatin1String("none") ? 0 : into == QLatin1String("missing group") ? group + 100 : group;
+    const double now = m_playback->now();
+    const quint32 added = world.addEnvironmentSound(aliasOf(sound(QStringLiteral("owl.wav"), 1.0)), settings);
+    QVERIFY(added != 0);
+    QCOMPARE(world.getEnvironmentSoundGroupID(added), into == QLatin1String("none") || into == QLatin1String("missing group") ? 0 : group);
+    QCOMPARE(world.getEnvironmentSoundMinInterval(added), minimum);
+    QCOMPARE(world.getEnvironmentSoundMaxInterval(added), maximum);
+    QCOMPARE(world.getEnvironmentSoundMinVolume(added), 0.3);
+    QCOMPARE(world.getEnvironmentSoundMaxVolume(added), 0.5);
+
+    QCOMPARE(scheduledCount(world, added), schedulesItself ? 1 : 0);
+    for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+        const MovieSlot& slot = world.getMovieSlot(i);
+        if (slot.itemID == added && slot.scheduledTime > 0.0) {
+            QVERIFY2(slot.scheduledTime >= now + minimum && slot.scheduledTime <= now + maximum,
+                     qPrintable(QString::number(slot.scheduledTime - now)));
+            QVERIFY(slot.volume >= 0.3 && slot.volume <= 0.5);
+        }
+    }
+    // A member's play stays where it was.
+    const QVector<EntryView> after = entries(world);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i].itemID == member)
+            QCOMPARE(after[i].scheduledTime, before[i].scheduledTime);
+    }
+    m_playback->ticks(world, 15);
+    QVERIFY2(capture.text().isEmpty(), qPrintable(capture.text()));
 }
 
 void TestWorldPlayback::moveCarrierIntoEmptyGroup()

@@ -40,6 +40,7 @@ ino_t inodeOf(const QString& path)
 class CountingPreview final : public SoundPreviewControl {
 public:
     void killSound() override { ++kills; }
+    void setPreviewListener(SoundPreviewListener*) override {}  // a save tells no listener
     int kills = 0;
 };
 

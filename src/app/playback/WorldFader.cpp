@@ -27,7 +27,12 @@ WorldFader::WorldFader(QObject* parent)
 {
 }
 
-WorldFader::~WorldFader() = default;
+WorldFader::~WorldFader()
+{
+    // The engine outlives the fader: what plays next must not stay ducked.
+    if (m_ducked)
+        AudioEngine::setWorldDuckGain(1.0f, 0.0);
+}
 
 void WorldFader::setFadeInSeconds(double seconds)
 {
@@ -114,6 +119,15 @@ void WorldFader::restoreGain()
     if (!m_then.empty() || m_restore.isActive())
         return;
     restoreFullGain();
+}
+
+void WorldFader::setDucked(bool ducked)
+{
+    if (ducked == m_ducked)
+        return;
+    m_ducked = ducked;
+    const float gain = ducked ? float(std::pow(10.0, kDuckDecibels / 20.0)) : 1.0f;
+    AudioEngine::setWorldDuckGain(gain, kDuckSeconds);
 }
 
 void WorldFader::recheck()

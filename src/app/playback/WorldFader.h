@@ -12,7 +12,10 @@
 // quits, and with which the sleep timer's fade takes the sound to silence. Nothing else sets
 // the engine's world fade, so no volume the World, the menus or the preferences know of ever
 // changes. It holds the fade times, the end of a fade out with what follows it, and the
-// return to full gain once a fade out has ended. Times are on the event clock; main thread only.
+// return to full gain once a fade out has ended. It also owns the world's duck, which lowers
+// the world alone while a sound is heard apart from it (the editor's preview): the engine
+// multiplies the two, so the duck never brings back what a fade has taken away. Times are on
+// the event clock; main thread only.
 class WorldFader final : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +23,9 @@ public:
     // After a fade out, the stops' own short ramps are left to finish in silence this long
     // before the gain goes back to full for whatever plays next (a preview, a new world).
     static constexpr double kRestoreDelaySeconds = 0.1;
+    // The world under a preview: 12 dB down, reached and left on the fade's curve in this time.
+    static constexpr double kDuckDecibels = -12.0;
+    static constexpr double kDuckSeconds = 0.3;
 
     explicit WorldFader(QObject* parent = nullptr);
     ~WorldFader() override;
@@ -57,6 +63,10 @@ public:
     // fade out under way, or one just ended, brings it back itself.
     void restoreGain();
 
+    // The world steps back (ducked) or comes back to what the fades have it at.
+    void setDucked(bool ducked);
+    bool isDucked() const { return m_ducked; }
+
 public slots:
     // Looks at the clock: runs what follows a fade that has ended, and restores the gain when
     // that is due.
@@ -71,4 +81,5 @@ private:
     double m_fadeIn = 2.0;
     double m_fadeOut = 1.0;
     std::vector<std::function<void()>> m_then;
+    bool m_ducked = false;
 };

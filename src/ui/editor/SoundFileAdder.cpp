@@ -58,7 +58,10 @@ AddedSoundFiles addSoundFiles(World& world, bool asLoopSounds, const QStringList
                 result.refused.append({path, Reason::EnvironmentSoundsFull});
                 continue;
             }
-            id = world.addEnvironmentSound(alias);
+            // Into its group at once: a running playback schedules it by the group's pauses.
+            EnvironmentSoundSettings settings;
+            settings.groupID = group;
+            id = world.addEnvironmentSound(alias, settings);
             if (id == 0) {
                 result.refused.append({path, Reason::NotPlayable});
                 continue;

@@ -3,6 +3,7 @@
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
 #include "platform/EventLoopTimer.h"
+#include "world/SoundPreviewListener.h"
 #include "world/World.h"
 
 #include <QSignalBlocker>
@@ -22,11 +23,15 @@ SoundPreview::~SoundPreview()
 
 Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
 {
+    // One preview in place of another is one run for the listener.
     if (m_previewMovie)
-        killSound();
+        stopSound(false);
     std::unique_ptr<SoundMovie> movie;
-    if (const Status err = m_world.makeSoundMovie(isLoopSound, itemID, &movie); err != status::kOK)
+    if (const Status err = m_world.makeSoundMovie(isLoopSound, itemID, &movie); err != status::kOK) {
+        stopSound(true);
         return err;
+    }
+    movie->setApartFromWorld(true);
     m_previewMovie = std::move(movie);
     if (!m_previewTimer)
         m_previewTimer = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_TIMER_DELAY, [this] { moviesTaskTimer(); });
@@ -41,17 +46,31 @@ Status SoundPreview::playSound(bool isLoopSound, quint32 itemID)
     m_previewMovie->setVolume(SoundMovie::volumeFor(fraction));
     m_previewMovie->start();
     moviesTask();
+    if (m_listener && !m_listenerTold) {
+        m_listenerTold = true;
+        m_listener->previewBegan();
+    }
     emit previewStarted(itemID);
     return status::kOK;
 }
 
 void SoundPreview::killSound()
 {
+    stopSound(true);
+}
+
+void SoundPreview::stopSound(bool ended)
+{
     const quint32 stopped = m_previewSoundID;
     const bool wasPlaying = m_previewMovie != nullptr;
     m_previewMovie.reset();
     m_previewSoundID = 0;
     m_previewTimer.reset();
+    if (ended && m_listenerTold) {
+        m_listenerTold = false;
+        if (m_listener)
+            m_listener->previewEnded();
+    }
     if (wasPlaying)
         emit previewStopped(stopped);
 }

@@ -13,7 +13,8 @@ class SoundMovie;
 class World;
 
 // The editor's sound preview: one loop or environment sound of the world played on its own,
-// beside the world's playback and without touching it. One at a time; it stops by itself at
+// beside the world's playback and without touching it: apart from the world, so that the
+// world's duck, which the listener may ask for, lowers the world under it and not the preview. One at a time; it stops by itself at
 // the sound's end. A loop sound plays at the world's volume (its own volume is not applied);
 // an environment sound at a random volume between its minimum and maximum, drawn anew for
 // every preview (the world's volume is not applied). Main thread only.
@@ -31,6 +32,7 @@ public:
     // movie toolbox's status when the file cannot be played. On failure nothing plays.
     Status playSound(bool isLoopSound, quint32 itemID);
     void killSound() override;
+    void setPreviewListener(SoundPreviewListener* listener) override { m_listener = listener; }
 
     quint32 previewSoundID() const { return m_previewSoundID; }
     bool isPlaying() const { return m_previewMovie != nullptr; }
@@ -45,10 +47,15 @@ signals:
     void previewStopped(quint32 itemID);
 
 private:
+    // Stops the movie; the listener hears of the end only when `ended`.
+    void stopSound(bool ended);
+
     World& m_world;
     std::unique_ptr<SoundMovie> m_previewMovie;
     std::unique_ptr<EventLoopTimer> m_previewTimer;
     quint32 m_previewSoundID = 0;
+    SoundPreviewListener* m_listener = nullptr;
+    bool m_listenerTold = false;  // of a beginning, not yet of its end
     // Its own: a preview must not shift the world's schedule.
     RandomSource m_volumeDraws;
 };

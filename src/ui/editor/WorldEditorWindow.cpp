@@ -355,6 +355,11 @@ void WorldEditorWindow::killSound()
         preview->killSound();
 }
 
+void WorldEditorWindow::setPreviewListener(SoundPreviewListener* listener)
+{
+    preview->setPreviewListener(listener);
+}
+
 quint32 WorldEditorWindow::previewSoundID() const
 {
     return preview ? preview->previewSoundID() : 0;

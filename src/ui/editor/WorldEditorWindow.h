@@ -73,6 +73,7 @@ public:
 
     // Stops the sound preview; a save calls it before it lets go of the package's files.
     void killSound() override;
+    void setPreviewListener(SoundPreviewListener* listener) override;
     Status playSound(bool isLoopSound, quint32 itemID);
     quint32 previewSoundID() const;
     SoundPreview* soundPreview() const { return preview; }

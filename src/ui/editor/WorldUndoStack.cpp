@@ -40,7 +40,6 @@ struct WorldUndoStack::SoundListOps {
     qint32 (World::*count)() const;
     quint32 (World::*idAt)(qint32) const;
     qint32 (World::*indexOf)(quint32) const;
-    quint32 (World::*add)(const FileAlias&);
     void (World::*remove)(quint32);
 };
 
@@ -251,10 +250,11 @@ void WorldUndoStack::restoreGroups(const WorldSnapshot& target)
 }
 
 // The sounds of one list as the target has them: those it lacks leave, those the world lacks
-// come back from their files (as new sounds, loaded and scheduled; one whose file is gone stays
-// out), then each takes its settings.
-template <typename Sound, typename Settings>
-void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Settings& settings)
+// come back from their files (`add`: as new sounds with their settings, loaded and scheduled;
+// one whose file is gone stays out), then each takes its settings.
+template <typename Sound, typename Add, typename Settings>
+void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Add& add,
+                                   const Settings& settings)
 {
     World& world = m_world;
     const QSet<quint32> kept = keysOf(sounds);
@@ -266,7 +266,7 @@ void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundList
     for (const Sound& sound : sounds) {
         quint32 id = liveID(sound.key);
         if ((world.*list.indexOf)(id) < 0) {
-            id = (world.*list.add)(m_files.value(sound.key));
+            id = add(m_files.value(sound.key), sound);
             if (id == 0)
                 continue;
             remap(sound.key, id);
@@ -278,11 +278,20 @@ void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundList
 void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumEnvironmentSounds, &World::getIndEnvironmentSoundID,
-                                 &World::getEnvironmentSoundIndex, &World::addEnvironmentSound,
-                                 &World::removeEnvironmentSound};
+                                 &World::getEnvironmentSoundIndex, &World::removeEnvironmentSound};
     World& world = m_world;
-    // One added back comes as a lone sound, and goes into its group here.
-    restoreSounds(target.environmentSounds, kList,
+    // One added back comes with all its settings at once, so that a running playback schedules
+    // it by them from now, as a new sound, and keeps nothing from the default ones.
+    const auto add = [&](const FileAlias& file, const WorldSnapshot::EnvironmentSound& sound) {
+        EnvironmentSoundSettings settings;
+        settings.groupID = sound.groupKey != 0 ? liveID(sound.groupKey) : 0;
+        settings.minInterval = sound.minInterval;
+        settings.maxInterval = sound.maxInterval;
+        settings.minVolume = sound.minVolume;
+        settings.maxVolume = sound.maxVolume;
+        return world.addEnvironmentSound(file, settings);
+    };
+    restoreSounds(target.environmentSounds, kList, add,
                   [&](quint32 id, const WorldSnapshot::EnvironmentSound& sound) {
                       world.setEnvironmentSoundGroupID(id, sound.groupKey != 0 ? liveID(sound.groupKey) : 0);
                       world.setEnvironmentSoundMinVolume(id, sound.minVolume);
@@ -295,9 +304,10 @@ void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumLoopSounds, &World::getIndLoopSoundID, &World::getLoopSoundIndex,
-                                 &World::addLoopSound, &World::removeLoopSound};
+                                 &World::removeLoopSound};
     World& world = m_world;
-    restoreSounds(target.loopSounds, kList, [&](quint32 id, const WorldSnapshot::LoopSound& sound) {
+    const auto add = [&](const FileAlias& file, const WorldSnapshot::LoopSound&) { return world.addLoopSound(file); };
+    restoreSounds(target.loopSounds, kList, add, [&](quint32 id, const WorldSnapshot::LoopSound& sound) {
         world.setLoopSoundVolume(id, sound.volume);
     });
 }

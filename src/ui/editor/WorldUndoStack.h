@@ -74,8 +74,8 @@ private:
     void restoreGroups(const WorldSnapshot& target);
     void restoreEnvironmentSounds(const WorldSnapshot& target);
     void restoreLoopSounds(const WorldSnapshot& target);
-    template <typename Sound, typename Settings>
-    void restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Settings& settings);
+    template <typename Sound, typename Add, typename Settings>
+    void restoreSounds(const QVector<Sound>& sounds, const SoundListOps& list, const Add& add, const Settings& settings);
     void restoreRowOrder(const WorldSnapshot& target);
 
     World& m_world;
