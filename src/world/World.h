@@ -193,6 +193,11 @@ public:
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
     void setPictureFileAlias(const FileAlias& alias);
+    // The same with the picture already read from the file (readPictureFile), so that it is not
+    // read again; false, and the picture as it was, when the file cannot be held open.
+    bool setPicture(const FileAlias& alias, const QImage& image);
+    // The picture, read at most at largestPictureSize(); null when there is none or its file
+    // does not decode (the file is still the world's, and a save keeps it).
     QImage getPicture();
     QString copyPictureDisplayFilename() const;
 
@@ -312,6 +317,7 @@ private:
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
+    bool pictureUnreadable = false;  // the file did not decode: not tried again until it changes
 
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
