@@ -22,6 +22,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace {
 
 // A save that fails for want of write permission can still succeed elsewhere.
@@ -156,11 +158,13 @@ void AppShell::openKnownWorld(qint32 index)
         return;
     }
     Opening opening;
-    opening.load = [alias] {
+    auto contents = std::make_shared<WorldPackageContents>();
+    opening.check = [alias, contents] {
         FileRef package;
         const Status err = alias.resolve(&package);
-        return err == status::kOK ? gCurrentWorld->loadFromPackage(package) : err;
+        return err == status::kOK ? gCurrentWorld->readFromPackage(package, contents.get()) : err;
     };
+    opening.load = [contents] { return gCurrentWorld->loadFromPackage(*contents); };
     opening.failed = [this, alias](Status err) {
         // Found again: the list may have changed during the fade.
         for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {

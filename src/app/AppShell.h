@@ -149,9 +149,12 @@ private:
     // One way into the opening path (WorldOpening.cpp): how a world comes into gCurrentWorld,
     // and what about it the path is to do.
     struct Opening {
+        // Reads and checks the world to come before anything of the current one changes (before
+        // its fade): a world refused here leaves the one playing as it was. Empty: no check.
+        std::function<Status()> check;
         // Puts the world into gCurrentWorld; kOK when it is in.
         std::function<Status()> load;
-        // Tells of a failed load; empty: nothing is said.
+        // Tells of a failed check or load; empty: nothing is said.
         std::function<void(Status)> failed;
         // Runs once the world is in, before it is shown or plays.
         std::function<void()> opened;

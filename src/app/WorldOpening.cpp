@@ -19,6 +19,7 @@
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
+#include <memory>
 #include <utility>
 
 bool AppShell::fadesBeforeLeaving() const
@@ -28,6 +29,13 @@ bool AppShell::fadesBeforeLeaving() const
 
 Status AppShell::openWorld(const Opening& opening)
 {
+    if (opening.check) {
+        if (const Status err = opening.check(); err != status::kOK) {
+            if (opening.failed)
+                opening.failed(err);
+            return err;
+        }
+    }
     if (!fadesBeforeLeaving() || !gCurrentWorld->isPlaying())
         return openNow(opening);
     m_fader->fadeOutThen([this, opening] {
@@ -73,7 +81,9 @@ Status AppShell::openNow(const Opening& opening)
 Status AppShell::openSequence(const FileRef& file)
 {
     Opening opening;
-    opening.load = [file] { return gCurrentWorld->loadFromPackage(file); };
+    auto contents = std::make_shared<WorldPackageContents>();
+    opening.check = [file, contents] { return gCurrentWorld->readFromPackage(file, contents.get()); };
+    opening.load = [contents] { return gCurrentWorld->loadFromPackage(*contents); };
     opening.failed = [this, file](Status err) { m_alerts->present(alerttext::packageNotOpened(err, file.path())); };
     opening.introduce = file;
     return openWorld(opening);

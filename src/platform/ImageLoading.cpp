@@ -1,10 +1,17 @@
 #include "platform/ImageLoading.h"
 
 #include "platform/FileAlias.h"
+#include "platform/FileIO.h"
 #include "platform/FileRef.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,18 +27,100 @@ QImage readImage(QImageReader& reader)
     return image;
 }
 
+// Qt's limit on one image's memory, raised while one picture is read, and put back after.
+class AllocationAllowance final {
+public:
+    explicit AllocationAllowance(qint64 bytes) : m_previous(QImageReader::allocationLimit())
+    {
+        const qint64 megabytes = bytes / (1024 * 1024) + 1;
+        if (m_previous > 0 && megabytes > m_previous)
+            QImageReader::setAllocationLimit(int(megabytes));
+    }
+    ~AllocationAllowance() { QImageReader::setAllocationLimit(m_previous); }
+    AllocationAllowance(const AllocationAllowance&) = delete;
+    AllocationAllowance& operator=(const AllocationAllowance&) = delete;
+
+private:
+    int m_previous;
+};
+
+// Why a read failed, from the reader's error and the file's kind: a kind Qt reads here that
+// did not decode is damaged (or, past the whole-decode allowance, too large).
+void judgeFailure(const QImageReader& reader, QIODevice& device, const QString& fileName, PictureReading* reading)
+{
+    device.seek(0);
+    const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFileNameAndData(fileName, device.peek(16384));
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    bool known = false;
+    for (const QString& name : QStringList{type.name()} + type.aliases())
+        known = known || readable.contains(name.toLatin1());
+    if (reader.error() == QImageReader::UnsupportedFormatError || !known) {
+        reading->problem = PictureReading::Problem::UnknownFormat;
+        if (type.isValid() && !type.isDefault())
+            reading->formatName = type.comment();
+        return;
+    }
+    const QSize full = reading->fileSize;
+    reading->problem = full.isValid() && qint64(full.width()) * full.height() > kMaxWholeDecodedPixels
+                           ? PictureReading::Problem::TooLarge
+                           : PictureReading::Problem::Damaged;
+}
+
 }  // namespace
+
+QSize largestPictureSize()
+{
+    int side = kMinPictureSide;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        side = std::max({side, size.width(), size.height()});
+    }
+    return QSize(side, side);
+}
+
+PictureReading readPictureFile(const FileRef& file, const QSize& bound)
+{
+    PictureReading reading;
+    fileio::File opened;
+    QFile device;
+    if (!file.isValid() || fileio::openForReading(file, &opened) != status::kOK
+        || !device.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        reading.problem = PictureReading::Problem::Unreadable;
+        return reading;
+    }
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    reading.fileSize = reader.size();
+    const QSize full = reading.fileSize;
+    const bool larger = bound.isValid() && full.isValid()
+                        && (full.width() > bound.width() || full.height() > bound.height());
+    if (larger)
+        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    // Room for the picture decoded whole, for a reader that cannot scale while it decodes.
+    qint64 pixels = qint64(bound.width()) * bound.height();
+    if (full.isValid() && qint64(full.width()) * full.height() <= kMaxWholeDecodedPixels)
+        pixels = std::max(pixels, qint64(full.width()) * full.height());
+    {
+        const AllocationAllowance allowance(pixels * 4);
+        if (reader.read(&reading.image)) {
+            // A size the file did not give beforehand: brought down now.
+            if (bound.isValid() && (reading.image.width() > bound.width() || reading.image.height() > bound.height()))
+                reading.image = reading.image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return reading;
+        }
+    }
+    reading.image = QImage();
+    judgeFailure(reader, device, file.name(), &reading);
+    return reading;
+}
 
 QImage makeCGImageFromImageFileAlias(const FileAlias& alias)
 {
     FileRef ref;
     if (alias.isNull() || alias.resolve(&ref) != status::kOK)
         return QImage();
-    CatalogInfo info;
-    if (ref.catalogInfo(&info) != status::kOK || info.isDirectory)
-        return QImage();
-    QImageReader reader(ref.path());
-    return readImage(reader);
+    return readPictureFile(ref, largestPictureSize()).image;
 }
 
 QImage makeCGImageFromImageFileRef(const FileRef& ref)

@@ -151,4 +151,26 @@ Alert groupsFull()
                 tr("A world holds at most %1 groups. Remove a group to make room for a new one.").arg(World::MAX_GROUPS));
 }
 
+Alert pictureNotTaken(const QString& path, const PictureReading& reading)
+{
+    QString why;
+    switch (reading.problem) {
+    case PictureReading::Problem::None:
+    case PictureReading::Problem::Unreadable: why = tr("the file cannot be read"); break;
+    case PictureReading::Problem::Damaged: why = tr("the file is damaged or incomplete"); break;
+    case PictureReading::Problem::UnknownFormat:
+        why = reading.formatName.isEmpty() ? tr("it is not a kind of picture Vellisca reads")
+                                           : tr("Vellisca cannot read this kind of picture (%1)").arg(reading.formatName);
+        break;
+    case PictureReading::Problem::TooLarge:
+        why = tr("the picture is too large (%1 × %2 pixels; at most %3 megapixels are read in this format)")
+                  .arg(reading.fileSize.width())
+                  .arg(reading.fileSize.height())
+                  .arg(kMaxWholeDecodedPixels / 1'000'000);
+        break;
+    }
+    return make(Alert::Kind::Refusal, tr("This picture was not used:\n%1: %2. The world’s picture is unchanged.")
+                                          .arg(QFileInfo(path).fileName(), why));
+}
+
 }  // namespace alerttext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ImageLoading.h"
 #include "platform/Status.h"
 #include "ui/AlertPresenter.h"
 #include "ui/editor/SoundFileAdder.h"
@@ -44,5 +45,8 @@ Alert changesNotKept(const QString& folder);
 // The editor's refusals; the editor sets their window.
 Alert filesNotAdded(const QList<RefusedFile>& files);
 Alert groupsFull();
+// The picture file at `path` did not read as a picture, for the reason given; the world keeps
+// the picture it had.
+Alert pictureNotTaken(const QString& path, const PictureReading& reading);
 
 }  // namespace alerttext

@@ -620,6 +620,7 @@ void World::setPictureFileAlias(const FileAlias& alias)
     closePictureFork();
     pictureFileAlias = FileAlias();
     picture = QImage();
+    pictureUnreadable = false;
     if (!copy.isNull()) {
         FileRef ref;
         // Regular files only, opened without blocking: a pipe or a device named as a picture
@@ -630,15 +631,26 @@ void World::setPictureFileAlias(const FileAlias& alias)
     modified = true;
 }
 
+bool World::setPicture(const FileAlias& alias, const QImage& image)
+{
+    FileRef ref;
+    fileio::File fork;
+    if (alias.isNull() || alias.resolve(&ref) != status::kOK || fileio::openForReading(ref, &fork) != status::kOK)
+        return false;
+    pictureForkRef = std::move(fork);
+    pictureFileAlias = alias;
+    picture = image;
+    pictureUnreadable = image.isNull();
+    modified = true;
+    return true;
+}
+
 QImage World::getPicture()
 {
-    if (!picture.isNull())
+    if (!picture.isNull() || pictureUnreadable || pictureFileAlias.isNull())
         return picture;
-    if (pictureFileAlias.isNull())
-        return QImage();
     picture = makeCGImageFromImageFileAlias(pictureFileAlias);
-    if (picture.isNull())
-        pictureFileAlias = FileAlias();
+    pictureUnreadable = picture.isNull();
     return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
+#include "platform/FileRef.h"
 #include "platform/PropertyList.h"
 #include "platform/RandomSource.h"
 #include "platform/Status.h"
@@ -17,7 +18,6 @@
 #include <unordered_map>
 
 class EventLoopTimer;
-class FileRef;
 class LoadedPackageListener;
 class SoundMovie;
 
@@ -47,6 +47,14 @@ struct MovieSlot {
     MovieSlot(MovieSlot&&) noexcept;
     MovieSlot& operator=(MovieSlot&&) noexcept;
     ~MovieSlot();
+};
+
+// A world package as World::readFromPackage found it, before anything of the world changed:
+// what World::loadFromPackage then takes in.
+struct WorldPackageContents {
+    FileRef package;
+    PlistValue root;           // data.plist
+    bool isOpenWorld = false;  // the package of the world already open: nothing was read
 };
 
 // The one world the application holds: its texts and picture, its groups, loop sounds and
@@ -175,7 +183,12 @@ public:
     void setEnvironmentSoundIndex(quint32 soundID, qint32 index);
 
     // The world package: reading (WorldPackage.cpp) and saving (WorldSaving.cpp).
+    // A package that cannot be opened (no data.plist, or one that is damaged, too large, not a
+    // file) is refused before anything of the world changes: the world open stays as it was.
     Status loadFromPackage(const FileRef& package);
+    // The same in two steps: the package read and checked, the world unchanged; then taken in.
+    Status readFromPackage(const FileRef& package, WorldPackageContents* out) const;
+    Status loadFromPackage(const WorldPackageContents& contents);
     // Told of every package loaded from here on (not owned; null: no one is told).
     void setLoadedPackageListener(LoadedPackageListener* listener) { loadedPackageListener = listener; }
     // The stored names of the sounds the last load refused (files that are not playable sound,
@@ -197,6 +210,11 @@ public:
     // Picture.
     const FileAlias& getPictureFileAlias() const { return pictureFileAlias; }
     void setPictureFileAlias(const FileAlias& alias);
+    // The same with the picture already read from the file (readPictureFile), so that it is not
+    // read again; false, and the picture as it was, when the file cannot be held open.
+    bool setPicture(const FileAlias& alias, const QImage& image);
+    // The picture, read at most at largestPictureSize(); null when there is none or its file
+    // does not decode (the file is still the world's, and a save keeps it).
     QImage getPicture();
     QString copyPictureDisplayFilename() const;
 
@@ -247,6 +265,8 @@ private:
 
     // loadFromPackage; `reported`: the listener is told of the package.
     Status loadPackage(const FileRef& package, bool reported);
+    Status takePackage(const WorldPackageContents& contents, bool reported);
+    bool isOpenPackage(const FileRef& package) const;
     Status savePackageContents(const FileRef& directory);
     quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
@@ -317,6 +337,7 @@ private:
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set
     QImage picture;
+    bool pictureUnreadable = false;  // the file did not decode: not tried again until it changes
 
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;

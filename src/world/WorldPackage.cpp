@@ -112,19 +112,51 @@ Status World::loadFromPackage(const FileRef& package)
     return loadPackage(package, true);
 }
 
+Status World::loadFromPackage(const WorldPackageContents& contents)
+{
+    return takePackage(contents, true);
+}
+
+bool World::isOpenPackage(const FileRef& package) const
+{
+    FileRef current;
+    return !packageAlias.isNull() && packageAlias.resolve(&current) == status::kOK
+           && compareFileRefs(current, package) == 0;
+}
+
+Status World::readFromPackage(const FileRef& package, WorldPackageContents* out) const
+{
+    *out = WorldPackageContents();
+    out->package = package;
+    out->isOpenWorld = isOpenPackage(package);
+    if (out->isOpenWorld)
+        return status::kOK;
+    return readDataFile(package, &out->root);
+}
+
+// Read first, reset after: a package that cannot be opened leaves the world as it is.
 Status World::loadPackage(const FileRef& package, bool reported)
 {
-    refusedSoundNames.clear();
-    if (!packageAlias.isNull()) {
-        FileRef current;
-        if (packageAlias.resolve(&current) == status::kOK && compareFileRefs(current, package) == 0)
-            return status::kOK;
+    WorldPackageContents contents;
+    if (const Status err = readFromPackage(package, &contents); err != status::kOK)
+        return err;
+    return takePackage(contents, reported);
+}
+
+Status World::takePackage(const WorldPackageContents& contents, bool reported)
+{
+    const FileRef& package = contents.package;
+    if (isOpenPackage(package)) {
+        refusedSoundNames.clear();
+        return status::kOK;
     }
+    // The world open when the package was read is no longer open: read again.
+    if (contents.isOpenWorld)
+        return loadPackage(package, reported);
+    refusedSoundNames.clear();
     resetToInitialState();
 
-    PlistValue root;
-    if (const Status err = readDataFile(package, &root); err != status::kOK)
-        return err;
+    const PlistValue& root = contents.root;
     if (!root.isDictionary())
         return status::kOK;
 

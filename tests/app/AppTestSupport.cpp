@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace apptest {
 
 void ScriptedDialogs::chooseWorldToOpen(std::function<void(const QString& chosen)> done)
@@ -93,6 +98,35 @@ bool writeWorldPackage(const QString& path, const QString& worldName)
           "\t<key>Author</key>\n\t<string>Tests</string>\n"
           "</dict>\n</plist>\n";
     return writeFile(path + QStringLiteral("/data.plist"), plist);
+}
+
+WatchedFifo::WatchedFifo(const QString& path, double seconds)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_made = ::mkfifo(name.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_thread = std::thread([this, name, seconds] {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!m_stop) {
+            if (std::chrono::steady_clock::now() >= due) {
+                // Fails until a reader has it open; a reader there sees its end at the close.
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_fired = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+}
+
+WatchedFifo::~WatchedFifo()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 }  // namespace apptest

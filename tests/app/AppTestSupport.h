@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace apptest {
 
@@ -56,6 +58,26 @@ private:
 // independent of the World's own writer.
 bool writeWorldPackage(const QString& path, const QString& worldName);
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// A FIFO made at `path`, watched while the object lives: from `seconds` on, it is opened for
+// writing and closed again over and over, so that a reader that blocks on it wakes with nothing
+// read, and the test fails (fired()) instead of hanging.
+class WatchedFifo final {
+public:
+    WatchedFifo(const QString& path, double seconds = 20.0);
+    ~WatchedFifo();
+    WatchedFifo(const WatchedFifo&) = delete;
+    WatchedFifo& operator=(const WatchedFifo&) = delete;
+
+    bool made() const { return m_made; }
+    bool fired() const { return m_fired; }
+
+private:
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
 QByteArray readFile(const QString& path);
 
 }  // namespace apptest

@@ -739,9 +739,10 @@ void TestAppShell::preferencesAreStoredAsTheyChange()
 
 void TestAppShell::badWorldsGiveAClearAlert_data()
 {
-    QTest::addColumn<QByteArray>("dataPlist");  // null: no data.plist at all
+    QTest::addColumn<QByteArray>("dataPlist");  // null: no data.plist at all; "fifo": a FIFO
     QTest::addColumn<QString>("words");
     QTest::newRow("a folder that is not a world") << QByteArray() << "-43";
+    QTest::newRow("data.plist a FIFO") << QByteArray("fifo") << "-1302";
     QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na") << "-1";
     // Named as too large, not as damaged: it may be whole.
     QByteArray padded("<?xml version=\"1.0\"?><plist><dict/></plist>");
@@ -757,13 +758,23 @@ void TestAppShell::badWorldsGiveAClearAlert()
     const QString good = packagePath(*dir, "Good"), bad = packagePath(*dir, "Bad");
     QVERIFY(apptest::writeWorldPackage(good, "Good World"));
     QVERIFY(QDir().mkpath(bad));
-    if (!dataPlist.isNull())
+    std::unique_ptr<apptest::WatchedFifo> fifo;
+    if (dataPlist == "fifo") {
+        fifo = std::make_unique<apptest::WatchedFifo>(bad + "/data.plist");
+        QVERIFY(fifo->made());
+    } else if (!dataPlist.isNull()) {
         QVERIFY(apptest::writeFile(bad + "/data.plist", dataPlist));
+    }
     startShell();
     openWorld(good);
+    gGetInfoWindow->show();
+    const QString title = gGetInfoWindow->widget()->windowTitle();
+    QVERIFY(title.contains(QLatin1String("Good World")));
+    QVERIFY(gCurrentWorld->isPlaying());
 
     shell->handleCommand(command::kOpen);
     QVERIFY(dialogs->answerOpen(bad));
+    QVERIFY(!(fifo && fifo->fired()));
     if (alerts->alerts.isEmpty()) {
         // A plist that is no dictionary reads as an empty world: nothing to report.
         QVERIFY(words.isEmpty());
@@ -773,6 +784,12 @@ void TestAppShell::badWorldsGiveAClearAlert()
     QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be opened."));
     QVERIFY2(alerts->alerts[0].secondaryText.contains(words), qPrintable(alerts->alerts[0].secondaryText));
     QVERIFY(alerts->alerts[0].secondaryText.contains(bad));
+    // The world that played plays on, its windows as they were.
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Good World"));
+    QVERIFY(gCurrentWorld->isPlaying());
+    QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
+    QVERIFY(gGetInfoWindow->isVisible());
+    QCOMPARE(gGetInfoWindow->widget()->windowTitle(), title);
 }
 
 void TestAppShell::saveWhereThePackageCannotBeWritten()

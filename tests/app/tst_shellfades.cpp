@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -60,7 +61,8 @@ private slots:
     void cleanup();
     void anotherWorldOpens_data();
     void anotherWorldOpens();
-    void failedOpenLeavesFullGain();
+    void failedOpenKeepsTheWorldPlaying_data();
+    void failedOpenKeepsTheWorldPlaying();
     void pauseAndPlayFade();
     void aPreviewDucksTheWorld_data();
     void aPreviewDucksTheWorld();
@@ -238,28 +240,45 @@ void TestShellFades::anotherWorldOpens()
     QVERIFY(m_alerts->alerts.isEmpty());
 }
 
-void TestShellFades::failedOpenLeavesFullGain()
+void TestShellFades::failedOpenKeepsTheWorldPlaying_data()
 {
+    QTest::addColumn<bool>("fifo");  // data.plist a FIFO, else damaged
+    QTest::newRow("a damaged data.plist") << false;
+    QTest::newRow("data.plist a FIFO") << true;
+}
+
+// The package is read before the playing world fades: one that cannot be opened leaves it
+// playing on at full level, neither faded nor stopped.
+void TestShellFades::failedOpenKeepsTheWorldPlaying()
+{
+    QFETCH(bool, fifo);
     const QString broken = m_dir->filePath(QStringLiteral("Broken.vellisca"));
     QVERIFY(QDir().mkpath(broken));
-    QVERIFY(apptest::writeFile(broken + QStringLiteral("/data.plist"), "not a world"));
+    std::unique_ptr<apptest::WatchedFifo> pipe;
+    if (fifo) {
+        pipe = std::make_unique<apptest::WatchedFifo>(broken + QStringLiteral("/data.plist"));
+        QVERIFY(pipe->made());
+    } else {
+        QVERIFY(apptest::writeFile(broken + QStringLiteral("/data.plist"), "<?xml version=\"1.0\"?><plist><dict><key>Na"));
+    }
     const double full = levelAt(run(0.2), 0);
     QVERIFY(full > 0.1);
+    const int voices = AudioEngine::stats().voicesInUse;
+    QVERIFY(voices > 0);
     m_shell->doOpenDocsEvent({broken});
+    QVERIFY(!(pipe && pipe->fired()));
     QVector<float> out = run(1.0);
     out += run(3.0);
     QCOMPARE(m_alerts->alerts.size(), 1);
-    // The broken package replaced the old world; what plays next (here a preview of the same
-    // sound) is heard at the level the world had.
-    QVERIFY(!gCurrentWorld->isPlaying());
-    audiotest::render(64);
+    QVERIFY(m_alerts->alerts[0].secondaryText.contains(broken));
+    QVERIFY(gCurrentWorld->isPlaying());
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("A"));
+    QCOMPARE(AudioEngine::stats().voicesInUse, voices);
     QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
-    std::unique_ptr<SoundMovie> preview;
-    QCOMPARE(SoundMovie::createFromPath(m_dir->filePath(QStringLiteral("constant.wav")), &preview), status::kOK);
-    preview->start();
-    const QVector<float> heard = run(0.5);
-    QCOMPARE(heard.back(), 0.5f);
-    QVERIFY(std::fabs(heard.back() - full) < full * 0.01);
+    double lowest = full;
+    for (qint64 i = 0; i + 16 <= out.size() / 2; i += kTickFrames)
+        lowest = std::min(lowest, levelAt(out, i));
+    QVERIFY2(std::fabs(lowest - full) < full * 0.01, qPrintable(QString::number(lowest)));
 }
 
 void TestShellFades::pauseAndPlayFade()

@@ -1,8 +1,11 @@
 #include "EditorFixture.h"
 
+#include "platform/FileRef.h"
+#include "platform/ImageLoading.h"
 #include "platform/LocalizedStrings.h"
 #include "ui/editor/ContentTypeFileFilter.h"
 #include "ui/info/GetInfoWindow.h"
+#include "ui/info/InfoImageView.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
 #include "ui/editor/PictureWell.h"
@@ -26,6 +29,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -898,6 +902,134 @@ private slots:
         const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
         QCOMPARE(centre.blue(), 255);
         QCOMPARE(centre.red(), 0);
+    }
+
+    // Files that do not read as pictures, made here: `kind` names which.
+    QString unreadablePicture(const QString& kind)
+    {
+        QByteArray bytes;
+        QString name;
+        if (kind == QLatin1String("cut")) {
+            QFile whole(picture(QStringLiteral("whole.png"), {300, 200}, Qt::red));
+            whole.open(QIODevice::ReadOnly);
+            bytes = whole.readAll();
+            bytes.truncate(bytes.size() / 2);
+            name = QStringLiteral("cut.png");
+        } else if (kind == QLatin1String("heic")) {
+            // An ISO media file of the HEIC brand: what a phone's photo starts with.
+            bytes = QByteArray("\0\0\0\x18" "ftypheic" "\0\0\0\0" "mif1heic", 24)
+                    + QByteArray("\0\0\0\x08" "mdat", 8) + QByteArray(4096, '\x55');
+            name = QStringLiteral("IMG_0001.HEIC");
+        } else if (kind == QLatin1String("raw")) {
+            // A TIFF header with the Canon raw mark after it.
+            bytes = QByteArray("II*\0\x10\0\0\0" "CR\x02\0", 12) + QByteArray(4096, '\0');
+            name = QStringLiteral("IMG_0002.CR2");
+        } else {
+            // A WebP header that gives 20000 x 20000 pixels, four times what is decoded whole.
+            QByteArray chunk("VP8X\x0a\0\0\0" "\0\0\0\0", 12);
+            const int side = 20000 - 1;
+            for (int i = 0; i < 2; ++i)
+                chunk += QByteArray(1, char(side & 0xff)) + char((side >> 8) & 0xff) + char(side >> 16);
+            bytes = "WEBP" + chunk;
+            const quint32 size = quint32(bytes.size());
+            bytes = "RIFF" + QByteArray(1, char(size & 0xff)) + char(size >> 8) + char(0) + char(0) + bytes;
+            name = QStringLiteral("huge.webp");
+        }
+        const QString path = dir->filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    void aPictureThatCannotBeReadLeavesTheOneThere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");  // what the refusal says of it
+        QTest::newRow("a PNG cut short") << "cut" << "cut.png: the file is damaged or incomplete";
+        QTest::newRow("a HEIC photo") << "heic" << "cannot read this kind of picture (HEIF image)";
+        QTest::newRow("a camera raw file") << "raw" << "cannot read this kind of picture (Canon CR2 raw image)";
+        QTest::newRow("a WebP of 400 megapixels") << "webp" << "too large (20000 × 20000 pixels";
+    }
+
+    void aPictureThatCannotBeReadLeavesTheOneThere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        GetInfoWindow info;
+        gGetInfoWindow = &info;
+        open();
+        info.show();
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        auto* well = control<PictureWell>("WET3", 2);
+        auto* name = control<QLabel>("WET3", 3);
+        const QString sky = picture(QStringLiteral("sky.png"), {400, 200}, Qt::blue);
+        QVERIFY(dropOn(well, QPoint(20, 20), fileDrag({sky})));
+        QVERIFY(alerts.alerts.isEmpty());
+        const qint64 shownKey = info.widget()->findChild<InfoImageView*>()->picture().cacheKey();
+        QVERIFY(shownKey != QImage().cacheKey());
+
+        const QString bad = unreadablePicture(kind);
+        QVERIFY(dropOn(well, QPoint(20, 20), fileDrag({bad})));
+        QString message;
+        QVERIFY(tookOneRefusal(&message));
+        QVERIFY2(message.contains(words), qPrintable(message));
+        QVERIFY2(message.contains(QFileInfo(bad).fileName()), qPrintable(message));
+        // The picture there stays: in the well, in the info window and in the world.
+        QVERIFY(well->hasPicture());
+        const QImage shown = well->shownImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).blue(), 255);
+        QCOMPARE(name->text(), QStringLiteral("sky.png"));
+        QCOMPARE(info.widget()->findChild<InfoImageView*>()->picture().cacheKey(), shownKey);
+        QCOMPARE(world().copyPictureDisplayFilename(), QStringLiteral("sky.png"));
+
+        // Save As writes the picture there into the new package.
+        FileRef folder;
+        QCOMPARE(FileRef::fromPath(dir->path(), &folder), status::kOK);
+        QVERIFY(world().doSaveAs(folder, QStringLiteral("Kept.vellisca")).succeeded());
+        QFile original(sky), copied(dir->filePath(QStringLiteral("Kept.vellisca/sky.png")));
+        QVERIFY(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), original.readAll());
+        gGetInfoWindow = nullptr;
+    }
+
+    // A phone's 48-megapixel photo, over Qt's own limit on an image's memory: read scaled to
+    // what the screens show, while the package gets the file itself.
+    void aLargePhotoLoadsScaled()
+    {
+        const QString photo = dir->filePath(QStringLiteral("PXL_0001.jpg"));
+        {
+            QImage image(8064, 6048, QImage::Format_RGB888);
+            image.fill(Qt::red);
+            QPainter painter(&image);
+            painter.fillRect(4032, 0, 4032, 6048, Qt::blue);
+            painter.end();
+            QVERIFY(image.save(photo, "JPEG", 50));
+        }
+        GetInfoWindow info;
+        gGetInfoWindow = &info;
+        open();
+        info.show();
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        QVERIFY(dropOn(control<PictureWell>("WET3", 2), QPoint(20, 20), fileDrag({photo})));
+        QVERIFY(alerts.alerts.isEmpty());
+        const QImage loaded = world().getPicture();
+        QCOMPARE(loaded.size(), QSize(8064, 6048).scaled(largestPictureSize(), Qt::KeepAspectRatio));
+        QVERIFY(loaded.width() < 8064);
+        const QColor left = loaded.pixelColor(loaded.width() / 4, loaded.height() / 2);
+        const QColor right = loaded.pixelColor(loaded.width() * 3 / 4, loaded.height() / 2);
+        QVERIFY(left.red() > 200 && left.blue() < 60);
+        QVERIFY(right.blue() > 200 && right.red() < 60);
+        QCOMPARE(info.widget()->findChild<InfoImageView*>()->picture().cacheKey(), loaded.cacheKey());
+        QCOMPARE(control<QLabel>("WET3", 3)->text(), QStringLiteral("PXL_0001.jpg"));
+
+        FileRef folder;
+        QCOMPARE(FileRef::fromPath(dir->path(), &folder), status::kOK);
+        QVERIFY(world().doSaveAs(folder, QStringLiteral("Photo.vellisca")).succeeded());
+        QFile original(photo), copied(dir->filePath(QStringLiteral("Photo.vellisca/PXL_0001.jpg")));
+        QVERIFY(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), original.readAll());
+        gGetInfoWindow = nullptr;
     }
 
     void theFileDialogs()

@@ -541,7 +541,7 @@ void TestWorldModel::picture()
     QVERIFY(QFile::remove(path));
     QCOMPARE(world.getPicture().size(), QSize(40, 20));
 
-    // A file that cannot be decoded is forgotten on first use.
+    // A file that cannot be decoded shows no picture, but stays the world's: a save keeps it.
     const QString bad = m_dir->filePath(QStringLiteral("broken.png"));
     {
         QFile f(bad);
@@ -551,7 +551,7 @@ void TestWorldModel::picture()
     world.setPictureFileAlias(aliasOf(bad));
     QVERIFY(!world.getPictureFileAlias().isNull());
     QVERIFY(world.getPicture().isNull());
-    QVERIFY(world.getPictureFileAlias().isNull());
+    QCOMPARE(world.copyPictureDisplayFilename(), QStringLiteral("broken.png"));
 
     // A pipe named like a picture is no picture, and choosing it does not hang.
     const QString fifo = m_dir->filePath(QStringLiteral("pipe.png"));

@@ -108,7 +108,8 @@ private slots:
     void badPackages();
 
     void reloadingTheLoadedPackageChangesNothing();
-    void failedLoadLeavesAnEmptyWorld();
+    void aRefusedPackageLeavesTheWorldAsItWas_data();
+    void aRefusedPackageLeavesTheWorldAsItWas();
     void cachedFileNameIsTheStoredName();
     void loadsAreReportedToTheListener();
 
@@ -732,8 +733,10 @@ void TestWorldPackage::badPackages()
     QCOMPARE(world.getNumLoopSounds(), loops);
     QCOMPARE(world.getNumEnvironmentSounds(), environment);
     QCOMPARE(!world.getPackageAlias().isNull(), loaded);
-    QVERIFY(!world.getModified());
-    QCOMPARE(world.getName(), expectedName);
+    // A package refused before it is taken in leaves the world as it was, unsaved name and all.
+    const bool refused = expected != status::kOK && !loaded;
+    QCOMPARE(world.getModified(), refused);
+    QCOMPARE(world.getName(), refused ? QStringLiteral("Previous") : expectedName);
     // Nothing is reached outside the package, nothing is changed anywhere.
     QVERIFY(world.getPictureFileAlias().isNull());
     auto insidePackage = [&](const FileAlias& alias) {
@@ -767,21 +770,54 @@ void TestWorldPackage::reloadingTheLoadedPackageChangesNothing()
     QCOMPARE(world.getName(), QStringLiteral("Edited"));
 }
 
-void TestWorldPackage::failedLoadLeavesAnEmptyWorld()
+void TestWorldPackage::aRefusedPackageLeavesTheWorldAsItWas_data()
 {
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound);
+    QTest::newRow("data.plist damaged") << "garbage" << int(status::kNotPropertyList);
+    QTest::newRow("data.plist a FIFO") << "fifo" << int(status::kNotAFile);
+    QTest::newRow("data.plist over the size cap") << "huge" << int(status::kFileTooLarge);
+    QTest::newRow("no package at all") << "none" << int(status::kParamError);
+}
+
+// Read first, reset after: the world open, its sounds and its playback stay as they were.
+void TestWorldPackage::aRefusedPackageLeavesTheWorldAsItWas()
+{
+    QFETCH(QString, bad);
+    QFETCH(int, expected);
     World world;
     QVERIFY(buildRichWorld(world, path(QStringLiteral("sources"))));
-    QVERIFY(QDir().mkpath(path(QStringLiteral("empty.vellisca"))));
-    QCOMPARE(world.loadFromPackage(refOf(path(QStringLiteral("empty.vellisca")))), status::kNotFound);
-    QCOMPARE(world.getNumGroups(), 0);
-    QCOMPARE(world.getNumLoopSounds(), 0);
-    QCOMPARE(world.getNumEnvironmentSounds(), 0);
-    QCOMPARE(world.getNumMovies(), 0);
-    QVERIFY(world.getName().isNull());
-    QVERIFY(world.getPictureFileAlias().isNull());
-    QVERIFY(world.getPackageAlias().isNull());
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Rich.vellisca")).status, status::kOK);
+    world.start();
+    QVERIFY(world.isPlaying());
+    const QStringList before = contentOf(world);
+    const qint32 movies = world.getNumMovies();
+    QVERIFY(movies > 0);
+    const FileAlias package = world.getPackageAlias();
+
+    const QString other = path(QStringLiteral("other.vellisca"));
+    QVERIFY(QDir().mkpath(other));
+    const QString data = other + QStringLiteral("/data.plist");
+    FileRef target = refOf(other);
+    if (bad == QLatin1String("garbage")) {
+        QVERIFY(writeFile(data, "<?xml version=\"1.0\"?><plist><dict><key>Na"));
+    } else if (bad == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
+    } else if (bad == QLatin1String("huge")) {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(World::MAX_DATA_FILE_BYTES + 1));
+    } else if (bad == QLatin1String("none")) {
+        target = FileRef();
+    }
+    QCOMPARE(int(world.loadFromPackage(target)), expected);
+    QCOMPARE(contentOf(world), before);
+    QVERIFY(world.getPackageAlias() == package);
     QVERIFY(!world.getModified());
-    QCOMPARE(world.loadFromPackage(FileRef()), status::kParamError);
+    QVERIFY(world.isPlaying());
+    QCOMPARE(world.getNumMovies(), movies);
+    world.stop();
 }
 
 void TestWorldPackage::cachedFileNameIsTheStoredName()

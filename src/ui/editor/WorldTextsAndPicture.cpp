@@ -3,6 +3,7 @@
 #include "platform/ContentType.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
+#include "platform/ImageLoading.h"
 #include "ui/AlertTexts.h"
 #include "ui/Globals.h"
 #include "ui/editor/PictureWell.h"
@@ -54,24 +55,34 @@ void WorldTextsAndPicture::updatePicture()
 
 void WorldTextsAndPicture::setPictureFromFiles(const QStringList& paths)
 {
-    bool accepted = false;
+    // The last file that reads as a picture is taken; the picture stays as it was until one does.
     QList<RefusedFile> notTaken;
-    for (const QString& path : paths) {
+    QString unreadPath;
+    PictureReading unread;
+    for (auto path = paths.crbegin(); path != paths.crend(); ++path) {
         FileRef file;
         FileAlias alias;
-        if (FileRef::fromPath(path, &file) != 0 || !conformsToImage(file) || FileAlias::make(file, &alias) != 0) {
-            notTaken.append({path, RefusedFile::Reason::NotAPicture});
+        if (FileRef::fromPath(*path, &file) != 0 || !conformsToImage(file) || FileAlias::make(file, &alias) != 0) {
+            notTaken.prepend({*path, RefusedFile::Reason::NotAPicture});
             continue;
         }
-        m_world.setPictureFileAlias(alias);
-        accepted = true;
-    }
-    if (accepted) {
+        PictureReading reading = readPictureFile(file, largestPictureSize());
+        if (reading.image.isNull() || !m_world.setPicture(alias, reading.image)) {
+            if (unreadPath.isNull()) {
+                unreadPath = *path;
+                unread = std::move(reading);
+                if (unread.problem == PictureReading::Problem::None)
+                    unread.problem = PictureReading::Problem::Unreadable;
+            }
+            continue;
+        }
         updatePicture();
         emit edited(tr("Choose Picture"), 0);
         return;
     }
-    if (!notTaken.isEmpty())
+    if (!unreadPath.isNull())
+        emit refused(alerttext::pictureNotTaken(unreadPath, unread));
+    else if (!notTaken.isEmpty())
         emit refused(alerttext::filesNotAdded(notTaken));
 }
 

@@ -30,8 +30,8 @@ public:
     void showRestored();
 
     void updatePicture();
-    // Image files dropped on the well or chosen: the last picture file among them becomes the
-    // world's picture; a message when there is none.
+    // Image files dropped on the well or chosen: the last among them that reads as a picture
+    // becomes the world's picture. When none does, the picture stays and a message says why.
     void setPictureFromFiles(const QStringList& paths);
     // A typed text; false for a field of another tab.
     bool handleEditTextChanged(QWidget* field);
