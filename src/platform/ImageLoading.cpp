@@ -91,6 +91,8 @@ PictureReading readPictureFile(const FileRef& file, const QSize& bound)
     }
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
+    // A phone photo taken sideways says so in its EXIF data: shown the way it was taken.
+    reader.setAutoTransform(true);
     reading.fileSize = reader.size();
     const QSize full = reading.fileSize;
     const bool larger = bound.isValid() && full.isValid()

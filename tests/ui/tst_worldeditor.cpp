@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QBuffer>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1030,6 +1031,42 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
         QCOMPARE(copied.readAll(), original.readAll());
         gGetInfoWindow = nullptr;
+    }
+
+    void aSidewaysPhotoShowsAsTaken()
+    {
+        // Stored landscape, red left of blue, with the EXIF orientation of a photo to be turned a
+        // quarter clockwise (6): shown upright, red above blue.
+        const QString photo = dir->filePath(QStringLiteral("PXL_0002.jpg"));
+        {
+            QImage image(400, 200, QImage::Format_RGB888);
+            image.fill(Qt::red);
+            QPainter painter(&image);
+            painter.fillRect(200, 0, 200, 200, Qt::blue);
+            painter.end();
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, "JPEG", 90));
+            // An APP1 segment after the start-of-image marker: "Exif", a big-endian TIFF header
+            // and one IFD entry, Orientation (0x0112), SHORT, 1, value 6.
+            const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+            const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+            QByteArray segment = QByteArray::fromHex("ffe1");
+            const int length = exif.size() + 2;
+            segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+            QByteArray jpeg = buffer.data();
+            jpeg.insert(2, segment);
+            QFile file(photo);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+        }
+        open();
+        editor->showTab(WorldEditorWindow::PICTURE_TAB);
+        QVERIFY(dropOn(control<PictureWell>("WET3", 2), QPoint(20, 20), fileDrag({photo})));
+        const QImage loaded = world().getPicture();
+        QCOMPARE(loaded.size(), QSize(200, 400));
+        const QColor top = loaded.pixelColor(100, 100), bottom = loaded.pixelColor(100, 300);
+        QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+        QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
     }
 
     void theFileDialogs()
