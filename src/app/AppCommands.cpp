@@ -155,13 +155,14 @@ void AppShell::openKnownWorld(qint32 index)
         doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_DOCUMENT, alias);
         return;
     }
+    const QString name = gPrefs->getIndKnownWorldName(index);
     Opening opening;
     opening.load = [alias] {
         FileRef package;
         const Status err = alias.resolve(&package);
         return err == status::kOK ? gCurrentWorld->loadFromPackage(package) : err;
     };
-    opening.failed = [this, alias](Status err) {
+    opening.failed = [this, alias, name](Status err) {
         // Found again: the list may have changed during the fade.
         for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
             if (gPrefs->getIndKnownWorldAlias(i) == alias) {
@@ -169,7 +170,7 @@ void AppShell::openKnownWorld(qint32 index)
                 break;
             }
         }
-        m_alerts->present(alerttext::openingFailed(err));
+        m_alerts->present(alerttext::openingFailed(err, name));
     };
     openWorld(opening);
 }
