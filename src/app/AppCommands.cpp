@@ -157,6 +157,7 @@ void AppShell::openKnownWorld(qint32 index)
         doAskSaveChanges(ASK_SAVE_CHANGES_OPEN_DOCUMENT, alias);
         return;
     }
+    const QString name = gPrefs->getIndKnownWorldName(index);
     Opening opening;
     auto contents = std::make_shared<WorldPackageContents>();
     opening.check = [alias, contents] {
@@ -165,7 +166,7 @@ void AppShell::openKnownWorld(qint32 index)
         return err == status::kOK ? gCurrentWorld->readFromPackage(package, contents.get()) : err;
     };
     opening.load = [contents] { return gCurrentWorld->loadFromPackage(*contents); };
-    opening.failed = [this, alias](Status err) {
+    opening.failed = [this, alias, name](Status err) {
         // Found again: the list may have changed during the fade.
         for (qint32 i = 0; i < Preferences::MAX_KNOWN_WORLDS; ++i) {
             if (gPrefs->getIndKnownWorldAlias(i) == alias) {
@@ -173,7 +174,7 @@ void AppShell::openKnownWorld(qint32 index)
                 break;
             }
         }
-        m_alerts->present(alerttext::openingFailed(err));
+        m_alerts->present(alerttext::openingFailed(err, name));
     };
     openWorld(opening);
 }

@@ -176,7 +176,7 @@ void AppShell::doWorldOpenPrompt()
         FileRef file;
         const Status err = FileRef::fromPath(package.isNull() ? chosen : package, &file);
         if (err != status::kOK) {
-            m_alerts->present(alerttext::openingFailed(err));
+            m_alerts->present(alerttext::packageNotOpened(err, package.isNull() ? chosen : package));
             return;
         }
         openSequence(file);

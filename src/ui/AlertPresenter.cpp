@@ -32,6 +32,8 @@ void QtAlertPresenter::present(const Alert& alert, std::function<void()> dismiss
     }
     auto* box = new QMessageBox(icon, copyApplicationNameCFString(), alert.message, QMessageBox::Ok, parent);
     box->setInformativeText(alert.secondaryText);
+    if (!alert.details.isEmpty())
+        box->setDetailedText(alert.details);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (alert.kind == Alert::Kind::Refusal)
         box->setObjectName(QLatin1String(REFUSAL_BOX_NAME));

@@ -23,6 +23,7 @@ struct Alert {
     Kind kind = Kind::Failure;
     QString message;
     QString secondaryText;      // empty: none
+    QString details;            // for reports: the status and its number; empty: none
     QWidget* window = nullptr;  // a refusal's window, set by that window
 };
 

@@ -14,29 +14,151 @@ QString tr(const char* text)
     return QCoreApplication::translate("AlertTexts", text);
 }
 
-Alert make(Alert::Kind kind, const QString& message, const QString& secondaryText = QString())
+Alert make(Alert::Kind kind, const QString& message, const QString& secondaryText = QString(),
+           const QString& details = QString())
 {
     Alert alert;
     alert.kind = kind;
     alert.message = message;
     alert.secondaryText = secondaryText;
+    alert.details = details;
     return alert;
 }
 
-Alert failure(const char* errorsKey, Status error, const QString& detail = QString())
+// What a failed open or save says: why, in words that need no knowledge of the status, and
+// what to do about it. A status without a row says that something unexpected happened; its
+// words and number are always in the details.
+struct StatusText {
+    Status status;
+    const char* why;
+    const char* whatToDo;
+};
+
+constexpr StatusText kOpeningTexts[] = {
+    {status::kNotPropertyList, QT_TRANSLATE_NOOP("AlertTexts", "its data.plist is not a readable world description."),
+     QT_TRANSLATE_NOOP("AlertTexts", "The file is damaged. Open a copy of the world saved earlier, if there is one.")},
+    {status::kNotFound, QT_TRANSLATE_NOOP("AlertTexts", "a file it needs cannot be found."),
+     QT_TRANSLATE_NOOP("AlertTexts", "If the world is on a disk that is not mounted, mount the disk and open the world again.")},
+    {status::kFileTooLarge, QT_TRANSLATE_NOOP("AlertTexts", "its data.plist is larger than a world description can be (%1 MB)."),
+     QT_TRANSLATE_NOOP("AlertTexts", "The file is not one Vellisca wrote. Open a copy of the world saved earlier, if there is one.")},
+    {status::kPermissionDenied, QT_TRANSLATE_NOOP("AlertTexts", "you are not allowed to read it."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Ask the owner of the world to let you read it, or open a copy of it.")},
+    {status::kIOError, QT_TRANSLATE_NOOP("AlertTexts", "the disk could not be read."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Check the disk, then open the world again.")},
+    {status::kNotADirectory, QT_TRANSLATE_NOOP("AlertTexts", "it is not a world package."),
+     QT_TRANSLATE_NOOP("AlertTexts", "A world is a folder whose name ends in “.vellisca”. Choose such a folder.")},
+    {status::kNotAFile, QT_TRANSLATE_NOOP("AlertTexts", "its data.plist is not a file."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Open a copy of the world saved earlier, if there is one.")},
+    {status::kOutOfMemory, QT_TRANSLATE_NOOP("AlertTexts", "there is not enough memory."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Close other programs, then open the world again.")},
+    {status::kBadName, QT_TRANSLATE_NOOP("AlertTexts", "its name cannot be used on this system."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Rename the world's folder, then open it again.")},
+};
+
+constexpr StatusText kSavingTexts[] = {
+    {status::kDiskFull, QT_TRANSLATE_NOOP("AlertTexts", "The disk is full."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Free some space and save again.")},
+    {status::kWritePermission, QT_TRANSLATE_NOOP("AlertTexts", "The disk or the folder of the world is read-only."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Save the world in another place with Save As.")},
+    {status::kPermissionDenied, QT_TRANSLATE_NOOP("AlertTexts", "You are not allowed to write in the folder of the world."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Save the world in another place with Save As.")},
+    {status::kIOError, QT_TRANSLATE_NOOP("AlertTexts", "The disk could not be written."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Check the disk and save again, or save the world in another place with Save As.")},
+    {status::kNotFound, QT_TRANSLATE_NOOP("AlertTexts", "The folder to save in, or a file of the world, cannot be found."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Check that the disk is mounted and save again, or save the world in another place with Save As.")},
+    {status::kDuplicateName, QT_TRANSLATE_NOOP("AlertTexts", "An item of that name is already there."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Save again under another name.")},
+    {status::kBadName, QT_TRANSLATE_NOOP("AlertTexts", "The name cannot be used on this system."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Save again under another name.")},
+    {status::kFileBusy, QT_TRANSLATE_NOOP("AlertTexts", "An item in the way is in use."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Close what uses it and save again.")},
+    {status::kFileTooLarge, QT_TRANSLATE_NOOP("AlertTexts", "The world's description would be larger than a world can hold (%1 MB)."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Shorten the world's description and save again.")},
+    {status::kOutOfMemory, QT_TRANSLATE_NOOP("AlertTexts", "There is not enough memory."),
+     QT_TRANSLATE_NOOP("AlertTexts", "Close other programs and save again.")},
+};
+
+constexpr StatusText kUnexpectedOpening = {
+    0, QT_TRANSLATE_NOOP("AlertTexts", "something unexpected went wrong."),
+    QT_TRANSLATE_NOOP("AlertTexts", "Try again. If it keeps failing, please report it with the details below.")};
+constexpr StatusText kUnexpectedSaving = {
+    0, QT_TRANSLATE_NOOP("AlertTexts", "Something unexpected went wrong."),
+    QT_TRANSLATE_NOOP("AlertTexts", "Save again. If it keeps failing, please report it with the details below.")};
+
+template <std::size_t N>
+const StatusText& textFor(const StatusText (&table)[N], Status error, const StatusText& unexpected)
 {
-    return make(Alert::Kind::Failure, localizedString(ERRORS_STRINGS_FILE, errorsKey),
-                alerttext::secondaryText(error, detail));
+    for (const StatusText& row : table) {
+        if (row.status == error)
+            return row;
+    }
+    return unexpected;
 }
 
-Alert savingFailed(Status error, const QString& detail)
+QString words(const char* text)
 {
-    return failure(UNKNOWN_ERROR_SAVING_WORLD, error, detail);
+    return tr(text).replace(QStringLiteral("%1"), QString::number(World::MAX_DATA_FILE_BYTES / (1024 * 1024)));
+}
+
+// The details of a failure: the heading of the "Errors" table, the status in words and its number.
+QString detailsOf(const char* errorsKey, Status error)
+{
+    return QStringLiteral("%1\n%2").arg(localizedString(ERRORS_STRINGS_FILE, errorsKey), alerttext::statusDetails(error));
+}
+
+QString worldNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Why an open failed. Not found says what was not found where that can be seen.
+QString whyNotOpened(Status error, const QString& path, QString* whatToDo)
+{
+    if (error == status::kNotFound && !path.isEmpty()) {
+        const QFileInfo package(path);
+        if (!package.exists()) {
+            *whatToDo = tr("If it is on a disk that is not mounted, mount the disk; if it was moved, open it "
+                           "where it is now.");
+            return tr("it is no longer at “%1”.").arg(package.absolutePath());
+        }
+        if (package.isDir() && !QFileInfo::exists(package.filePath() + QStringLiteral("/data.plist"))) {
+            *whatToDo = tr("A world is a folder whose name ends in “.vellisca” and holds a data.plist. "
+                           "Choose such a folder.");
+            return tr("it holds no data.plist, the file that describes a world.");
+        }
+    }
+    const StatusText& text = textFor(kOpeningTexts, error, kUnexpectedOpening);
+    *whatToDo = words(text.whatToDo);
+    return words(text.why);
+}
+
+Alert notOpened(const QString& subject, Status error, const QString& path = QString())
+{
+    QString whatToDo;
+    const QString why = whyNotOpened(error, path, &whatToDo);
+    return make(Alert::Kind::Failure, tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
+                detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
+}
+
+QString quoted(const QString& name)
+{
+    return tr("“%1”").arg(name);
+}
+
+// A failed save: why, what became of the world on disk, and what to do.
+Alert notSaved(Status error, const QString& whatBecame, const QString& extraToDo = QString())
+{
+    const StatusText& text = textFor(kSavingTexts, error, kUnexpectedSaving);
+    QString message = words(text.why);
+    if (!whatBecame.isEmpty())
+        message += QLatin1Char(' ') + whatBecame;
+    return make(Alert::Kind::Failure, message, extraToDo.isEmpty() ? words(text.whatToDo) : extraToDo,
+                detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
 }
 
 QString copyKeptAt(const QString& path)
 {
-    return tr("A complete copy of the world was kept at “%1”.").arg(path);
+    return tr("The world was not saved; a complete copy of it was kept at “%1”.").arg(path);
 }
 
 QString reasonText(RefusedFile::Reason reason)
@@ -60,40 +182,38 @@ QString reasonText(RefusedFile::Reason reason)
 
 namespace alerttext {
 
-QString secondaryText(Status error, const QString& detail)
+QString statusDetails(Status error)
 {
-    QString text;
-    if (error != status::kOK) {
-        QString words = status::plainWords(error);
-        if (!words.isEmpty())
-            words[0] = words[0].toUpper();
-        text = QStringLiteral("%1 (%2)").arg(words).arg(error);
-    }
-    if (!detail.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + detail;
-    return text;
+    return error == status::kOK ? QString() : status::describe(error);
 }
 
-Alert openingFailed(Status error)
+Alert openingFailed(Status error, const QString& worldName)
 {
-    return failure(UNKNOWN_ERROR_OPENING_WORLD, error);
+    return notOpened(worldName.isEmpty() ? tr("The world") : quoted(worldName), error);
 }
 
 Alert packageNotOpened(Status error, const QString& path)
 {
-    return failure(UNKNOWN_ERROR_OPENING_WORLD, error, tr("“%1” could not be opened as a world.").arg(path));
+    return notOpened(quoted(worldNameOf(path)), error, path);
 }
 
 Alert noWorldAmong(Status error, const QStringList& paths)
 {
-    return failure(UNKNOWN_ERROR_OPENING_WORLD, error,
-                   paths.size() == 1 ? tr("“%1” is not a world.").arg(QFileInfo(paths.constFirst()).fileName())
-                                     : tr("None of the items is a world."));
+    if (paths.size() == 1)
+        return notOpened(quoted(worldNameOf(paths.constFirst())), error, paths.constFirst());
+    return make(Alert::Kind::Failure, tr("None of the %1 items is a world, so nothing was opened.").arg(paths.size()),
+                tr("A world is a folder whose name ends in “.vellisca”."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert keptChangesNotRestored(Status error)
 {
-    return failure(UNKNOWN_ERROR_OPENING_WORLD, error, tr("The kept changes could not be restored."));
+    const bool damaged = error == status::kNotPropertyList || error == status::kFileTooLarge || error == status::kNotAFile;
+    return make(Alert::Kind::Failure,
+                damaged ? tr("The changes kept from the last session cannot be restored: the copy that holds them is "
+                             "damaged.")
+                        : tr("The changes kept from the last session cannot be restored: the copy that holds them "
+                             "cannot be read."),
+                tr("The world opens as it was last saved."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert soundsRefused(const QStringList& soundNames)
@@ -102,26 +222,28 @@ Alert soundsRefused(const QStringList& soundNames)
                                 ? tr("A sound of the world could not be loaded.")
                                 : tr("%1 sounds of the world could not be loaded.").arg(soundNames.size());
     return make(Alert::Kind::Failure, message,
-                secondaryText(status::kOK, tr("Not playable as sound (not a sound format Vellisca reads, damaged, or "
-                                              "not readable in time): %1. The rest of the world plays.")
-                                               .arg(soundNames.join(QStringLiteral(", ")))));
+                tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in time): "
+                   "%1. The rest of the world plays.")
+                    .arg(soundNames.join(QStringLiteral(", "))));
 }
 
 Alert saveFailed(const SaveResult& result)
 {
-    return savingFailed(result.status, result.recoveryPath.isNull()
-                                           ? tr("The world on disk is as it was before this save.")
-                                           : copyKeptAt(result.recoveryPath));
+    return notSaved(result.status, result.recoveryPath.isNull()
+                                       ? tr("The world was not saved; the copy on disk is unchanged.")
+                                       : copyKeptAt(result.recoveryPath));
 }
 
 Alert saveAsFailed(const SaveResult& result)
 {
-    return savingFailed(result.status, result.recoveryPath.isNull() ? QString() : copyKeptAt(result.recoveryPath));
+    return notSaved(result.status, result.recoveryPath.isNull() ? tr("The world was not saved there.")
+                                                                : copyKeptAt(result.recoveryPath));
 }
 
 Alert packageNotWritable(Status error)
 {
-    return savingFailed(error, tr("The world's package cannot be changed where it is. Choose another place to save it."));
+    return notSaved(error, tr("The world cannot be saved where it is; the copy on disk is unchanged."),
+                    tr("Choose another place to save it."));
 }
 
 Alert noSoundOutput()

@@ -10,17 +10,17 @@
 #include <QString>
 #include <QStringList>
 
-// What every alert of the program says, in one place: each alert made from the status and the
-// detail of what failed. A failure's message is a text of the "Errors" table; its secondary
-// text is the status in plain words with its number (none for status 0), followed by the
-// detail. Main thread only.
+// What every alert of the program says, in one place: each alert made from the status and what
+// failed. A failure says in plain words what happened and to what, its secondary text what to
+// do, and its details the heading of the "Errors" table with the status in words and its number,
+// for reports. Main thread only.
 namespace alerttext {
 
-// The status in plain words with its number, then `detail`; either may be missing.
-QString secondaryText(Status error, const QString& detail = QString());
+// The status in plain words with its number; empty for status 0.
+QString statusDetails(Status error);
 
-// Opening a world failed.
-Alert openingFailed(Status error);
+// Opening a world failed; `worldName` names it when it is known.
+Alert openingFailed(Status error, const QString& worldName = QString());
 // The package at `path` did not open as a world.
 Alert packageNotOpened(Status error, const QString& path);
 // None of the items handed over (`paths`, at least one) is a world.

@@ -529,8 +529,8 @@ void TestAppShell::knownWorldOnADeletedPackage()
 
     worldA->trigger();
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be opened."));
-    QVERIFY2(alerts->alerts[0].secondaryText.contains("-43"), qPrintable(alerts->alerts[0].secondaryText));
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("“World A” cannot be opened: a file it needs cannot be found."));
+    QVERIFY2(alerts->alerts[0].details.contains("-43"), qPrintable(alerts->alerts[0].details));
     QCOMPARE(gPrefs->getNumKnownWorlds(), 1);
     shell->menus()->populateKnownWorldsMenu();
     QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), QStringList{"World B"});
@@ -740,20 +740,29 @@ void TestAppShell::preferencesAreStoredAsTheyChange()
 void TestAppShell::badWorldsGiveAClearAlert_data()
 {
     QTest::addColumn<QByteArray>("dataPlist");  // null: no data.plist at all; "fifo": a FIFO
+    QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("words");
-    QTest::newRow("a folder that is not a world") << QByteArray() << "-43";
-    QTest::newRow("data.plist a FIFO") << QByteArray("fifo") << "-1302";
-    QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na") << "-1";
+    QTest::newRow("a folder that is not a world")
+        << QByteArray() << "it holds no data.plist, the file that describes a world." << "not found (status -43)";
+    QTest::newRow("data.plist a FIFO") << QByteArray("fifo") << "its data.plist is not a file."
+                                       << "not a regular file (status -1302)";
+    QTest::newRow("a damaged data.plist") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>Na")
+                                          << "its data.plist is not a readable world description."
+                                          << "damaged property list (status -1)";
     // Named as too large, not as damaged: it may be whole.
     QByteArray padded("<?xml version=\"1.0\"?><plist><dict/></plist>");
     padded.append(World::MAX_DATA_FILE_BYTES + 1 - padded.size(), '\n');
-    QTest::newRow("data.plist one byte over the size cap") << padded << "File too large (-1309)";
-    QTest::newRow("data.plist that is not a dictionary") << QByteArray("<plist version=\"1.0\"><array/></plist>") << "";
+    QTest::newRow("data.plist one byte over the size cap")
+        << padded << "its data.plist is larger than a world description can be (4 MB)."
+        << "file too large (status -1309)";
+    QTest::newRow("data.plist that is not a dictionary")
+        << QByteArray("<plist version=\"1.0\"><array/></plist>") << QString() << QString();
 }
 
 void TestAppShell::badWorldsGiveAClearAlert()
 {
     QFETCH(QByteArray, dataPlist);
+    QFETCH(QString, why);
     QFETCH(QString, words);
     const QString good = packagePath(*dir, "Good"), bad = packagePath(*dir, "Bad");
     QVERIFY(apptest::writeWorldPackage(good, "Good World"));
@@ -781,9 +790,9 @@ void TestAppShell::badWorldsGiveAClearAlert()
         return;
     }
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be opened."));
-    QVERIFY2(alerts->alerts[0].secondaryText.contains(words), qPrintable(alerts->alerts[0].secondaryText));
-    QVERIFY(alerts->alerts[0].secondaryText.contains(bad));
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("“Bad.vellisca” cannot be opened: ") + why);
+    QVERIFY(!alerts->alerts[0].secondaryText.isEmpty());
+    QVERIFY2(alerts->alerts[0].details.contains(words), qPrintable(alerts->alerts[0].details));
     // The world that played plays on, its windows as they were.
     QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Good World"));
     QVERIFY(gCurrentWorld->isPlaying());
@@ -801,8 +810,10 @@ void TestAppShell::saveWhereThePackageCannotBeWritten()
     QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
-    QVERIFY2(alerts->alerts[0].secondaryText.contains("-61"), qPrintable(alerts->alerts[0].secondaryText));
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The disk or the folder of the world is read-only. The world "
+                                                       "cannot be saved where it is; the copy on disk is unchanged."));
+    QCOMPARE(alerts->alerts[0].secondaryText, QStringLiteral("Choose another place to save it."));
+    QVERIFY2(alerts->alerts[0].details.contains("-61"), qPrintable(alerts->alerts[0].details));
     QVERIFY(dialogs->saveAsIsUp());
     QCOMPARE(dialogs->saveAsFolder, QFileInfo(dir->path()).canonicalFilePath());  // beside the package
     QCOMPARE(dialogs->saveAsDefaultName, QStringLiteral("A.vellisca"));
@@ -822,8 +833,10 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QVERIFY(!before.isEmpty());
 
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
-    QVERIFY2(alerts->alerts[0].secondaryText.contains("-34"), qPrintable(alerts->alerts[0].secondaryText));
+    QCOMPARE(alerts->alerts[0].message,
+             QStringLiteral("The disk is full. The world was not saved; the copy on disk is unchanged."));
+    QCOMPARE(alerts->alerts[0].secondaryText, QStringLiteral("Free some space and save again."));
+    QVERIFY2(alerts->alerts[0].details.contains("-34"), qPrintable(alerts->alerts[0].details));
     QVERIFY(!dialogs->saveAsIsUp());
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);  // the quit is off
     QVERIFY(endLoop->isEmpty());
@@ -871,8 +884,9 @@ void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
     QCOMPARE(kept.size(), 1);
     const QString recovery = QFileInfo(dir->filePath(kept.first())).canonicalFilePath();
     QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
-    QVERIFY2(alerts->alerts[0].secondaryText.contains(recovery), qPrintable(alerts->alerts[0].secondaryText));
-    QVERIFY(alerts->alerts[0].secondaryText.contains("A complete copy of the world was kept"));
+    QVERIFY2(alerts->alerts[0].message.contains(QStringLiteral("The world was not saved; a complete copy of it was "
+                                                               "kept at “%1”.").arg(recovery)),
+             qPrintable(alerts->alerts[0].message));
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
     QVERIFY(endLoop->isEmpty());
 }
@@ -925,7 +939,8 @@ void TestAppShell::aFailedSaveAsCallsOffWhatWaited()
     QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Fresh")));
     fileio::setFaultHook(nullptr);
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("The world could not be saved."));
+    QCOMPARE(alerts->alerts[0].message,
+             QStringLiteral("The disk or the folder of the world is read-only. The world was not saved there."));
     // What waited for the save is off: no quit, no other world, no open dialog; the changes stay.
     QCOMPARE(shell->pendingAction(), ASK_SAVE_CHANGES_NONE);
     QCoreApplication::processEvents();

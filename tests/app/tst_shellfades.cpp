@@ -270,7 +270,8 @@ void TestShellFades::failedOpenKeepsTheWorldPlaying()
     QVector<float> out = run(1.0);
     out += run(3.0);
     QCOMPARE(m_alerts->alerts.size(), 1);
-    QVERIFY(m_alerts->alerts[0].secondaryText.contains(broken));
+    QVERIFY2(m_alerts->alerts[0].message.startsWith(QStringLiteral("“%1” cannot be opened").arg(QFileInfo(broken).fileName())),
+             qPrintable(m_alerts->alerts[0].message));
     QVERIFY(gCurrentWorld->isPlaying());
     QCOMPARE(gCurrentWorld->getName(), QStringLiteral("A"));
     QCOMPARE(AudioEngine::stats().voicesInUse, voices);

@@ -424,8 +424,10 @@ void TestWorldRecovery::aCopyThatCannotBeReadIsToldAndTheLaunchGoesOn()
     shell->launch({});
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
     QCOMPARE(alerts->alerts.size(), 1);
-    QVERIFY2(alerts->alerts.first().secondaryText.endsWith(QStringLiteral("The kept changes could not be restored.")),
-             qPrintable(alerts->alerts.first().secondaryText));
+    QCOMPARE(alerts->alerts.first().message,
+             QStringLiteral("The changes kept from the last session cannot be restored: the copy that holds "
+                            "them is damaged."));
+    QCOMPARE(alerts->alerts.first().secondaryText, QStringLiteral("The world opens as it was last saved."));
     // The last world, as saved; the copy is not the world's package.
     QCOMPARE(recoverytest::describe(*gCurrentWorld), saved);
     FileRef package;
