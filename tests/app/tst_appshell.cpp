@@ -812,7 +812,7 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QVERIFY(endLoop->isEmpty());
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(a + "/data.plist"), before);
-    QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir->path()).entryList({".*.save-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs_data()
@@ -850,7 +850,7 @@ void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
     QVERIFY(moveFailed);
     QCOMPARE(alerts->alerts.size(), 1);
     // The copy the alert names is the one on disk.
-    const QStringList kept = QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden);
+    const QStringList kept = QDir(dir->path()).entryList({".*.save-*"}, QDir::AllEntries | QDir::Hidden);
     QCOMPARE(kept.size(), 1);
     const QString recovery = QFileInfo(dir->filePath(kept.first())).canonicalFilePath();
     QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
