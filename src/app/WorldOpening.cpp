@@ -116,10 +116,20 @@ void AppShell::offerInterruptedSave()
             m_alerts->present(alerttext::interruptedSaveNotPlaced(err, copy.path()));
             return;
         }
-        // The package's folder is another one now.
+        // The package's folder is another one now, under the same name; the world is read from
+        // it anew, which the name alone would not do.
         FileRef placed;
-        if (FSMakeFSRefCFString(parent, package.name(), &placed) == status::kOK)
-            openSequence(placed);
+        if (FSMakeFSRefCFString(parent, package.name(), &placed) != status::kOK)
+            return;
+        Opening opening;
+        opening.load = [placed] {
+            gCurrentWorld->resetToInitialState();
+            return gCurrentWorld->loadFromPackage(placed);
+        };
+        opening.failed = [this, placed](Status err) {
+            m_alerts->present(alerttext::packageNotOpened(err, placed.path()));
+        };
+        openWorld(opening);
     });
 }
 
