@@ -3,9 +3,10 @@
 //
 // Putting it in place: the new package is written under a working name that is not a package
 // name (".<package>.save-<host>-<pid>-N.vellisca.partial", so that a later run can tell whose it
-// is), synced (every file and folder), and only then named without ".partial"; it is swapped with the old item in one atomic exchange, so the package's
-// name holds the whole old or the whole new world at every moment, also across a crash or a
-// power loss, and an item named like a package beside it is always a whole one. The package
+// is), synced (every file and folder), and only then named without ".partial"; it is swapped
+// with the old item in one atomic exchange, so the package's name holds the whole old or the
+// whole new world at every moment, also across a crash or a power loss, and an item named like
+// a package beside it is always a whole one. The package
 // folder is then a different folder (its identity changes). The old content, now under the
 // temporary name, goes back to the working name before it is deleted, so that a deletion cut
 // short leaves no half package.
