@@ -184,6 +184,7 @@ void AppShell::doSaveCommand()
     const SaveResult saved = gCurrentWorld->doSave();
     const Status err = saved.status;
     if (err == status::kOK) {
+        saveSucceeded(saved);
         gWorldEditorWindow->undoHistory()->worldSaved();
         if (gWorldEditorWindow->isVisible())
             gWorldEditorWindow->startEditing();

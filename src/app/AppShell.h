@@ -9,6 +9,7 @@
 #include "world/SoundPreviewListener.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class AlertPresenter;
+struct SaveResult;
 class AppMenus;
 class ExportAudioDialog;
 class PlaybackControl;
@@ -176,6 +178,15 @@ private:
     Status openSequence(const FileRef& file);
     // After a world has opened: one alert naming the sounds its load refused, if any.
     void alertRefusedSounds();
+    // After a world package has opened: what saves cut short left beside it is swept, and the
+    // newest whole copy they left is offered.
+    void offerInterruptedSave();
+    // What saves cut short left beside the world's package is swept; the whole copies newer
+    // than it are returned (sweepSaveLeftovers).
+    QList<FileRef> sweepBesidePackage(FileRef* package, FileRef* parent) const;
+    // After a save: the leftovers beside the package are swept, and one alert names the files
+    // the save left out, if any.
+    void saveSucceeded(const SaveResult& saved);
     // Whether the world fades out before another opens and before a quit.
     bool fadesBeforeLeaving() const;
     void dropPendingAction();
@@ -215,5 +226,6 @@ private:
     bool m_navPutDialog = false;
     bool m_navAskSaveChangesDialog = false;
     bool m_navRecoveryDialog = false;
+    bool m_navInterruptedSaveDialog = false;
     bool m_openPromptOfLaunch = false;  // the open dialog stands in for a last played world
 };

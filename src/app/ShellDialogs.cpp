@@ -262,3 +262,26 @@ void QtShellDialogs::offerRecovery(const QString& worldName, const QDateTime& ke
     });
     openModal(box);
 }
+
+void QtShellDialogs::offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                                          std::function<void(InterruptedSaveAnswer)> done)
+{
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, copyApplicationNameCFString(),
+        QApplication::translate("ShellDialogs", "A newer copy of “%1” was found, left by a save that was cut short.")
+            .arg(worldName),
+        QMessageBox::NoButton, QApplication::activeWindow());
+    box->setInformativeText(QApplication::translate("ShellDialogs",
+                                                    "The copy is at “%1”. Open it to put it in the world's place, or "
+                                                    "keep the world as it is; the copy then stays where it is.")
+                                .arg(copyPath));
+    QPushButton* open = box->addButton(QApplication::translate("ShellDialogs", "Open"), QMessageBox::AcceptRole);
+    QPushButton* keep = box->addButton(QApplication::translate("ShellDialogs", "Keep"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    // Closing the box changes nothing on disk.
+    box->setEscapeButton(keep);
+    QObject::connect(box, &QMessageBox::finished, box, [box, open, done = std::move(done)](int) {
+        done(box->clickedButton() == open ? InterruptedSaveAnswer::Open : InterruptedSaveAnswer::Keep);
+    });
+    openModal(box);
+}

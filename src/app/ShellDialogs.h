@@ -14,6 +14,7 @@ class ShellDialogs {
 public:
     enum class SaveChangesAnswer { Save, DontSave, Cancel };
     enum class RecoveryAnswer { Restore, Discard };
+    enum class InterruptedSaveAnswer { Open, Keep };
 
     virtual ~ShellDialogs() = default;
 
@@ -36,6 +37,11 @@ public:
     // at `keptAt` and never saved.
     virtual void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                                std::function<void(RecoveryAnswer)> done) = 0;
+
+    // Open or Keep: a newer copy of the world called `worldName`, at `copyPath`, was left by a
+    // save that was cut short. Open puts it in the package's place; Keep leaves both as they are.
+    virtual void offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                                      std::function<void(InterruptedSaveAnswer)> done) = 0;
 };
 
 // The dialogs on screen: file dialogs and message boxes, modal to the active window and opened
@@ -49,4 +55,6 @@ public:
                         std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
+    void offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                              std::function<void(InterruptedSaveAnswer)> done) override;
 };

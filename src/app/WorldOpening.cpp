@@ -16,6 +16,7 @@
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
+#include "world/MoreFilesX.h"
 #include "world/World.h"
 #include "world/WorldSaving.h"
 
@@ -65,6 +66,7 @@ Status AppShell::openNow(const Opening& opening)
             gGetInfoWindow->hide();
     } else {
         alertRefusedSounds();
+        offerInterruptedSave();
         // A world met for the first time is introduced by its info window.
         if (!known)
             gGetInfoWindow->show();
@@ -95,6 +97,58 @@ void AppShell::alertRefusedSounds()
     if (refused.isEmpty())
         return;
     m_alerts->present(alerttext::soundsRefused(refused));
+}
+
+QList<FileRef> AppShell::sweepBesidePackage(FileRef* package, FileRef* parent) const
+{
+    if (gCurrentWorld->getPackageAlias().resolve(package) != status::kOK || package->parent(parent) != status::kOK)
+        return {};
+    return sweepSaveLeftovers(*parent, package->name());
+}
+
+void AppShell::offerInterruptedSave()
+{
+    FileRef package, parent;
+    const QList<FileRef> copies = sweepBesidePackage(&package, &parent);
+    if (copies.isEmpty() || m_navInterruptedSaveDialog)
+        return;
+    const FileRef copy = copies.constFirst();
+    const FileAlias opened = gCurrentWorld->getPackageAlias();
+    m_navInterruptedSaveDialog = true;
+    m_dialogs->offerInterruptedSave(package.displayName(), copy.path(), [this, copy, package, parent, opened](
+                                                                            ShellDialogs::InterruptedSaveAnswer answer) {
+        m_navInterruptedSaveDialog = false;
+        // Only for the world it was offered for, as it was opened.
+        if (answer != ShellDialogs::InterruptedSaveAnswer::Open || gCurrentWorld->getModified() ||
+            !(gCurrentWorld->getPackageAlias() == opened))
+            return;
+        if (const Status err = putInterruptedSaveInPlace(copy, package); err != status::kOK) {
+            m_alerts->present(alerttext::interruptedSaveNotPlaced(err, copy.path()));
+            return;
+        }
+        // The package's folder is another one now, under the same name; the world is read from
+        // it anew, which the name alone would not do.
+        FileRef placed;
+        if (FSMakeFSRefCFString(parent, package.name(), &placed) != status::kOK)
+            return;
+        Opening opening;
+        opening.load = [placed] {
+            gCurrentWorld->resetToInitialState();
+            return gCurrentWorld->loadFromPackage(placed);
+        };
+        opening.failed = [this, placed](Status err) {
+            m_alerts->present(alerttext::packageNotOpened(err, placed.path()));
+        };
+        openWorld(opening);
+    });
+}
+
+void AppShell::saveSucceeded(const SaveResult& saved)
+{
+    FileRef package, parent;
+    sweepBesidePackage(&package, &parent);
+    if (!saved.filesLeftOut.isEmpty())
+        m_alerts->present(alerttext::filesLeftOutOfSave(saved.filesLeftOut));
 }
 
 void AppShell::doOpenAppEvent()
@@ -205,6 +259,7 @@ void AppShell::doWorldSaveAsPrompt()
             if (saved.succeeded())
                 saved = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (saved.succeeded()) {
+                saveSucceeded(saved);
                 gWorldEditorWindow->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
                 if (gWorldEditorWindow->isVisible())

@@ -342,6 +342,19 @@ Status FileAlias::resolveIdentity(quint64* device, quint64* inode) const
     return status::kOK;
 }
 
+Status FileAlias::recorded(QByteArray* nativePath, quint64* device, quint64* inode) const
+{
+    if (!nativePath || !device || !inode || m_null)
+        return status::kParamError;
+    Record record;
+    if (const Status err = parseRecord(m_bytes, &record); err != status::kOK)
+        return err;
+    *nativePath = record.path;
+    *device = record.identity.device;
+    *inode = record.identity.inode;
+    return status::kOK;
+}
+
 bool FileAlias::operator==(const FileAlias& other) const
 {
     return m_null == other.m_null && m_bytes == other.m_bytes;

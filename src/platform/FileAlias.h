@@ -52,6 +52,11 @@ public:
     // the item's clean path where something is at the stored path: for comparing many aliases.
     Status resolveIdentity(quint64* device, quint64* inode) const;
 
+    // What the record holds of the item as it was when the alias was made: its path (clean,
+    // absolute, in the file system's bytes), device and inode, without looking at the disk.
+    // -50 for a malformed record or none.
+    Status recorded(QByteArray* nativePath, quint64* device, quint64* inode) const;
+
     bool operator==(const FileAlias& other) const;  // both none, or the same bytes
 
 private:

@@ -434,6 +434,45 @@ Status openChild(const FileRef& folder, const QString& name, File* out)
     return status::kOK;
 }
 
+Status openHeld(const FileRef& base, const QStringList& names, quint64 device, quint64 inode, HeldFile* out)
+{
+    *out = HeldFile();
+    if (const Status err = fault(op::kOpen); err != status::kOK)
+        return err;
+    if (names.isEmpty())
+        return status::kParamError;
+    File folder;
+    if (const Status err = openDirectory(base, &folder); err != status::kOK)
+        return err;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        if (!FileRef::isChildName(names[i]))
+            return status::kNotFound;
+        File next(::openat(folder.descriptor(), QFile::encodeName(names[i]).constData(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen())
+            return errno == ELOOP || errno == ENOTDIR ? status::kNotAFile : errnoStatus(errno);
+        folder = std::move(next);
+    }
+    const QString& name = names.constLast();
+    if (!FileRef::isChildName(name))
+        return status::kNotFound;
+    File file(::openat(folder.descriptor(), QFile::encodeName(name).constData(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen())
+        return openStatus(errno);
+    if (const Status err = keepRegularFile(&file); err != status::kOK)
+        return err;
+    struct stat st;
+    if (::fstat(file.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (quint64(st.st_dev) != device || quint64(st.st_ino) != inode)
+        return status::kNotAFile;
+    out->file = std::move(file);
+    out->folder = std::move(folder);
+    out->name = name;
+    return status::kOK;
+}
+
 Status readAll(const File& file, qsizetype maxBytes, QByteArray* out)
 {
     out->clear();
@@ -516,6 +555,20 @@ Status size(const File& file, qint64* out)
     if (::fstat(file.descriptor(), &st) != 0)
         return errnoStatus(errno);
     *out = qint64(st.st_size);
+    return status::kOK;
+}
+
+Status identify(const File& file, FileIdentity* out)
+{
+    struct stat st;
+    if (::fstat(file.descriptor(), &st) != 0)
+        return errnoStatus(errno);
+    if (!S_ISREG(st.st_mode))
+        return status::kNotAFile;
+    out->device = quint64(st.st_dev);
+    out->inode = quint64(st.st_ino);
+    out->size = qint64(st.st_size);
+    out->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return status::kOK;
 }
 
@@ -669,6 +722,34 @@ Status link(const FileRef& source, const FileRef& destinationDirectory, FileRef*
     if (::linkat(sourceDir.descriptor(), name.constData(), destination.descriptor(), name.constData(), 0) != 0)
         return errnoStatus(errno);
     return destinationDirectory.child(QFile::decodeName(name), out);
+}
+
+Status link(const HeldFile& source, const FileRef& destinationDirectory, FileRef* out)
+{
+    if (!out)
+        return status::kParamError;
+    *out = FileRef();
+    if (const Status err = fault(op::kLink); err != status::kOK)
+        return err;
+    if (!source.file.isOpen() || !source.folder.isOpen())
+        return status::kParamError;
+    struct stat held;
+    if (::fstat(source.file.descriptor(), &held) != 0)
+        return errnoStatus(errno);
+    File destination;
+    if (const Status err = openDirectory(destinationDirectory, &destination); err != status::kOK)
+        return err;
+    const QByteArray name = QFile::encodeName(source.name);
+    if (::linkat(source.folder.descriptor(), name.constData(), destination.descriptor(), name.constData(), 0) != 0)
+        return errnoStatus(errno);
+    // The entry may have been swapped since the file was opened; what was linked is looked at.
+    struct stat linked;
+    if (::fstatat(destination.descriptor(), name.constData(), &linked, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(linked.st_mode) || linked.st_dev != held.st_dev || linked.st_ino != held.st_ino) {
+        ::unlinkat(destination.descriptor(), name.constData(), 0);
+        return status::kNotAFile;
+    }
+    return destinationDirectory.child(source.name, out);
 }
 
 Status unlock(const FileRef& item)

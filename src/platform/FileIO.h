@@ -98,6 +98,21 @@ Status openForReading(const FileRef& file, File* out);
 // (-1302), and a name the child-name rule refuses names nothing (-43).
 Status openChild(const FileRef& folder, const QString& name, File* out);
 
+// A file held open for a copy, with the folder that holds it and its name there, so that it can
+// also be given a second name without its path being looked up again.
+struct HeldFile {
+    File file;
+    File folder;
+    QString name;
+};
+
+// The regular file reached from the folder `base` through `names` (folders on the way, then the
+// file), for copying: each item is opened relative to the one before, and no link is followed at
+// any step. It is kept only when it is the file with `device` and `inode`: a link, a folder that
+// is not one, a file that is not regular or another file is refused with -1302; a missing item,
+// or a name the child-name rule refuses, gives -43. Asks the hook (open).
+Status openHeld(const FileRef& base, const QStringList& names, quint64 device, quint64 inode, HeldFile* out);
+
 // The whole content of an open regular file; -1309 (and nothing read) when it holds more than
 // maxBytes. A file that grows or shrinks while it is read gives what was there at the end.
 Status readAll(const File& file, qsizetype maxBytes, QByteArray* out);
@@ -111,6 +126,8 @@ Status read(const File& file, void* buffer, qint64 count, qint64* got);
 // All `count` bytes at the file's position.
 Status write(const File& file, const void* data, qint64 count);
 Status size(const File& file, qint64* out);
+// The identity of an open regular file.
+Status identify(const File& file, FileIdentity* out);
 Status setSize(const File& file, qint64 size);
 Status seek(const File& file, qint64 position);
 // The file's data through to the disk.
@@ -133,6 +150,10 @@ Status move(const FileRef& item, const FileRef& destinationDirectory, FileRef* o
 Status exchange(const FileRef& a, const FileRef& b);
 // A second name for a regular file, under its own name in another folder of the same volume.
 Status link(const FileRef& source, const FileRef& destinationDirectory, FileRef* out);
+// The same for a held file, under its name. The new entry is kept only when it is the held file
+// itself: a file put under the name after it was opened is not linked (-1302, nothing left in
+// the destination).
+Status link(const HeldFile& source, const FileRef& destinationDirectory, FileRef* out);
 // Unlocks an item: gives its owner write permission.
 Status unlock(const FileRef& item);
 

@@ -227,6 +227,23 @@ Alert soundsRefused(const QStringList& soundNames)
                     .arg(soundNames.join(QStringLiteral(", "))));
 }
 
+Alert filesLeftOutOfSave(const QStringList& fileNames)
+{
+    const QString message = fileNames.size() == 1
+                                ? tr("A file of the world was not copied into its package.")
+                                : tr("%1 files of the world were not copied into its package.").arg(fileNames.size());
+    return make(Alert::Kind::Failure, message,
+                secondaryText(status::kOK, tr("Since the world was opened, a link or another file took their place: "
+                                              "%1. The world keeps their entries.")
+                                               .arg(fileNames.join(QStringLiteral(", ")))));
+}
+
+Alert interruptedSaveNotPlaced(Status error, const QString& copyPath)
+{
+    return failure(UNKNOWN_ERROR_OPENING_WORLD, error,
+                   tr("The newer copy could not take the world's place. It stays at “%1”.").arg(copyPath));
+}
+
 Alert saveFailed(const SaveResult& result)
 {
     return notSaved(result.status, result.recoveryPath.isNull()

@@ -30,6 +30,11 @@ Alert keptChangesNotRestored(Status error);
 // The world opened, but these of its sounds (their stored names) did not load.
 Alert soundsRefused(const QStringList& soundNames);
 
+// A save succeeded, but these files of the world (their stored names) were not copied: they were
+// no longer the files the world had loaded.
+Alert filesLeftOutOfSave(const QStringList& fileNames);
+// A newer copy left by a save cut short could not be put in the package's place.
+Alert interruptedSaveNotPlaced(Status error, const QString& copyPath);
 // A Save failed; it names where a complete copy was kept, if one was.
 Alert saveFailed(const SaveResult& result);
 // A Save As failed; the same.

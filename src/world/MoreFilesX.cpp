@@ -38,9 +38,28 @@ Status FSCopyFork(const fileio::File& source, const fileio::File& destination, v
     }
 }
 
+namespace {
+
+// Only the data is copied: no extended attributes, dates or permissions of the source.
+Status copyData(const fileio::File& in, const FileRef& destination)
+{
+    fileio::File out;
+    Status err = fileio::open(destination, fileio::Access::Write, &out);
+    if (err != status::kOK)
+        return err;
+    const std::unique_ptr<void, decltype(&std::free)> buffer(std::malloc(kCopyBufferSize), &std::free);
+    err = buffer ? FSCopyFork(in, out, buffer.get(), kCopyBufferSize) : status::kOutOfMemory;
+    // Start writing the copy out now, so that the sync before the package is put in place finds
+    // little left to do.
+    if (err == status::kOK)
+        ::sync_file_range(out.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return err;
+}
+
+}  // namespace
+
 Status myCopyFileDataForkAndType(const FileRef& source, const FileRef& destinationDirectory)
 {
-    // Only the data is copied: no extended attributes, dates or permissions of the source.
     CatalogInfo info;
     Status err = source.catalogInfo(&info);
     if (err != status::kOK)
@@ -53,17 +72,15 @@ Status myCopyFileDataForkAndType(const FileRef& source, const FileRef& destinati
     err = fileio::open(source, fileio::Access::Read, &in);
     if (err != status::kOK)
         return err;
-    fileio::File out;
-    err = fileio::open(destination, fileio::Access::Write, &out);
-    if (err != status::kOK)
+    return copyData(in, destination);
+}
+
+Status copyHeldFile(const fileio::HeldFile& source, const FileRef& destinationDirectory)
+{
+    FileRef destination;
+    if (const Status err = fileio::createFile(destinationDirectory, source.name, &destination); err != status::kOK)
         return err;
-    const std::unique_ptr<void, decltype(&std::free)> buffer(std::malloc(kCopyBufferSize), &std::free);
-    err = buffer ? FSCopyFork(in, out, buffer.get(), kCopyBufferSize) : status::kOutOfMemory;
-    // Start writing the copy out now, so that the sync before the package is put in place finds
-    // little left to do.
-    if (err == status::kOK)
-        ::sync_file_range(out.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    return err;
+    return copyData(source.file, destination);
 }
 
 Status FSDeleteContainerContents(const FileRef& directory, bool* deletedSomething)

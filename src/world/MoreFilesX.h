@@ -28,6 +28,10 @@ Status FSCopyFork(const fileio::File& source, const fileio::File& destination, v
 // that name exists there (-48). A copy that fails leaves its partial file behind.
 Status myCopyFileDataForkAndType(const FileRef& source, const FileRef& destinationDirectory);
 
+// The same from a file held open (fileio::openHeld), under the name it was opened by: the data
+// copied is that of the open file, whatever stands under its name by now.
+Status copyHeldFile(const fileio::HeldFile& source, const FileRef& destinationDirectory);
+
 // Deletes everything inside the directory, depth first, unlocking locked items; the directory
 // stays. Symbolic links inside are deleted, never followed. The first failure stops it; when
 // deletedSomething is given, it tells whether any item was deleted before that.

@@ -275,7 +275,9 @@ private:
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.
     Status savePackageContents(const FileRef& directory, const FileRef& replacedPackage);
-    Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage);
+    // `stem`: the package part of the temporary name (see sweepSaveLeftovers).
+    Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage,
+                                       const QString& stem);
 
     Status loadSoundFileIntoMovieList(bool isLoopSound, quint32 itemID);
     qint32 getUnscheduledMovie(bool isLoopSound, quint32 itemID);
@@ -333,6 +335,8 @@ private:
     qint32 numEnvironmentSounds = 0;
 
     QStringList refusedSoundNames;
+    // The files the last package written left out (see SaveResult::filesLeftOut).
+    QStringList filesLeftOutOfSave;
     LoadedPackageListener* loadedPackageListener = nullptr;
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set

@@ -11,6 +11,8 @@
 #include "world/LoadedPackageListener.h"
 #include "world/MoreFilesX.h"
 
+#include <QFile>
+
 namespace {
 
 QString key(const char* k)
@@ -83,26 +85,108 @@ bool getDouble(const PlistValue& value, double* out)
     return value.isNumber() && value.getDouble(out);
 }
 
-// True when `item` lies inside the folder `package`.
-bool isInside(const FileRef& item, const FileRef& package)
+// True when the item at `nativePath` lies inside the folder `package`.
+bool isInside(const QByteArray& nativePath, const FileRef& package)
 {
     const QByteArray prefix = package.nativePath() + '/';
-    return item.nativePath().startsWith(prefix) && package.stillExists();
+    return nativePath.startsWith(prefix) && package.stillExists();
 }
 
-// Puts a file into the package being written. A file of the package that this one replaces is
-// given a second name instead of being copied: that package's own names go away once the new
-// one is in place, so the result is the same as a copy, without writing the sound again.
-Status copyIntoPackage(const FileRef& source, const FileRef& destination, const FileRef& replacedPackage)
+// The file below `package` at the relative path, held without following a link at any step.
+Status holdBelow(const FileRef& package, const QByteArray& relativePath, quint64 device, quint64 inode,
+                 fileio::HeldFile* out)
 {
-    if (replacedPackage.isValid() && isInside(source, replacedPackage)) {
+    QStringList names;
+    for (const QByteArray& name : relativePath.split('/'))
+        names << QFile::decodeName(name);
+    return fileio::openHeld(package, names, device, inode, out);
+}
+
+// Holds the file an alias names for a copy, only while it is the file the alias was made for
+// (the one the world loaded or the user added): -1302 when it is not, and it must be left out.
+// Within the world's own package no link is followed at any step, so that a link put into the
+// package after the load cannot bring an outside file in; outside it, the links the user chose
+// are followed to the file, which must be that same file. *sourcePath: where it was found.
+Status holdCopySource(const FileAlias& alias, const FileRef& ownPackage, fileio::HeldFile* out,
+                      QByteArray* sourcePath)
+{
+    QByteArray recordedPath;
+    quint64 device = 0, inode = 0;
+    if (const Status err = alias.recorded(&recordedPath, &device, &inode); err != status::kOK)
+        return err;
+    const QByteArray prefix = ownPackage.isValid() ? ownPackage.nativePath() + '/' : QByteArray();
+    if (!prefix.isEmpty() && recordedPath.startsWith(prefix)) {
+        *sourcePath = recordedPath;
+        Status err = holdBelow(ownPackage, recordedPath.mid(prefix.size()), device, inode, out);
+        if (err != status::kNotFound)
+            return err;
+        // Renamed in its folder since: found again by its identity, and held the same way.
+        FileRef renamed;
+        if (err = alias.resolve(&renamed); err != status::kOK)
+            return err;
+        if (!renamed.nativePath().startsWith(prefix))
+            return status::kNotAFile;
+        *sourcePath = renamed.nativePath();
+        return holdBelow(ownPackage, renamed.nativePath().mid(prefix.size()), device, inode, out);
+    }
+    FileRef source, folder;
+    Status err = alias.resolve(&source);
+    if (err == status::kOK)
+        err = source.parent(&folder);
+    if (err != status::kOK)
+        return err;
+    *sourcePath = source.nativePath();
+    return fileio::openHeld(folder, {source.name()}, device, inode, out);
+}
+
+// The name an alias's file had when the alias was made: what an entry left out keeps.
+QString recordedName(const FileAlias& alias)
+{
+    QByteArray path;
+    quint64 device = 0, inode = 0;
+    if (alias.recorded(&path, &device, &inode) != status::kOK)
+        return QString();
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+// Puts a held file into the package being written. A file of the package that this one replaces
+// is given a second name instead of being copied: that package's own names go away once the new
+// one is in place, so the result is the same as a copy, without writing the sound again.
+Status copyIntoPackage(const fileio::HeldFile& source, const QByteArray& sourcePath, const FileRef& destination,
+                       const FileRef& replacedPackage)
+{
+    if (replacedPackage.isValid() && isInside(sourcePath, replacedPackage)) {
         FileRef linked;
         const Status err = fileio::link(source, destination, &linked);
         if (err == status::kOK || err == status::kDuplicateName)
             return err;
-        // Links are not possible here (another volume, a file system without them): copy.
+        // Links are not possible here (another volume, a file system without them), or another
+        // file stands under the name by now: the held file is copied.
     }
-    return myCopyFileDataForkAndType(source, destination);
+    return copyHeldFile(source, destination);
+}
+
+// One file of the world for the package being written: held, checked, then linked or copied.
+// A file that is no longer the one the world has is not copied; its name is kept, and it is
+// added to *leftOut. *storedName: the name the entry stores.
+Status putFileIntoPackage(const FileAlias& alias, const FileRef& ownPackage, const FileRef& destination,
+                          const FileRef& replacedPackage, QString* storedName, QStringList* leftOut)
+{
+    fileio::HeldFile source;
+    QByteArray sourcePath;
+    Status err = holdCopySource(alias, ownPackage, &source, &sourcePath);
+    if (err == status::kNotAFile) {
+        *storedName = recordedName(alias);
+        leftOut->append(*storedName);
+        return storableFileName(*storedName);
+    }
+    if (err == status::kOK) {
+        *storedName = source.name;
+        err = storableFileName(source.name);
+    }
+    if (err == status::kOK)
+        err = copyIntoPackage(source, sourcePath, destination, replacedPackage);
+    return err;
 }
 
 }  // namespace
@@ -338,19 +422,17 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
 
     // The first failure stops the copying; the arrays are still entered so that the dictionary
     // stays whole.
+    filesLeftOutOfSave.clear();
+    FileRef ownPackage;
+    if (packageAlias.isNull() || packageAlias.resolve(&ownPackage) != status::kOK)
+        ownPackage = FileRef();
     Status err = status::kOK;
     if (!pictureFileAlias.isNull()) {
-        FileRef picture;
-        CatalogInfo info;
-        err = pictureFileAlias.resolve(&picture);
+        QString storedName;
+        err = putFileIntoPackage(pictureFileAlias, ownPackage, directory, replacedPackage, &storedName,
+                                 &filesLeftOutOfSave);
         if (err == status::kOK)
-            err = picture.catalogInfo(&info);
-        if (err == status::kOK)
-            err = storableFileName(info.name);
-        if (err == status::kOK) {
-            root.insert(key(PICTURE_FILENAME_KEY), PlistValue::fromString(info.name));
-            err = copyIntoPackage(picture, directory, replacedPackage);
-        }
+            root.insert(key(PICTURE_FILENAME_KEY), PlistValue::fromString(storedName));
     }
 
     for (const SoundTable& table : kSoundTables) {
@@ -361,19 +443,13 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         PlistArray entries;
         for (qint32 i = 0; i < count && err == status::kOK; ++i) {
             const FileAlias& alias = table.isLoopSound ? loopSoundAliases[size_t(i)] : environmentSoundAliases[size_t(i)];
-            FileRef sound;
-            CatalogInfo info;
-            err = alias.resolve(&sound);
-            if (err == status::kOK)
-                err = sound.catalogInfo(&info);
-            if (err == status::kOK)
-                err = storableFileName(info.name);
+            QString storedName;
+            err = putFileIntoPackage(alias, ownPackage, folder, replacedPackage, &storedName, &filesLeftOutOfSave);
             if (err != status::kOK)
                 break;
             PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
-            entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(info.name));
+            entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(storedName));
             entries.append(PlistValue::fromDictionary(std::move(entry)));
-            err = copyIntoPackage(sound, folder, replacedPackage);
         }
         root.insert(key(table.arrayKey), PlistValue::fromArray(std::move(entries)));
     }

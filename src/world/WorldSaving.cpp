@@ -2,10 +2,11 @@
 // afterwards the world is reloaded from what was written.
 //
 // Putting it in place: the new package is written under a working name that is not a package
-// name ("temp N.vellisca.partial"), synced (every file and folder), and only then named
-// "temp N.vellisca"; it is swapped with the old item in one atomic exchange, so the package's
-// name holds the whole old or the whole new world at every moment, also across a crash or a
-// power loss, and an item named like a package beside it is always a whole one. The package
+// name (".<package>.save-<host>-<pid>-N.vellisca.partial", so that a later run can tell whose it
+// is), synced (every file and folder), and only then named without ".partial"; it is swapped
+// with the old item in one atomic exchange, so the package's name holds the whole old or the
+// whole new world at every moment, also across a crash or a power loss, and an item named like
+// a package beside it is always a whole one. The package
 // folder is then a different folder (its identity changes). The old content, now under the
 // temporary name, goes back to the working name before it is deleted, so that a deletion cut
 // short leaves no half package.
@@ -23,11 +24,112 @@
 #include "world/SoundPreviewControl.h"
 #include "world/WorldSaving.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
-constexpr char TEMP_PREFIX[] = "temp ";
+// Between the package's name and the save's owner in a temporary package's name.
+constexpr char TEMP_INFIX[] = ".save-";
 // Appended to the temporary package's name while it is incomplete.
 constexpr char PARTIAL_SUFFIX[] = ".partial";
+// The package part of a temporary name for a copy that replaces no package.
+constexpr char COPY_STEM[] = "copy";
+// Parts of a temporary name are cut to these lengths (UTF-16 units), so that the whole stays a
+// child name.
+constexpr qsizetype MAX_STEM_LENGTH = 100;
+constexpr qsizetype MAX_HOST_LENGTH = 64;
+
+QString packageExtension()
+{
+    return QLatin1Char('.') + QLatin1String(World::PACKAGENAME_EXTENSION);
+}
+
+// This host's name as a file name carries it: letters, digits and '-', anything else '_'.
+QString hostTag()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        return QStringLiteral("unknown");
+    QString tag;
+    for (const char* c = host; *c != '\0' && tag.size() < MAX_HOST_LENGTH; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-';
+        tag += plain ? QLatin1Char(*c) : QLatin1Char('_');
+    }
+    return tag;
+}
+
+// The package part of the temporary names for the package `packageName`: its name without the
+// extension, cut short where it is long.
+QString stemOf(const QString& packageName)
+{
+    QString stem = packageName;
+    if (stem.endsWith(packageExtension()))
+        stem.chop(packageExtension().size());
+    if (stem.size() > MAX_STEM_LENGTH) {
+        stem.truncate(MAX_STEM_LENGTH);
+        if (stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem;
+}
+
+// The whole name of a temporary package; the working folder adds PARTIAL_SUFFIX.
+QString temporaryName(const QString& stem, qint32 number)
+{
+    return QLatin1Char('.') + stem + QLatin1String(TEMP_INFIX) + hostTag() + QLatin1Char('-') +
+           QString::number(::getpid()) + QLatin1Char('-') + QString::number(number) + packageExtension();
+}
+
+// A temporary name read back: whose it is, and whether it is a working folder.
+struct TemporaryName {
+    QString stem;
+    QString host;
+    qint64 pid = 0;
+    bool working = false;
+};
+
+bool parseTemporaryName(const QString& name, TemporaryName* out)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.(.*)\\.save-([A-Za-z0-9_-]+)-([0-9]{1,10})-([0-9]{1,10})\\.%1(\\.partial)?$")
+            .arg(QLatin1String(World::PACKAGENAME_EXTENSION)));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    out->stem = match.captured(1);
+    out->host = match.captured(2);
+    out->pid = match.captured(3).toLongLong(&ok);
+    out->working = !match.captured(5).isEmpty();
+    return ok && out->pid > 0 && out->pid <= INT_MAX;
+}
+
+// True when the save that made the item has ended: one of this host whose process is gone. A
+// process of another user still counts as alive (EPERM), and another host's cannot be asked.
+bool madeByEndedSave(const TemporaryName& name)
+{
+    if (name.host != hostTag())
+        return false;
+    return ::kill(pid_t(name.pid), 0) != 0 && errno == ESRCH;
+}
+
+// When the package's data.plist was last written; false when it has none that can be read.
+bool dataFileWritten(const FileRef& package, qint64* modifiedNs)
+{
+    fileio::File file;
+    FileIdentity identity;
+    if (fileio::openChild(package, QLatin1String(World::DATA_FILE_NAME), &file) != status::kOK ||
+        fileio::identify(file, &identity) != status::kOK)
+        return false;
+    *modifiedNs = identity.modifiedNs;
+    return true;
+}
 
 // A written package reaches the disk before anything depends on it: its files and folders,
 // then its entry in the parent folder.
@@ -161,6 +263,57 @@ SaveResult replaceWithTempPackage(const FileRef& parent, const QString& name, co
 
 }  // namespace
 
+QList<FileRef> sweepSaveLeftovers(const FileRef& directory, const QString& packageName)
+{
+    QStringList names;
+    if (fileio::list(directory, &names) != status::kOK)
+        return {};
+    qint64 packageWritten = 0;
+    FileRef package;
+    const bool packageHasData =
+        FSMakeFSRefCFString(directory, packageName, &package) == status::kOK && dataFileWritten(package, &packageWritten);
+    QList<std::pair<qint64, FileRef>> newer;
+    for (const QString& name : std::as_const(names)) {
+        TemporaryName parsed;
+        FileRef item;
+        CatalogInfo info;
+        // Only folders (a link names no child) of the save's own pattern.
+        if (!parseTemporaryName(name, &parsed) || !madeByEndedSave(parsed) ||
+            FSMakeFSRefCFString(directory, name, &item) != status::kOK || item.catalogInfo(&info) != status::kOK ||
+            !info.isDirectory)
+            continue;
+        if (parsed.working) {
+            FSDeleteContainer(item);
+            continue;
+        }
+        qint64 written = 0;
+        if (parsed.stem == stemOf(packageName) && dataFileWritten(item, &written) &&
+            (!packageHasData || written > packageWritten))
+            newer.append({written, item});
+    }
+    std::sort(newer.begin(), newer.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<FileRef> copies;
+    for (const auto& [written, copy] : std::as_const(newer))
+        copies.append(copy);
+    return copies;
+}
+
+Status putInterruptedSaveInPlace(const FileRef& copy, const FileRef& package)
+{
+    FileRef parent;
+    CatalogInfo info;
+    Status err = package.parent(&parent);
+    if (err == status::kOK)
+        err = package.catalogInfo(&info);
+    if (err == status::kOK)
+        err = fileio::exchange(package, copy);
+    if (err != status::kOK)
+        return err;
+    fileio::sync(parent);
+    deleteReplacedItem(parent, copy.name(), info.isDirectory);
+    return status::kOK;
+}
+
 SaveResult World::doSave()
 {
     if (packageAlias.isNull())
@@ -188,7 +341,7 @@ SaveResult World::doSave()
     if (!wasPlaying)
         stop();
     modified = false;
-    return {};
+    return saved;
 }
 
 SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
@@ -219,7 +372,7 @@ SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
                 return doSave();
         }
         FileRef temp;
-        err = saveToTempUniqueNamePackage(directory, &temp, existing);
+        err = saveToTempUniqueNamePackage(directory, &temp, existing, stemOf(packageName));
         if (err != status::kOK)
             return {err};
         CatalogInfo info;
@@ -233,29 +386,31 @@ SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
             return replaced;
     }
 
+    SaveResult result;
+    result.filesLeftOut = filesLeftOutOfSave;
     packageAlias = FileAlias();
     FileRef saved;
     FSMakeFSRefCFString(directory, packageName, &saved);
     loadFromPackage(saved);
     if (wasPlaying)
         start();
-    return {};
+    return result;
 }
 
 Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package)
 {
-    return saveToTempUniqueNamePackage(parent, package, FileRef());
+    return saveToTempUniqueNamePackage(parent, package, FileRef(), QLatin1String(COPY_STEM));
 }
 
-Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage)
+Status World::saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package, const FileRef& replacedPackage,
+                                          const QString& stem)
 {
     *package = FileRef();
     QString tempName, workingName;
     FileRef found;
     Status err;
     do {
-        tempName = QLatin1String(TEMP_PREFIX) + QString::number(tempNameDraws.next()) + QLatin1Char('.') +
-                   QLatin1String(PACKAGENAME_EXTENSION);
+        tempName = temporaryName(stem, tempNameDraws.next());
         workingName = tempName + QLatin1String(PARTIAL_SUFFIX);
         err = FSMakeFSRefCFString(parent, tempName, &found);
     } while (err == status::kOK || (err == status::kNotFound && exists(parent, workingName)));
@@ -292,7 +447,7 @@ Status World::saveTemporaryCopy(const FileRef& parent, FileRef* package)
     FileRef current;
     if (packageAlias.isNull() || packageAlias.resolve(&current) != status::kOK)
         current = FileRef();
-    return saveToTempUniqueNamePackage(parent, package, current);
+    return saveToTempUniqueNamePackage(parent, package, current, QLatin1String(COPY_STEM));
 }
 
 QString World::copyDefaultSaveAsFilename(bool withExtension) const

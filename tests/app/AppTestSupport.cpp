@@ -42,6 +42,23 @@ void ScriptedDialogs::offerRecovery(const QString& worldName, const QDateTime& k
     m_recovery = std::move(done);
 }
 
+void ScriptedDialogs::offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                                           std::function<void(InterruptedSaveAnswer)> done)
+{
+    ++interruptedSaveRequests;
+    interruptedSaveWorldName = worldName;
+    interruptedSaveCopyPath = copyPath;
+    m_interruptedSave = std::move(done);
+}
+
+bool ScriptedDialogs::answerInterruptedSave(InterruptedSaveAnswer answer)
+{
+    if (!m_interruptedSave)
+        return false;
+    std::exchange(m_interruptedSave, nullptr)(answer);
+    return true;
+}
+
 bool ScriptedDialogs::answerRecovery(RecoveryAnswer answer)
 {
     if (!m_recovery)

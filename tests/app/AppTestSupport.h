@@ -24,22 +24,29 @@ public:
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
+    void offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                              std::function<void(InterruptedSaveAnswer)> done) override;
 
     bool openIsUp() const { return bool(m_open); }
     bool saveAsIsUp() const { return bool(m_save); }
     bool askIsUp() const { return bool(m_ask); }
     bool recoveryIsUp() const { return bool(m_recovery); }
+    bool interruptedSaveIsUp() const { return bool(m_interruptedSave); }
 
     // Each answers the dialog that is up; false when none is.
     bool answerOpen(const QString& chosen);  // null: Cancel
     bool answerSaveAs(const QString& folder, const QString& name);  // null folder: Cancel
     bool answerAsk(SaveChangesAnswer answer);
     bool answerRecovery(RecoveryAnswer answer);
+    bool answerInterruptedSave(InterruptedSaveAnswer answer);
 
     int openRequests = 0;
     int saveAsRequests = 0;
     int askRequests = 0;
     int recoveryRequests = 0;
+    int interruptedSaveRequests = 0;
+    QString interruptedSaveWorldName;
+    QString interruptedSaveCopyPath;
     QString recoveryWorldName;
     QDateTime recoveryKeptAt;
     QString saveAsDefaultName;
@@ -52,6 +59,7 @@ private:
     std::function<void(const QString&, const QString&)> m_save;
     std::function<void(SaveChangesAnswer)> m_ask;
     std::function<void(RecoveryAnswer)> m_recovery;
+    std::function<void(InterruptedSaveAnswer)> m_interruptedSave;
 };
 
 // A world package at `path` whose data.plist names the world `worldName`; written as text,

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "../world/WorldSavingTestSupport.h"
 #include "../world/WorldTestSupport.h"
 
 #include "app/AppMenus.h"
@@ -36,12 +37,16 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 using apptest::ScriptedDialogs;
 using Answer = ShellDialogs::SaveChangesAnswer;
+using InterruptedSaveAnswer = ShellDialogs::InterruptedSaveAnswer;
 
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(InterruptedSaveAnswer)
 
 namespace {
 
@@ -61,6 +66,24 @@ int checkedLevel(const QMenu* menu, int first)
             checked = checked == -1 ? level : -2;
     }
     return checked;
+}
+
+// The id of a process that has ended (and been reaped): no process has it for now.
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// The name a save of the package `stem`.vellisca by the process `pid` of `host` gives its
+// temporary package.
+QString saveName(const QString& stem, const QString& host, qint64 pid, int number)
+{
+    return QStringLiteral(".%1.save-%2-%3-%4.vellisca").arg(stem, host).arg(pid).arg(number);
 }
 
 QStringList itemTexts(const QMenu* menu)
@@ -109,6 +132,11 @@ private slots:
     void aFailedFallbackSaveSaysWhereTheCopyIs_data();
     void aFailedFallbackSaveSaysWhereTheCopyIs();
     void saveAsAddsTheExtensionAndKnowsTheWorld();
+    void leftoversOfEndedSavesAreSweptAtOpenAndSave_data();
+    void leftoversOfEndedSavesAreSweptAtOpenAndSave();
+    void aNewerCopyLeftByACutShortSaveIsOffered_data();
+    void aNewerCopyLeftByACutShortSaveIsOffered();
+    void aSaveNamesTheFilesItLeftOut();
     void aFailedSaveAsCallsOffWhatWaited_data();
     void aFailedSaveAsCallsOffWhatWaited();
     void withoutTrayClosingTheLastWindowQuits();
@@ -842,7 +870,7 @@ void TestAppShell::saveOnAFullDiskKeepsTheOldPackage()
     QVERIFY(endLoop->isEmpty());
     QVERIFY(gCurrentWorld->getModified());
     QCOMPARE(apptest::readFile(a + "/data.plist"), before);
-    QCOMPARE(QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir->path()).entryList({".*.save-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs_data()
@@ -880,7 +908,7 @@ void TestAppShell::aFailedFallbackSaveSaysWhereTheCopyIs()
     QVERIFY(moveFailed);
     QCOMPARE(alerts->alerts.size(), 1);
     // The copy the alert names is the one on disk.
-    const QStringList kept = QDir(dir->path()).entryList({"temp *"}, QDir::AllEntries | QDir::Hidden);
+    const QStringList kept = QDir(dir->path()).entryList({".*.save-*"}, QDir::AllEntries | QDir::Hidden);
     QCOMPARE(kept.size(), 1);
     const QString recovery = QFileInfo(dir->filePath(kept.first())).canonicalFilePath();
     QVERIFY(QFileInfo(recovery + "/data.plist").isFile());
@@ -905,6 +933,116 @@ void TestAppShell::saveAsAddsTheExtensionAndKnowsTheWorld()
     QVERIFY(!gCurrentWorld->getModified());
     QCOMPARE(gPrefs->getNumKnownWorlds(), 1);
     QCOMPARE(gPrefs->getIndKnownWorldName(0), QStringLiteral("Night"));
+}
+
+void TestAppShell::leftoversOfEndedSavesAreSweptAtOpenAndSave_data()
+{
+    QTest::addColumn<bool>("atSave");  // else at the open
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+void TestAppShell::leftoversOfEndedSavesAreSweptAtOpenAndSave()
+{
+    QFETCH(bool, atSave);
+    const QString a = packagePath(*dir, "A");
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    startShell();
+    if (atSave)
+        openWorld(a);
+    const qint64 ended = endedProcessId();
+    const QString host = savetest::hostTag();
+    const QString swept = dir->filePath(saveName("A", host, ended, 1) + ".partial");
+    const QStringList kept{
+        dir->filePath(saveName("A", host, ::getpid(), 2) + ".partial"),
+        dir->filePath(saveName("A", "elsewhere", ended, 3) + ".partial"),
+        dir->filePath("temp 1.vellisca.partial"),
+        dir->filePath("temp 2.vellisca"),
+    };
+    const QStringList leftovers = kept + QStringList{swept};
+    for (const QString& folder : leftovers)
+        QVERIFY(QDir().mkpath(folder + "/Loop Sounds"));
+
+    if (atSave) {
+        makeModified();
+        QVERIFY(dispatchCommand(command::kSave));
+        QVERIFY(!gCurrentWorld->getModified());
+    } else {
+        openWorld(a);
+    }
+    QVERIFY(!QFileInfo::exists(swept));
+    for (const QString& folder : kept)
+        QVERIFY2(QFileInfo(folder + "/Loop Sounds").isDir(), qPrintable(folder));
+    QCOMPARE(dialogs->interruptedSaveRequests, 0);
+    QVERIFY(alerts->alerts.isEmpty());
+}
+
+void TestAppShell::aNewerCopyLeftByACutShortSaveIsOffered_data()
+{
+    QTest::addColumn<InterruptedSaveAnswer>("answer");
+    QTest::newRow("open") << InterruptedSaveAnswer::Open;
+    QTest::newRow("keep") << InterruptedSaveAnswer::Keep;
+}
+
+void TestAppShell::aNewerCopyLeftByACutShortSaveIsOffered()
+{
+    QFETCH(InterruptedSaveAnswer, answer);
+    const QString a = packagePath(*dir, "A");
+    const QString copy = dir->filePath(saveName("A", savetest::hostTag(), endedProcessId(), 5));
+    QVERIFY(apptest::writeWorldPackage(a, "World A"));
+    QVERIFY(apptest::writeWorldPackage(copy, "World A, newer"));
+    {
+        QFile data(copy + "/data.plist");
+        QVERIFY(data.open(QIODevice::ReadWrite));
+        QVERIFY(data.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    }
+    const auto copyTree = savetest::treeOf(copy);
+    startShell();
+    openWorld(a);
+    QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));
+    QVERIFY(dialogs->interruptedSaveIsUp());
+    QCOMPARE(dialogs->interruptedSaveWorldName, QStringLiteral("A"));
+    QCOMPARE(dialogs->interruptedSaveCopyPath, QFileInfo(copy).canonicalFilePath());
+    QCOMPARE(savetest::treeOf(copy), copyTree);
+
+    QVERIFY(dialogs->answerInterruptedSave(answer));
+    QVERIFY(alerts->alerts.isEmpty());
+    FileRef package;
+    QCOMPARE(gCurrentWorld->getPackageAlias().resolve(&package), status::kOK);
+    QCOMPARE(package.path(), QFileInfo(a).canonicalFilePath());
+    if (answer == InterruptedSaveAnswer::Open) {
+        QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A, newer"));
+        QCOMPARE(savetest::treeOf(a), copyTree);
+        QVERIFY2(savetest::tempItemsIn(dir->path()).isEmpty(), qPrintable(savetest::tempItemsIn(dir->path()).join(',')));
+    } else {
+        QCOMPARE(gCurrentWorld->getName(), QStringLiteral("World A"));
+        QCOMPARE(savetest::treeOf(copy), copyTree);
+    }
+    QCOMPARE(dialogs->interruptedSaveRequests, 1);
+}
+
+void TestAppShell::aSaveNamesTheFilesItLeftOut()
+{
+    const QString tone = dir->filePath("tone.wav"), secret = dir->filePath("secret.txt");
+    QVERIFY(worldtest::writeToneWav(tone, 48000, 4800));
+    QVERIFY(apptest::writeFile(secret, "not for the package"));
+    startShell();
+    QVERIFY(gCurrentWorld->addLoopSound(worldtest::aliasOf(tone)));
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("A")));
+    QVERIFY(alerts->alerts.isEmpty());
+    // A link in the sound's place, after the world was loaded from the package.
+    const QString inPackage = packagePath(*dir, "A") + "/Loop Sounds/tone.wav";
+    QVERIFY(QFile::remove(inPackage));
+    QVERIFY(QFile::link(secret, inPackage));
+
+    makeModified();
+    QVERIFY(dispatchCommand(command::kSave));
+    QVERIFY(!gCurrentWorld->getModified());
+    QCOMPARE(alerts->alerts.size(), 1);
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("A file of the world was not copied into its package."));
+    QVERIFY2(alerts->alerts[0].secondaryText.contains("tone.wav"), qPrintable(alerts->alerts[0].secondaryText));
+    QVERIFY(!QFileInfo(inPackage).exists() && !QFileInfo(inPackage).isSymLink());
 }
 
 void TestAppShell::aFailedSaveAsCallsOffWhatWaited_data()

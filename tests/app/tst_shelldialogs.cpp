@@ -189,6 +189,34 @@ private slots:
         QCOMPARE(got, answer);
     }
 
+    void interruptedSaveAnswers_data()
+    {
+        QTest::addColumn<QString>("button");  // empty: the box is closed with Escape
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Open") << "Open" << int(ShellDialogs::InterruptedSaveAnswer::Open);
+        QTest::newRow("Keep") << "Keep" << int(ShellDialogs::InterruptedSaveAnswer::Keep);
+        QTest::newRow("Escape") << "" << int(ShellDialogs::InterruptedSaveAnswer::Keep);
+    }
+
+    void interruptedSaveAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QtShellDialogs dialogs;
+        int got = -1;
+        dialogs.offerInterruptedSave(QStringLiteral("Rain"), QStringLiteral("/worlds/.Rain.save-h-1-2.vellisca"),
+                                     [&](ShellDialogs::InterruptedSaveAnswer a) { got = int(a); });
+        auto* box = shownTopLevel<QMessageBox>();
+        QVERIFY(box);
+        QVERIFY(box->text().contains("Rain"));
+        QVERIFY(box->informativeText().contains("/worlds/.Rain.save-h-1-2.vellisca"));
+        if (button.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            clickButton(box, button);
+        QTRY_COMPARE(got, answer);
+    }
+
 private:
     QTemporaryDir dir;
 };

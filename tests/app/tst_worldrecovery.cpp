@@ -45,6 +45,13 @@ QStringList folderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// The same order as folderEntries gives.
+QStringList byName(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
 }  // namespace
 
 class TestWorldRecovery final : public QObject {
@@ -388,7 +395,7 @@ void TestWorldRecovery::leftoversOfACutShortWriteAreSweptAway()
     startShell();
     shell->launch({});
     QVERIFY(dialogs->recoveryIsUp());
-    QCOMPARE(folderEntries(recoveryFolder()), QStringList({QStringLiteral("recovery.json"), QFileInfo(copy).fileName()}));
+    QCOMPARE(folderEntries(recoveryFolder()), byName({QStringLiteral("recovery.json"), QFileInfo(copy).fileName()}));
     QVERIFY(dialogs->answerRecovery(RecoveryAnswer::Restore));
     QCOMPARE(recoverytest::describe(*gCurrentWorld), edited);
 }
@@ -456,7 +463,7 @@ void TestWorldRecovery::theRecordNamesACopyOnlyOnceBothAreOnTheDisk()
     QVERIFY2(unsyncedWhenNamed.isEmpty(), qPrintable(unsyncedWhenNamed));
     QVERIFY(syncrecord::wasSynced(folder));
     const QString copy = QFileInfo(shell->recovery()->currentCopyPath()).fileName();
-    QCOMPARE(folderEntries(folder), (QStringList{QLatin1String(WorldRecovery::RECORD_FILE_NAME), copy}));
+    QCOMPARE(folderEntries(folder), byName({QLatin1String(WorldRecovery::RECORD_FILE_NAME), copy}));
 }
 
 QTEST_MAIN(TestWorldRecovery)

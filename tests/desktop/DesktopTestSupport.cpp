@@ -40,6 +40,11 @@ void SilentDialogs::offerRecovery(const QString&, const QDateTime&, std::functio
     done(RecoveryAnswer::Discard);
 }
 
+void SilentDialogs::offerInterruptedSave(const QString&, const QString&, std::function<void(InterruptedSaveAnswer)> done)
+{
+    done(InterruptedSaveAnswer::Keep);
+}
+
 std::unique_ptr<AppShell> startQuietShell(const QString& preferencesPath, ShellDialogs* dialogs,
                                           AlertPresenter* alerts)
 {

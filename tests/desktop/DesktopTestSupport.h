@@ -25,7 +25,7 @@ struct Run {
 Run run(const QString& program, const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
 
-// Nothing is chosen, nothing is saved, kept changes are discarded.
+// Nothing is chosen, nothing is saved, kept changes are discarded, copies of saves cut short are kept.
 class SilentDialogs final : public ShellDialogs {
 public:
     void chooseWorldToOpen(std::function<void(const QString&)> done) override;
@@ -34,6 +34,8 @@ public:
     void askSaveChanges(const QString& worldName, bool quitting, std::function<void(SaveChangesAnswer)> done) override;
     void offerRecovery(const QString& worldName, const QDateTime& keptAt,
                        std::function<void(RecoveryAnswer)> done) override;
+    void offerInterruptedSave(const QString& worldName, const QString& copyPath,
+                              std::function<void(InterruptedSaveAnswer)> done) override;
 };
 
 // A started shell with its preferences at preferencesPath, these dialogs and alerts, no tray and

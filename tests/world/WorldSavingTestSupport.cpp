@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace savetest {
 
@@ -74,7 +75,25 @@ QMap<QString, QByteArray> treeOf(const QString& path)
 
 QStringList tempItemsIn(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral("temp *")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral(".*.save-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QString hostTag()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        return QStringLiteral("unknown");
+    QString tag = QString::fromLatin1(host).left(64);
+    for (QChar& c : tag) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    return tag;
+}
+
+QString temporaryName(const QString& stem, qint32 number)
+{
+    return QStringLiteral(".%1.save-%2-%3-%4.vellisca").arg(stem, hostTag()).arg(::getpid()).arg(number);
 }
 
 namespace {

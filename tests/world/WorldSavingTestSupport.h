@@ -32,8 +32,14 @@ inline FileAlias aliasOf(const QString& path)
 // Every item below `path` by relative path: a file's bytes, "<folder>" for a folder, "-> target"
 // for a symbolic link.
 QMap<QString, QByteArray> treeOf(const QString& path);
-// Names in `folder` that begin with "temp ".
+// Names in `folder` of the temporary packages and working folders saves make there (hidden,
+// ".save-" after the package's name).
 QStringList tempItemsIn(const QString& folder);
+// The name a save by this process gives its temporary package for the package `stem`.vellisca,
+// with `number` drawn.
+QString temporaryName(const QString& stem, qint32 number);
+// This host's name as temporary names carry it.
+QString hostTag();
 
 // What a World holds, without where its files are: texts, cross-fade, groups, sounds with their
 // settings and file names (and the bytes of each sound's file), picture name and bytes.

@@ -21,6 +21,7 @@
 
 #include <utility>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace savetest;
@@ -70,6 +71,41 @@ bool buildSmallWorld(World& world, const QString& sources, const QString& name)
     return !world.getPictureFileAlias().isNull();
 }
 
+// The id of a process that has ended (and been reaped): no process has it for now.
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A temporary name with `{host}`, `{ended}` and `{alive}` filled in.
+QString fillName(QString name, pid_t ended)
+{
+    return name.replace(QLatin1String("{host}"), hostTag())
+        .replace(QLatin1String("{ended}"), QString::number(ended))
+        .replace(QLatin1String("{alive}"), QString::number(::getpid()));
+}
+
+// The file names a table of data.plist names, in order.
+QStringList storedNames(const PlistDictionary& root, const char* arrayKey)
+{
+    QStringList names;
+    for (const PlistValue& entry : root.value(QLatin1String(arrayKey)).toArray())
+        names << entry.toDictionary().value(QLatin1String(World::SOUND_FILENAME_KEY)).toString();
+    return names;
+}
+
+bool setModified(const QString& path, int secondsFromNow)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(secondsFromNow), QFileDevice::FileModificationTime);
+}
+
 // How a save attempt may end.
 enum class Outcome { FailedClean, Succeeded, Recovered };
 
@@ -100,6 +136,13 @@ private slots:
     void everyFileOperationMayFail();
     void thePackageIsOnDiskBeforeItTakesTheName_data();
     void thePackageIsOnDiskBeforeItTakesTheName();
+
+    void onlyWorkingFoldersOfEndedSavesAreSwept_data();
+    void onlyWorkingFoldersOfEndedSavesAreSwept();
+    void wholeCopiesOfEndedSavesAreOffered_data();
+    void wholeCopiesOfEndedSavesAreOffered();
+    void aFileSwappedInSinceTheLoadIsNotCopied_data();
+    void aFileSwappedInSinceTheLoadIsNotCopied();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -395,8 +438,8 @@ void TestWorldSaving::temporaryPackageName()
     const qint32 first = names.next();
     const qint32 second = names.next();
     const qint32 third = names.next();
-    const QString taken = QStringLiteral("temp %1.vellisca").arg(first);
-    const QString takenWorking = QStringLiteral("temp %1.vellisca.partial").arg(second);
+    const QString taken = temporaryName(QStringLiteral("Target"), first);
+    const QString takenWorking = temporaryName(QStringLiteral("Target"), second) + QStringLiteral(".partial");
     QVERIFY(QDir().mkdir(path(taken)));
     QVERIFY(writeFile(path(takenWorking), "someone else's"));
 
@@ -410,12 +453,14 @@ void TestWorldSaving::temporaryPackageName()
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
     fileio::setFaultHook(nullptr);
 
-    const QString used = QStringLiteral("temp %1.vellisca").arg(third);
+    const QString used = temporaryName(QStringLiteral("Target"), third);
     seenAtExchange.sort();
     QStringList expectedSeen{taken, takenWorking, used};
     expectedSeen.sort();
     QCOMPARE(seenAtExchange, expectedSeen);
-    QVERIFY(QRegularExpression(QStringLiteral("^temp [0-9]+\\.vellisca$")).match(used).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\.Target\\.save-[A-Za-z0-9_-]+-%1-[0-9]+\\.vellisca$").arg(::getpid()))
+                .match(used)
+                .hasMatch());
     // What was there before is left alone; the save's own items are gone.
     QStringList left = tempItemsIn(m_dir->path());
     left.sort();
@@ -616,7 +661,8 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
     bool switched = false;
     fileio::setFaultHook([&](const char* operation) {
         if (qstrcmp(operation, fileio::op::kRename) == 0 && !named && !switched) {
-            const QStringList working = QDir(root).entryList({QStringLiteral("temp *.vellisca.partial")}, QDir::AllEntries);
+            const QStringList working =
+                QDir(root).entryList({QStringLiteral(".*.save-*.vellisca.partial")}, QDir::AllEntries | QDir::Hidden);
             if (working.size() == 1) {
                 named = true;
                 notOnDiskWhenNamed = syncrecord::unsyncedIn(root + QLatin1Char('/') + working.first());
@@ -644,6 +690,201 @@ void TestWorldSaving::thePackageIsOnDiskBeforeItTakesTheName()
     QVERIFY(named && switched);
     QVERIFY2(notOnDiskWhenNamed.isEmpty(), qPrintable(notOnDiskWhenNamed.join(QLatin1Char('\n'))));
     QVERIFY(entryOnDiskAtSwitch);
+}
+
+// A save cut short leaves its working folder; the next open or save beside it sweeps exactly those
+// of its own pattern whose save has ended, nothing else.
+void TestWorldSaving::onlyWorkingFoldersOfEndedSavesAreSwept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");  // "folder", "file", or "link" to a folder elsewhere
+    QTest::addColumn<bool>("swept");
+    const QString working = QStringLiteral(".Target.save-{host}-{ended}-7.vellisca.partial");
+    QTest::newRow("working folder of an ended save") << working << "folder" << true;
+    QTest::newRow("of another package of the folder")
+        << ".Other World.save-{host}-{ended}-12.vellisca.partial" << "folder" << true;
+    QTest::newRow("of a save that still runs") << ".Target.save-{host}-{alive}-7.vellisca.partial" << "folder" << false;
+    QTest::newRow("of another host") << ".Target.save-elsewhere-{ended}-7.vellisca.partial" << "folder" << false;
+    QTest::newRow("whole package of an ended save") << ".Target.save-{host}-{ended}-7.vellisca" << "folder" << false;
+    QTest::newRow("a file of the pattern") << working << "file" << false;
+    QTest::newRow("a link of the pattern") << working << "link" << false;
+    QTest::newRow("older working name") << "temp 1.vellisca.partial" << "folder" << false;
+    QTest::newRow("older whole name") << "temp 1.vellisca" << "folder" << false;
+    QTest::newRow("not hidden") << "Target.save-{host}-{ended}-7.vellisca.partial" << "folder" << false;
+    QTest::newRow("something appended") << working + ".old" << "folder" << false;
+    QTest::newRow("no number") << ".Target.save-{host}-{ended}.vellisca.partial" << "folder" << false;
+    QTest::newRow("process 0") << ".Target.save-{host}-0-7.vellisca.partial" << "folder" << false;
+    QTest::newRow("no process id can be so large")
+        << ".Target.save-{host}-99999999999-7.vellisca.partial" << "folder" << false;
+    QTest::newRow("another extension") << ".Target.save-{host}-{ended}-7.other.partial" << "folder" << false;
+}
+
+void TestWorldSaving::onlyWorkingFoldersOfEndedSavesAreSwept()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, swept);
+    World world;
+    QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Swept")));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
+    const QString item = path(fillName(name, endedProcessId()));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/Loop Sounds")));
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/Loop Sounds/kept.wav"), "kept"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(item + QStringLiteral("/Loop Sounds")));
+        QVERIFY(writeFile(item + QStringLiteral("/Loop Sounds/half.wav"), "half"));
+    } else if (kind == QLatin1String("file")) {
+        QVERIFY(writeFile(item, "a file"));
+    } else {
+        QVERIFY(QFile::link(elsewhere, item));
+    }
+    const auto package = treeOf(path(kTarget));
+    const auto elsewhereBefore = treeOf(elsewhere);
+
+    QVERIFY(sweepSaveLeftovers(refOf(m_dir->path()), kTarget).isEmpty());
+    QCOMPARE(QFileInfo(item).exists() || QFileInfo(item).isSymLink(), !swept);
+    QCOMPARE(treeOf(path(kTarget)), package);
+    QCOMPARE(treeOf(elsewhere), elsewhereBefore);
+}
+
+// A whole temporary package may hold the newest world: it is never deleted, and one newer than
+// the package is offered; once put in place, it is the package.
+void TestWorldSaving::wholeCopiesOfEndedSavesAreOffered_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("age");  // its data.plist against the package's, in seconds
+    QTest::addColumn<bool>("offered");
+    const QString whole = QStringLiteral(".Target.save-{host}-{ended}-3.vellisca");
+    QTest::newRow("newer") << whole << 10 << true;
+    QTest::newRow("older: the world the save replaced") << whole << -10 << false;
+    QTest::newRow("of another package") << ".Other.save-{host}-{ended}-3.vellisca" << 10 << false;
+    QTest::newRow("of a save that still runs") << ".Target.save-{host}-{alive}-3.vellisca" << 10 << false;
+    QTest::newRow("of another host") << ".Target.save-elsewhere-{ended}-3.vellisca" << 10 << false;
+}
+
+void TestWorldSaving::wholeCopiesOfEndedSavesAreOffered()
+{
+    QFETCH(QString, name);
+    QFETCH(int, age);
+    QFETCH(bool, offered);
+    World world;
+    QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Saved")));
+    QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
+    // The copy: the same world under another name, written by a save that ended before its switch.
+    World newer;
+    QVERIFY(buildSmallWorld(newer, path(QStringLiteral("sources")), QStringLiteral("Newer")));
+    QCOMPARE(newer.doSaveAs(refOf(m_dir->path()), QStringLiteral("made.vellisca")).status, status::kOK);
+    const QString copy = path(fillName(name, endedProcessId()));
+    QVERIFY(QDir().rename(path(QStringLiteral("made.vellisca")), copy));
+    QVERIFY(setModified(copy + QStringLiteral("/data.plist"), age));
+    const auto copyTree = treeOf(copy);
+
+    const QList<FileRef> found = sweepSaveLeftovers(refOf(m_dir->path()), kTarget);
+    QCOMPARE(found.size(), offered ? 1 : 0);
+    QCOMPARE(treeOf(copy), copyTree);
+    if (!offered)
+        return;
+    QCOMPARE(found.first().path(), refOf(copy).path());
+
+    QCOMPARE(putInterruptedSaveInPlace(found.first(), refOf(path(kTarget))), status::kOK);
+    QCOMPARE(treeOf(path(kTarget)), copyTree);
+    QVERIFY2(tempItemsIn(m_dir->path()).isEmpty(), qPrintable(tempItemsIn(m_dir->path()).join(QLatin1Char(','))));
+    World reopened;
+    QCOMPARE(reopened.loadFromPackage(refOf(path(kTarget))), status::kOK);
+    QCOMPARE(reopened.getName(), QStringLiteral("Newer"));
+}
+
+// A save copies only the files the world loaded: a link or another file put in the place of one
+// since is not copied (a link inside the package is never followed), and its entry is kept.
+void TestWorldSaving::aFileSwappedInSinceTheLoadIsNotCopied_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<bool>("fromPackage");  // the world was loaded from its package, else never saved
+    QTest::addColumn<bool>("saveAs");       // to another name, else Save over its package
+    QTest::addColumn<QString>("leftOut");   // empty: everything is copied
+    for (const bool saveAs : {false, true}) {
+        const char* how = saveAs ? "save as" : "save";
+        QTest::addRow("link to an outside file, %s", how) << "link" << true << saveAs << "loop.wav";
+        QTest::addRow("another file moved in, %s", how) << "moved in" << true << saveAs << "loop.wav";
+        QTest::addRow("sound folder swapped for a link, %s", how) << "folder link" << true << saveAs << "loop.wav";
+        QTest::addRow("picture swapped for a link, %s", how) << "picture link" << true << saveAs << "picture.png";
+        QTest::addRow("nothing swapped, %s", how) << "none" << true << saveAs << "";
+    }
+    QTest::addRow("outside source swapped for a link") << "link" << false << true << "loop.wav";
+    QTest::addRow("outside source replaced by another file") << "moved in" << false << true << "loop.wav";
+    QTest::addRow("outside source changed in place") << "in place" << false << true << "";
+    QTest::addRow("outside source chosen through a link") << "chosen link" << false << true << "";
+}
+
+void TestWorldSaving::aFileSwappedInSinceTheLoadIsNotCopied()
+{
+    QFETCH(QString, swap);
+    QFETCH(bool, fromPackage);
+    QFETCH(bool, saveAs);
+    QFETCH(QString, leftOut);
+    const QString sources = path(QStringLiteral("sources"));
+    const QByteArray secret = "the bytes of a file that is no sound of the world";
+    QVERIFY(writeFile(path(QStringLiteral("secret.txt")), secret));
+    QVERIFY(writeSound(path(QStringLiteral("other.wav")), 0.1, 1300));
+    QVERIFY(QDir().mkpath(sources));
+    if (swap == QLatin1String("chosen link")) {
+        // The user's own link, there before the sound was added.
+        QVERIFY(writeSound(path(QStringLiteral("real.wav")), 0.1, 300));
+        QVERIFY(QFile::link(path(QStringLiteral("real.wav")), sources + QStringLiteral("/loop.wav")));
+    }
+    World world;
+    QVERIFY(buildSmallWorld(world, sources, QStringLiteral("Swapped")));
+    if (fromPackage)
+        QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
+    const QString home = fromPackage ? path(kTarget) : sources;
+    const QString loop = home + (fromPackage ? QStringLiteral("/Loop Sounds/loop.wav") : QStringLiteral("/loop.wav"));
+
+    if (swap == QLatin1String("link")) {
+        QVERIFY(QFile::remove(loop));
+        QVERIFY(QFile::link(path(QStringLiteral("secret.txt")), loop));
+    } else if (swap == QLatin1String("moved in")) {
+        QVERIFY(::rename(QFile::encodeName(path(QStringLiteral("other.wav"))).constData(),
+                         QFile::encodeName(loop).constData()) == 0);
+    } else if (swap == QLatin1String("folder link")) {
+        const QString evil = path(QStringLiteral("evil"));
+        QVERIFY(QDir().mkpath(evil));
+        QVERIFY(writeFile(evil + QStringLiteral("/loop.wav"), secret));
+        QVERIFY(QDir().rename(home + QStringLiteral("/Loop Sounds"), path(QStringLiteral("moved away"))));
+        QVERIFY(QFile::link(evil, home + QStringLiteral("/Loop Sounds")));
+    } else if (swap == QLatin1String("picture link")) {
+        QVERIFY(QFile::remove(home + QStringLiteral("/picture.png")));
+        QVERIFY(QFile::link(path(QStringLiteral("secret.txt")), home + QStringLiteral("/picture.png")));
+    } else if (swap == QLatin1String("in place")) {
+        QVERIFY(writeSound(path(QStringLiteral("changed.wav")), 0.1, 1700));
+        QVERIFY(writeFile(loop, readFile(path(QStringLiteral("changed.wav")))));
+    }
+    const QByteArray loopNow = readFile(QFileInfo(loop).canonicalFilePath());
+
+    world.setAuthor(QStringLiteral("after the swap"));
+    const QString target = saveAs ? path(QStringLiteral("Copy.vellisca")) : path(kTarget);
+    const SaveResult saved = saveAs ? world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Copy.vellisca")) : world.doSave();
+    QCOMPARE(saved.status, status::kOK);
+    QCOMPARE(saved.filesLeftOut, leftOut.isEmpty() ? QStringList() : QStringList{leftOut});
+
+    const auto written = treeOf(target);
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        QVERIFY2(!it.value().contains(secret) && !it.value().startsWith("-> "), qPrintable(it.key()));
+    // Every entry is still there, the one left out too.
+    const PlistDictionary root = readPlist(target + QStringLiteral("/data.plist"));
+    QCOMPARE(root.value(QLatin1String(World::AUTHOR_KEY)).toString(), QStringLiteral("after the swap"));
+    // A link the user chose is followed to its file, whose name the copy takes.
+    const QString loopName = swap == QLatin1String("chosen link") ? QStringLiteral("real.wav") : QStringLiteral("loop.wav");
+    QCOMPARE(storedNames(root, World::LOOP_SOUNDS_ARRAY_KEY), QStringList{loopName});
+    QCOMPARE(storedNames(root, World::ENVIRONMENT_SOUNDS_ARRAY_KEY),
+             (QStringList{QStringLiteral("bird.wav"), QStringLiteral("wind.wav")}));
+    QCOMPARE(root.value(QLatin1String(World::PICTURE_FILENAME_KEY)).toString(), QStringLiteral("picture.png"));
+    const QString copiedLoop = target + QStringLiteral("/Loop Sounds/") + loopName;
+    QCOMPARE(QFileInfo::exists(copiedLoop), leftOut != QLatin1String("loop.wav"));
+    QCOMPARE(QFileInfo::exists(target + QStringLiteral("/picture.png")), leftOut != QLatin1String("picture.png"));
+    if (leftOut.isEmpty())
+        QCOMPARE(readFile(copiedLoop), loopNow);
+    QVERIFY2(tempItemsIn(m_dir->path()).isEmpty(), qPrintable(tempItemsIn(m_dir->path()).join(QLatin1Char(','))));
 }
 
 QTEST_GUILESS_MAIN(TestWorldSaving)

@@ -1,11 +1,13 @@
 // A save killed at a random moment: a child process saves a world of a few MB over its old
 // package and is killed with SIGKILL; afterwards the package holds the whole old or the whole
-// new world, and anything beside it named like a package is a whole one too.
+// new world, and anything beside it named like a package is a whole one too; a sweep afterwards
+// takes every working folder away and offers a whole package only where it holds the new world.
 
 #include "WorldSavingTestSupport.h"
 
 #include "audio/AudioEngine.h"
 #include "world/World.h"
+#include "world/WorldSaving.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -140,7 +143,7 @@ void TestWorldSavingCrash::killedSaveLeavesAWholeWorld()
     QVERIFY(tempItemsIn(m_root).isEmpty());
 
     QRandomGenerator random(20261218);
-    int sawOld = 0, sawNew = 0, wholeBeside = 0, workingBeside = 0;
+    int sawOld = 0, sawNew = 0, wholeBeside = 0, workingBeside = 0, wholeOffered = 0;
     for (int run = 0; run < kRuns; ++run) {
         QVERIFY(QDir(m_package).removeRecursively());
         QVERIFY(removeLeftovers(m_root));
@@ -174,10 +177,24 @@ void TestWorldSavingCrash::killedSaveLeavesAWholeWorld()
                 QVERIFY2(name.endsWith(QLatin1String(".vellisca.partial")), qPrintable(where + QStringLiteral(": ") + name));
             }
         }
+
+        // What the next open or save beside it sweeps: every working folder goes; a whole package
+        // stays, and is offered only where it holds the newer world.
+        const QList<FileRef> offered = sweepSaveLeftovers(refOf(m_root), kPackage);
+        for (const QString& name : tempItemsIn(m_root)) {
+            const QString item = m_root + QLatin1Char('/') + name;
+            QVERIFY2(name.endsWith(QLatin1String(".vellisca")), qPrintable(where + QStringLiteral(": kept ") + name));
+            const bool holdsNewer = tree == oldWorld && treeOf(item) == newWorld;
+            const bool isOffered = std::any_of(offered.cbegin(), offered.cend(),
+                                               [&](const FileRef& ref) { return ref.path() == refOf(item).path(); });
+            QVERIFY2(isOffered == holdsNewer, qPrintable(where + QStringLiteral(": ") + name));
+            wholeOffered += isOffered ? 1 : 0;
+        }
+        QVERIFY2(offered.size() <= tempItemsIn(m_root).size(), qPrintable(where));
     }
     qInfo("save %lld us; the package held the old world %d times, the new one %d times; left beside: %d whole "
-          "packages, %d working folders",
-          saveMicroseconds, sawOld, sawNew, wholeBeside, workingBeside);
+          "packages (%d of them newer, offered), %d working folders (all swept)",
+          saveMicroseconds, sawOld, sawNew, wholeBeside, wholeOffered, workingBeside);
     // The kills fell before and after the switch.
     QVERIFY2(sawOld > 0 && sawNew > 0, qPrintable(QStringLiteral("old %1, new %2").arg(sawOld).arg(sawNew)));
 }
