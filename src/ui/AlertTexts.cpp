@@ -229,19 +229,23 @@ Alert soundsRefused(const QStringList& soundNames)
 
 Alert filesLeftOutOfSave(const QStringList& fileNames)
 {
-    const QString message = fileNames.size() == 1
-                                ? tr("A file of the world was not copied into its package.")
-                                : tr("%1 files of the world were not copied into its package.").arg(fileNames.size());
+    const QString message =
+        fileNames.size() == 1
+            ? tr("“%1” was not copied into the world's package: since the world was opened, a link or another "
+                 "file took its place.").arg(fileNames.constFirst())
+            : tr("%1 files were not copied into the world's package: since the world was opened, links or other "
+                 "files took their place: %2.").arg(fileNames.size()).arg(fileNames.join(QStringLiteral(", ")));
     return make(Alert::Kind::Failure, message,
-                secondaryText(status::kOK, tr("Since the world was opened, a link or another file took their place: "
-                                              "%1. The world keeps their entries.")
-                                               .arg(fileNames.join(QStringLiteral(", ")))));
+                tr("The rest of the world was saved, and it keeps their entries. Put the files back and save again."));
 }
 
 Alert interruptedSaveNotPlaced(Status error, const QString& copyPath)
 {
-    return failure(UNKNOWN_ERROR_OPENING_WORLD, error,
-                   tr("The newer copy could not take the world's place. It stays at “%1”.").arg(copyPath));
+    return make(Alert::Kind::Failure,
+                tr("The newer copy from an interrupted save could not take the world's place; it stays at “%1”.")
+                    .arg(copyPath),
+                tr("Open it from there with Open World, or move it in place by hand."),
+                detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert saveFailed(const SaveResult& result)

@@ -1040,8 +1040,9 @@ void TestAppShell::aSaveNamesTheFilesItLeftOut()
     QVERIFY(dispatchCommand(command::kSave));
     QVERIFY(!gCurrentWorld->getModified());
     QCOMPARE(alerts->alerts.size(), 1);
-    QCOMPARE(alerts->alerts[0].message, QStringLiteral("A file of the world was not copied into its package."));
-    QVERIFY2(alerts->alerts[0].secondaryText.contains("tone.wav"), qPrintable(alerts->alerts[0].secondaryText));
+    QCOMPARE(alerts->alerts[0].message, QStringLiteral("“tone.wav” was not copied into the world's package: since the "
+                                                       "world was opened, a link or another file took its place."));
+    QVERIFY(alerts->alerts[0].secondaryText.startsWith(QStringLiteral("The rest of the world was saved")));
     QVERIFY(!QFileInfo(inPackage).exists() && !QFileInfo(inPackage).isSymLink());
 }
 

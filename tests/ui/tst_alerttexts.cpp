@@ -64,6 +64,7 @@ private slots:
         checkPlainWords(alerttext::saveAsFailed({error, QString()}), error);
         checkPlainWords(alerttext::packageNotWritable(error), error);
         checkPlainWords(alerttext::keptChangesNotRestored(error), error);
+        checkPlainWords(alerttext::interruptedSaveNotPlaced(error, package), error);
     }
 
     void theWordsOfCommonFailures_data()
