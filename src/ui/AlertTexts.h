@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+struct RefusedSounds;
+
 // What every alert of the program says, in one place: each alert made from the status and the
 // detail of what failed. A failure's message is a text of the "Errors" table; its secondary
 // text is the status in plain words with its number (none for status 0), followed by the
@@ -26,8 +28,9 @@ Alert packageNotOpened(Status error, const QString& path);
 Alert noWorldAmong(Status error, const QStringList& paths);
 // The changes an earlier run kept could not be restored.
 Alert keptChangesNotRestored(Status error);
-// The world opened, but these of its sounds (their stored names) did not load.
-Alert soundsRefused(const QStringList& soundNames);
+// The world opened, but these of its sounds did not load: missing, not playable, or beyond a
+// full list (the first names of each, and how many more).
+Alert soundsRefused(const RefusedSounds& refused);
 
 // A Save failed; it names where a complete copy was kept, if one was.
 Alert saveFailed(const SaveResult& result);

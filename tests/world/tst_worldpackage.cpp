@@ -517,37 +517,38 @@ void TestWorldPackage::badPackages_data()
     QTest::addColumn<int>("loops");
     QTest::addColumn<int>("environment");
     QTest::addColumn<bool>("loaded");  // has a package alias afterwards
-    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist not a property list") << "garbage" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist cut short") << "truncated" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false;
-    QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kFileTooLarge) << 0 << 0 << 0 << false;
+    QTest::addColumn<int>("missing");  // rows kept for entries whose files are not there or do not play
+    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist not a property list") << "garbage" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist cut short") << "truncated" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kFileTooLarge) << 0 << 0 << 0 << false << 0;
     QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kFileTooLarge) << 0 << 0 << 0
-                                                            << false;
-    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true;
-    QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
-    QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true;
-    QTest::newRow("links inside to outside") << "links" << int(status::kOK) << 0 << 0 << 0 << true;
-    QTest::newRow("Loop Sounds folder missing") << "noLoopFolder" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("Loop Sounds folder missing, no environment array") << "noLoopFolderOnly" << int(status::kNotFound) << 0
-                                                                       << 0 << 0 << true;
-    QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kNotFound) << 0 << 2 << 0
-                                                       << true;
-    QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true;
-    QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("10,000-element arrays") << "manyElements" << int(status::kOK) << World::MAX_GROUPS << 2 << 1 << true;
+                                                            << false << 0;
+    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true << 0;
+    QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true << 0;
+    QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true << 0;
+    QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true << 0;
+    QTest::newRow("links inside to outside") << "links" << int(status::kOK) << 0 << 0 << 0 << true << 2;
+    QTest::newRow("Loop Sounds folder missing") << "noLoopFolder" << int(status::kOK) << 0 << 0 << 1 << true << 1;
+    QTest::newRow("Loop Sounds folder missing, no environment array") << "noLoopFolderOnly" << int(status::kOK) << 0
+                                                                       << 0 << 0 << true << 1;
+    QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kOK) << 0 << 2 << 0
+                                                       << true << 1;
+    QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true << 1;
+    QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true << 4;
+    QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true << 2;
+    QTest::newRow("10,000-element arrays") << "manyElements" << int(status::kOK) << World::MAX_GROUPS << 2 << 1 << true << 0;
     QTest::newRow("more sounds than the table holds") << "overCapacity" << int(status::kOK) << 0 << World::MAX_LOOP_SOUNDS
-                                                      << 0 << true;
-    QTest::newRow("deeply nested values") << "nested" << int(status::kOK) << 1 << 0 << 0 << true;
-    QTest::newRow("nesting beyond the reader's limit") << "tooDeep" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("huge strings") << "hugeStrings" << int(status::kOK) << 1 << 1 << 0 << true;
+                                                      << 0 << true << 0;
+    QTest::newRow("deeply nested values") << "nested" << int(status::kOK) << 1 << 0 << 0 << true << 0;
+    QTest::newRow("nesting beyond the reader's limit") << "tooDeep" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("huge strings") << "hugeStrings" << int(status::kOK) << 1 << 1 << 0 << true << 0;
 }
 
 void TestWorldPackage::badPackages()
@@ -558,6 +559,7 @@ void TestWorldPackage::badPackages()
     QFETCH(int, loops);
     QFETCH(int, environment);
     QFETCH(bool, loaded);
+    QFETCH(int, missing);
     QVERIFY(makeBasePackage());
     const QString package = path(QStringLiteral("pkg.vellisca"));
     const QString data = package + QStringLiteral("/data.plist");
@@ -729,8 +731,27 @@ void TestWorldPackage::badPackages()
     world.setName(QStringLiteral("Previous"));
     QCOMPARE(int(world.loadFromPackage(refOf(package))), expected);
     QCOMPARE(world.getNumGroups(), groups);
-    QCOMPARE(world.getNumLoopSounds(), loops);
-    QCOMPARE(world.getNumEnvironmentSounds(), environment);
+    // The sounds that play, and the rows of those that do not (their files missing or not sound).
+    int missingLoops = 0, missingEnvironment = 0;
+    QStringList lookedFor;
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        if (const auto sound = world.getMissingLoopSound(world.getIndLoopSoundID(i))) {
+            ++missingLoops;
+            lookedFor << sound->lookedFor;
+        }
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        if (const auto sound = world.getMissingEnvironmentSound(world.getIndEnvironmentSoundID(i))) {
+            ++missingEnvironment;
+            lookedFor << sound->lookedFor;
+        }
+    }
+    QCOMPARE(world.getNumLoopSounds() - missingLoops, loops);
+    QCOMPARE(world.getNumEnvironmentSounds() - missingEnvironment, environment);
+    const int missingRows = missingLoops + missingEnvironment;
+    QCOMPARE(missingRows, missing);
+    for (const QString& place : std::as_const(lookedFor))
+        QVERIFY2(place.startsWith(package + QLatin1Char('/')), qPrintable(place));
     QCOMPARE(!world.getPackageAlias().isNull(), loaded);
     QVERIFY(!world.getModified());
     QCOMPARE(world.getName(), expectedName);
@@ -740,10 +761,17 @@ void TestWorldPackage::badPackages()
         FileRef ref;
         return alias.resolve(&ref) == status::kOK && ref.path().startsWith(package + QLatin1Char('/'));
     };
-    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
-        QVERIFY(insidePackage(world.getLoopSound(world.getIndLoopSoundID(i))));
-    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)
-        QVERIFY(insidePackage(world.getEnvironmentSound(world.getIndEnvironmentSoundID(i))));
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        const auto sound = world.getMissingLoopSound(id);
+        QVERIFY(sound ? sound->file.isNull() || insidePackage(sound->file) : insidePackage(world.getLoopSound(id)));
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        const auto sound = world.getMissingEnvironmentSound(id);
+        QVERIFY(sound ? sound->file.isNull() || insidePackage(sound->file)
+                      : insidePackage(world.getEnvironmentSound(id)));
+    }
     QCOMPARE(treeOf(m_dir->path()), before);
 }
 
