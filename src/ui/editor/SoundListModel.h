@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class World;
+struct MissingSound;
 
 // Names compared as the lists sort them: case-insensitively, with runs of digits compared by
 // their value ("Birds 2" before "birds 10"). Negative, zero or positive.
@@ -87,6 +90,8 @@ signals:
 
 private:
     QString nameOf(quint32 id) const;
+    // The item's missing sound: the sound of the world that does not play (none for a group).
+    std::optional<MissingSound> missingOf(quint32 id) const;
     QVector<quint32>& rowsOf(quint32 container);
     const QVector<quint32>* rowsOf(quint32 container) const;
     int sortedRowFor(const QVector<quint32>& rows, quint32 id) const;

@@ -41,6 +41,7 @@ struct WorldUndoStack::SoundListOps {
     quint32 (World::*idAt)(qint32) const;
     qint32 (World::*indexOf)(quint32) const;
     quint32 (World::*add)(const FileAlias&);
+    quint32 (World::*addMissing)(const MissingSound&);
     void (World::*remove)(quint32);
 };
 
@@ -90,6 +91,7 @@ void WorldUndoStack::worldLoaded()
     m_live.clear();
     m_keys.clear();
     m_files.clear();
+    m_missing.clear();
     m_pictures.clear();
     m_current = WorldSnapshot();
     m_current = capture();
@@ -117,17 +119,27 @@ void WorldUndoStack::worldSaved()
         const quint32 id = world.getIndLoopSoundID(i);
         remap(before.loopSounds[i].key, id);
         m_files.insert(before.loopSounds[i].key, world.getLoopSound(id));
+        keepMissing(before.loopSounds[i].key, world.getMissingLoopSound(id));
     }
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = world.getIndEnvironmentSoundID(i);
         remap(before.environmentSounds[i].key, id);
         m_files.insert(before.environmentSounds[i].key, world.getEnvironmentSound(id));
+        keepMissing(before.environmentSounds[i].key, world.getMissingEnvironmentSound(id));
     }
     if (before.pictureKey != 0)
         m_pictures.insert(before.pictureKey, world.getPictureFileAlias());
     m_current = capture();
     m_stack->setClean();
     followCleanState();
+}
+
+void WorldUndoStack::keepMissing(quint32 key, const std::optional<MissingSound>& missing)
+{
+    if (missing)
+        m_missing.insert(key, *missing);
+    else
+        m_missing.remove(key);
 }
 
 void WorldUndoStack::remap(quint32 key, quint32 id)
@@ -168,8 +180,10 @@ WorldSnapshot WorldUndoStack::capture()
         const quint32 id = world.getIndLoopSoundID(i);
         const quint32 key = keyOf(id);
         state.loopSounds.append({key, world.getLoopSoundVolume(id)});
-        if (!m_files.contains(key))
+        if (!m_files.contains(key)) {
             m_files.insert(key, world.getLoopSound(id));
+            keepMissing(key, world.getMissingLoopSound(id));
+        }
     }
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = world.getIndEnvironmentSoundID(i);
@@ -179,8 +193,10 @@ WorldSnapshot WorldUndoStack::capture()
                                         world.getEnvironmentSoundMaxInterval(id),
                                         world.getEnvironmentSoundMinVolume(id),
                                         world.getEnvironmentSoundMaxVolume(id)});
-        if (!m_files.contains(key))
+        if (!m_files.contains(key)) {
             m_files.insert(key, world.getEnvironmentSound(id));
+            keepMissing(key, world.getMissingEnvironmentSound(id));
+        }
     }
     return state;
 }
@@ -266,7 +282,10 @@ void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundList
     for (const Sound& sound : sounds) {
         quint32 id = liveID(sound.key);
         if ((world.*list.indexOf)(id) < 0) {
-            id = (world.*list.add)(m_files.value(sound.key));
+            // A missing sound comes back as the missing sound it was.
+            const auto missing = m_missing.constFind(sound.key);
+            id = missing != m_missing.cend() ? (world.*list.addMissing)(*missing)
+                                             : (world.*list.add)(m_files.value(sound.key));
             if (id == 0)
                 continue;
             remap(sound.key, id);
@@ -279,6 +298,7 @@ void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumEnvironmentSounds, &World::getIndEnvironmentSoundID,
                                  &World::getEnvironmentSoundIndex, &World::addEnvironmentSound,
+                                 &World::addMissingEnvironmentSound,
                                  &World::removeEnvironmentSound};
     World& world = m_world;
     // One added back comes as a lone sound, and goes into its group here.
@@ -295,7 +315,7 @@ void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumLoopSounds, &World::getIndLoopSoundID, &World::getLoopSoundIndex,
-                                 &World::addLoopSound, &World::removeLoopSound};
+                                 &World::addLoopSound, &World::addMissingLoopSound, &World::removeLoopSound};
     World& world = m_world;
     restoreSounds(target.loopSounds, kList, [&](quint32 id, const WorldSnapshot::LoopSound& sound) {
         world.setLoopSoundVolume(id, sound.volume);
