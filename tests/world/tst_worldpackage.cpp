@@ -107,6 +107,7 @@ private slots:
     void badPackages_data();
     void badPackages();
 
+    void missingSoundsAreKeptAndPlayAgain();
     void reloadingTheLoadedPackageChangesNothing();
     void failedLoadLeavesAnEmptyWorld();
     void cachedFileNameIsTheStoredName();
@@ -540,6 +541,8 @@ void TestWorldPackage::badPackages_data()
                                                                        << 0 << 0 << true << 1;
     QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kOK) << 0 << 2 << 0
                                                        << true << 1;
+    QTest::newRow("Environment Sounds folder missing, its array empty") << "noEnvironmentFolderEmpty" << int(status::kOK)
+                                                                        << 0 << 2 << 0 << true << 0;
     QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true << 1;
     QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true << 4;
     QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true << 2;
@@ -654,6 +657,9 @@ void TestWorldPackage::badPackages()
     } else if (bad == QLatin1String("noEnvironmentFolder")) {
         QVERIFY(QDir(package + QStringLiteral("/Environment Sounds")).removeRecursively());
         QVERIFY(writePlist(data, loopsAndEnvironment({soundA, soundB}, {soundC})));
+    } else if (bad == QLatin1String("noEnvironmentFolderEmpty")) {
+        QVERIFY(QDir(package + QStringLiteral("/Environment Sounds")).removeRecursively());
+        QVERIFY(writePlist(data, loopsAndEnvironment({soundA, soundB}, {})));
     } else if (bad == QLatin1String("loopFolderFile")) {
         QVERIFY(QDir(package + QStringLiteral("/Loop Sounds")).removeRecursively());
         QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds")));
@@ -773,6 +779,120 @@ void TestWorldPackage::badPackages()
                       : insidePackage(world.getEnvironmentSound(id)));
     }
     QCOMPARE(treeOf(m_dir->path()), before);
+}
+
+// A world whose loop sounds and one grouped sound have lost their files, and with a file that
+// is not sound: it opens, the missing ones keep their rows and settings and stay out of the
+// playback; Save and Save As write them back; with the files back they play.
+void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
+{
+    QVERIFY(makeBasePackage());
+    const QString package = path(QStringLiteral("pkg.vellisca"));
+    QVERIFY(writeSound(package + QStringLiteral("/Environment Sounds/d.wav"), 0.2, 700));
+    QVERIFY(writeFile(package + QStringLiteral("/Environment Sounds/e.wav"), "just text, not a sound"));
+    const auto entry = [](const char* name, std::initializer_list<std::pair<const char*, PlistValue>> more = {}) {
+        PlistDictionary d;
+        d.insert(QLatin1String(World::SOUND_FILENAME_KEY), PlistValue::fromString(QLatin1String(name)));
+        for (const auto& [k, v] : more)
+            d.insert(QLatin1String(k), v);
+        return PlistValue::fromDictionary(std::move(d));
+    };
+    QVERIFY(writeData(dict({
+        {World::GROUPS_ARRAY_KEY, array({dict({{World::GROUP_NAME_KEY, str(QStringLiteral("Frogs"))}})})},
+        {World::LOOP_SOUNDS_ARRAY_KEY,
+         array({entry("a.wav", {{World::LOOP_SOUND_VOLUME_KEY, PlistValue::fromReal(0.5)}}), entry("b.wav")})},
+        {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+         array({entry("c.wav", {{World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, integer(0)},
+                                {World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY, PlistValue::fromReal(0.25)}}),
+                entry("d.wav"), entry("e.wav")})}})));
+    const QByteArray a = readFile(package + QStringLiteral("/Loop Sounds/a.wav"));
+    const QByteArray b = readFile(package + QStringLiteral("/Loop Sounds/b.wav"));
+    const QByteArray c = readFile(package + QStringLiteral("/Environment Sounds/c.wav"));
+    for (const char* gone : {"/Loop Sounds/a.wav", "/Loop Sounds/b.wav", "/Environment Sounds/c.wav"})
+        QVERIFY(QFile::remove(package + QLatin1String(gone)));
+
+    // The entries of data.plist's tables: "name" or "name group volume" for an environment sound.
+    const auto storedEntries = [](const QString& at) {
+        PlistValue root;
+        if (readPropertyList(readFile(at + QStringLiteral("/data.plist")), &root) != status::kOK)
+            return QStringList{QStringLiteral("unreadable")};
+        QStringList out;
+        for (const char* table : {World::LOOP_SOUNDS_ARRAY_KEY, World::ENVIRONMENT_SOUNDS_ARRAY_KEY}) {
+            for (const PlistValue& element : root.value(QLatin1String(table)).toArray()) {
+                QString line = element.value(QLatin1String(World::SOUND_FILENAME_KEY)).toString();
+                double volume = 0.0;
+                qint32 group = -1;
+                if (element.value(QLatin1String(World::LOOP_SOUND_VOLUME_KEY)).getDouble(&volume))
+                    line += QStringLiteral(" %1").arg(volume);
+                if (element.value(QLatin1String(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY)).getInt32(&group) &&
+                    element.value(QLatin1String(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY)).getDouble(&volume))
+                    line += QStringLiteral(" %1 %2").arg(group).arg(volume);
+                out << line;
+            }
+        }
+        return out;
+    };
+    const QStringList stored = {"a.wav 0.5", "b.wav 1", "c.wav 0 0.25", "d.wav -1 1", "e.wav -1 1"};
+
+    auto world = std::make_unique<World>();
+    QCOMPARE(world->loadFromPackage(refOf(package)), status::kOK);
+    const RefusedSounds& refused = world->getRefusedSounds();
+    QCOMPARE(refused.notFound.first, (QStringList{"a.wav", "b.wav", "c.wav"}));
+    QCOMPARE(refused.notFound.count, 3);
+    QCOMPARE(refused.notPlayable.first, QStringList{"e.wav"});
+    QCOMPARE(world->getNumLoopSounds(), 2);
+    QCOMPARE(world->getNumEnvironmentSounds(), 3);
+    const quint32 loopA = world->getIndLoopSoundID(0), soundC = world->getIndEnvironmentSoundID(0);
+    QCOMPARE(world->getLoopSoundFilename(loopA), QStringLiteral("a.wav"));
+    QCOMPARE(world->getMissingLoopSound(loopA)->lookedFor, package + QStringLiteral("/Loop Sounds/a.wav"));
+    QCOMPARE(world->getMissingLoopSound(loopA)->reason, MissingSound::Reason::NotFound);
+    QCOMPARE(world->getLoopSoundVolume(loopA), 0.5);
+    QCOMPARE(world->getEnvironmentSoundGroupID(soundC), world->getIndGroupID(0));
+    QCOMPARE(world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(2))->reason,
+             MissingSound::Reason::NotPlayable);
+    QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(1)));
+
+    // Only d.wav plays: the loop chain and the group have nothing to draw.
+    world->start();
+    for (int tick = 0; tick < 30; ++tick)
+        world->moviesTaskTimer();
+    QCOMPARE(world->getNumMovies(), 1);
+    QCOMPARE(world->getMovieSlot(0).itemID, world->getIndEnvironmentSoundID(1));
+    world->stop();
+
+    // A small edit and Save, then Save As: the entries are all there, the file that is not
+    // sound with them.
+    world->setName(QStringLiteral("Edited"));
+    QCOMPARE(world->doSave().status, status::kOK);
+    QCOMPARE(storedEntries(package), stored);
+    QCOMPARE(world->getNumLoopSounds(), 2);
+    QVERIFY(QFile::exists(package + QStringLiteral("/Environment Sounds/e.wav")));
+    QCOMPARE(world->doSaveAs(refOf(m_dir->path()), QStringLiteral("Copy.vellisca")).status, status::kOK);
+    const QString copy = path(QStringLiteral("Copy.vellisca"));
+    QCOMPARE(storedEntries(copy), stored);
+    QCOMPARE(world->getMissingLoopSound(world->getIndLoopSoundID(0))->lookedFor,
+             copy + QStringLiteral("/Loop Sounds/a.wav"));
+    QCOMPARE(readFile(copy + QStringLiteral("/Environment Sounds/e.wav")), QByteArray("just text, not a sound"));
+
+    // The files back: at the next open they play.
+    QVERIFY(writeFile(copy + QStringLiteral("/Loop Sounds/a.wav"), a));
+    QVERIFY(writeFile(copy + QStringLiteral("/Loop Sounds/b.wav"), b));
+    QVERIFY(writeFile(copy + QStringLiteral("/Environment Sounds/c.wav"), c));
+    world = std::make_unique<World>();
+    QCOMPARE(world->loadFromPackage(refOf(copy)), status::kOK);
+    QCOMPARE(world->getRefusedSounds().notFound.count, 0);
+    QCOMPARE(world->getNumLoopSounds(), 2);
+    for (qint32 i = 0; i < 2; ++i)
+        QVERIFY(!world->getMissingLoopSound(world->getIndLoopSoundID(i)));
+    QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(0)));
+    QCOMPARE(world->getLoopSoundVolume(world->getIndLoopSoundID(0)), 0.5);
+    world->start();
+    QVERIFY(world->getNumMovies() >= 2);
+    bool loopScheduled = false;
+    for (qint32 i = 0; i < world->getNumMovies(); ++i)
+        loopScheduled = loopScheduled || (world->getMovieSlot(i).isLoopSound && world->getMovieSlot(i).scheduledTime > 0.0);
+    QVERIFY(loopScheduled);
+    world->stop();
 }
 
 void TestWorldPackage::reloadingTheLoadedPackageChangesNothing()
