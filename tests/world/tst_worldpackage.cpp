@@ -789,6 +789,7 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
     QVERIFY(makeBasePackage());
     const QString package = path(QStringLiteral("pkg.vellisca"));
     QVERIFY(writeSound(package + QStringLiteral("/Environment Sounds/d.wav"), 0.2, 700));
+    QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds/z.wav"), 0.2, 800));
     QVERIFY(writeFile(package + QStringLiteral("/Environment Sounds/e.wav"), "just text, not a sound"));
     const auto entry = [](const char* name, std::initializer_list<std::pair<const char*, PlistValue>> more = {}) {
         PlistDictionary d;
@@ -800,7 +801,8 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
     QVERIFY(writeData(dict({
         {World::GROUPS_ARRAY_KEY, array({dict({{World::GROUP_NAME_KEY, str(QStringLiteral("Frogs"))}})})},
         {World::LOOP_SOUNDS_ARRAY_KEY,
-         array({entry("a.wav", {{World::LOOP_SOUND_VOLUME_KEY, PlistValue::fromReal(0.5)}}), entry("b.wav")})},
+         array({entry("a.wav", {{World::LOOP_SOUND_VOLUME_KEY, PlistValue::fromReal(0.5)}}), entry("b.wav"),
+                entry("z.wav")})},
         {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
          array({entry("c.wav", {{World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, integer(0)},
                                 {World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY, PlistValue::fromReal(0.25)}}),
@@ -832,15 +834,16 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
         }
         return out;
     };
-    const QStringList stored = {"a.wav 0.5", "b.wav 1", "c.wav 0 0.25", "d.wav -1 1", "e.wav -1 1"};
+    const QStringList stored = {"a.wav 0.5", "b.wav 1", "z.wav 1", "c.wav 0 0.25", "d.wav -1 1", "e.wav -1 1"};
 
     auto world = std::make_unique<World>();
+    world->seedRandom(1);
     QCOMPARE(world->loadFromPackage(refOf(package)), status::kOK);
     const RefusedSounds& refused = world->getRefusedSounds();
     QCOMPARE(refused.notFound.first, (QStringList{"a.wav", "b.wav", "c.wav"}));
     QCOMPARE(refused.notFound.count, 3);
     QCOMPARE(refused.notPlayable.first, QStringList{"e.wav"});
-    QCOMPARE(world->getNumLoopSounds(), 2);
+    QCOMPARE(world->getNumLoopSounds(), 3);
     QCOMPARE(world->getNumEnvironmentSounds(), 3);
     const quint32 loopA = world->getIndLoopSoundID(0), soundC = world->getIndEnvironmentSoundID(0);
     QCOMPARE(world->getLoopSoundFilename(loopA), QStringLiteral("a.wav"));
@@ -852,12 +855,17 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
              MissingSound::Reason::NotPlayable);
     QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(1)));
 
-    // Only d.wav plays: the loop chain and the group have nothing to draw.
+    // The loop chain draws its first two entries among the loops that play (z.wav), the group
+    // has nothing to draw, d.wav plays alone.
     world->start();
     for (int tick = 0; tick < 30; ++tick)
         world->moviesTaskTimer();
-    QCOMPARE(world->getNumMovies(), 1);
-    QCOMPARE(world->getMovieSlot(0).itemID, world->getIndEnvironmentSoundID(1));
+    QCOMPARE(world->getNumMovies(), 3);
+    for (qint32 i = 0; i < world->getNumMovies(); ++i) {
+        const MovieSlot& slot = world->getMovieSlot(i);
+        QCOMPARE(slot.itemID, slot.isLoopSound ? world->getIndLoopSoundID(2) : world->getIndEnvironmentSoundID(1));
+        QVERIFY(slot.scheduledTime > 0.0);
+    }
     world->stop();
 
     // A small edit and Save, then Save As: the entries are all there, the file that is not
@@ -865,7 +873,7 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
     world->setName(QStringLiteral("Edited"));
     QCOMPARE(world->doSave().status, status::kOK);
     QCOMPARE(storedEntries(package), stored);
-    QCOMPARE(world->getNumLoopSounds(), 2);
+    QCOMPARE(world->getNumLoopSounds(), 3);
     QVERIFY(QFile::exists(package + QStringLiteral("/Environment Sounds/e.wav")));
     QCOMPARE(world->doSaveAs(refOf(m_dir->path()), QStringLiteral("Copy.vellisca")).status, status::kOK);
     const QString copy = path(QStringLiteral("Copy.vellisca"));
@@ -881,8 +889,8 @@ void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
     world = std::make_unique<World>();
     QCOMPARE(world->loadFromPackage(refOf(copy)), status::kOK);
     QCOMPARE(world->getRefusedSounds().notFound.count, 0);
-    QCOMPARE(world->getNumLoopSounds(), 2);
-    for (qint32 i = 0; i < 2; ++i)
+    QCOMPARE(world->getNumLoopSounds(), 3);
+    for (qint32 i = 0; i < 3; ++i)
         QVERIFY(!world->getMissingLoopSound(world->getIndLoopSoundID(i)));
     QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(0)));
     QCOMPARE(world->getLoopSoundVolume(world->getIndLoopSoundID(0)), 0.5);
