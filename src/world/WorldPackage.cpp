@@ -7,7 +7,6 @@
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
-#include "world/AliasList.h"
 #include "world/LoadedPackageListener.h"
 #include "world/MoreFilesX.h"
 
@@ -16,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,7 +196,6 @@ Status World::loadPackage(const FileRef& package, bool reported)
         QString fileName;
         QString lookedFor;
         FileRef file;  // not valid: nothing (or no regular file) there
-        FileAlias alias;
     };
     std::vector<PlannedSound> planned[std::size(kSoundTables)];
     QStringList soundPaths;
@@ -211,6 +211,7 @@ Status World::loadPackage(const FileRef& package, bool reported)
             folder = FileRef();
         const QString folderPath = package.path() + QLatin1Char('/') + QLatin1String(table.folderName);
         QSet<QString> missingNames;
+        std::set<std::pair<quint64, quint64>> foundFiles;
         for (const PlistValue& element : entries.toArray()) {
             const PlistValue storedName = element.isDictionary() ? element.value(key(SOUND_FILENAME_KEY)) : PlistValue();
             // Only a name that can name a file of the folder makes an entry; a save could not
@@ -226,18 +227,16 @@ Status World::loadPackage(const FileRef& package, bool reported)
             }
             sound.element = element;
             sound.lookedFor = folderPath + QLatin1Char('/') + sound.fileName;
-            if (folder.isValid() && findStoredFile(folder, storedName, &sound.file) &&
-                FileAlias::make(sound.file, &sound.alias) == status::kOK) {
-                // One file named twice is one sound.
-                bool known = false;
-                for (const PlannedSound& other : planned[t])
-                    known = known || (!other.alias.isNull() && isFileAliasInList(sound.alias, &other.alias, 1));
-                if (known)
+            if (folder.isValid() && findStoredFile(folder, storedName, &sound.file)) {
+                // One file named twice is one sound; the identities of the files found were read
+                // as they were found, so a duplicate costs no look at the disk beyond its own.
+                const std::pair<quint64, quint64> identity{sound.file.device(), sound.file.inode()};
+                if (foundFiles.contains(identity))
                     continue;
+                foundFiles.insert(identity);
                 soundPaths << sound.file.path();
             } else {
                 sound.file = FileRef();
-                sound.alias = FileAlias();
                 if (missingNames.contains(sound.fileName))
                     continue;
                 missingNames.insert(sound.fileName);

@@ -20,8 +20,9 @@ int compareItemNames(const QString& a, const QString& b);
 // sounds that are in no group. Items are kept sorted by name (items without a name first;
 // equal names by item ID, so in the order they were added to the world); groups and lone
 // sounds sort together. The model is the list's own record of what it shows: it changes only
-// when the editor adds or removes items, never by itself when the World changes.
-// Main thread only.
+// when the editor adds or removes items, never by itself when the World changes. A missing
+// sound of the world (its file not found, or not a sound that plays) is shown greyed, its
+// tooltip saying where its file was looked for. Main thread only.
 class SoundListModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
