@@ -592,8 +592,12 @@ void TestWorldPackageRender::manyNamesLoadWithinAMemoryBound_data()
 void TestWorldPackageRender::manyNamesLoadWithinAMemoryBound()
 {
     QFETCH(int, names);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VELLISCA_UNDER_TSAN)
     QSKIP("a sanitizer's shadow memory is no measure of the program's own");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("a sanitizer's shadow memory is no measure of the program's own");
+#endif
 #endif
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     VELLISCA_REQUIRE_TOOL(!ffmpeg.isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
