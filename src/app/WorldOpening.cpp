@@ -93,7 +93,7 @@ Status AppShell::openSequence(const FileRef& file)
 
 void AppShell::alertRefusedSounds()
 {
-    const QStringList& refused = gCurrentWorld->getRefusedSoundNames();
+    const RefusedSounds& refused = gCurrentWorld->getRefusedSounds();
     if (refused.isEmpty())
         return;
     m_alerts->present(alerttext::soundsRefused(refused));

@@ -16,6 +16,9 @@ struct AudioLimits {
     // The output passes the look-ahead peak limiter (never above -0.1 dBFS), which delays
     // everything heard, offline renders included, by latencyFrames().
     bool peakLimiter = true;
+    // Sounds held whole take at most this much memory, all together: beyond it a short sound
+    // is streamed as a long one is, so that no world (however many sounds it names) holds more.
+    qint64 heldSoundBytes = qint64(128) << 20;
     bool operator==(const AudioLimits&) const = default;
 };
 

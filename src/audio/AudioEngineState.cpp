@@ -250,7 +250,7 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
     }
     if (data == nullptr) {
         soundloading::Limits limits;
-        limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+        limits.shortSoundSeconds = shortSecondsWithin(m_limits.heldSoundBytes - m_cache.bytesHeld());
         limits.prerollSeconds = m_limits.prerollSeconds;
         limits.openDeadlineSeconds = m_limits.openDeadlineSeconds;
         err = soundloading::load(nativePath, identity, m_rate, limits, &data);
@@ -261,6 +261,13 @@ Status AudioEngineState::soundFor(const QByteArray& nativePath, std::shared_ptr<
     }
     *out = std::move(data);
     return status::kOK;
+}
+
+// The longest sound held whole in `bytes` (none above the short-sound limit).
+double AudioEngineState::shortSecondsWithin(qint64 bytes) const
+{
+    const double seconds = double(std::max<qint64>(0, bytes)) / (double(m_rate) * 2.0 * double(sizeof(float)));
+    return std::min(m_limits.shortSoundSeconds, seconds);
 }
 
 bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSeconds)
@@ -291,6 +298,11 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
         }
         jobs.push_back(std::move(job));
     }
+    // What the sounds held whole may still take: each load takes a share of it before it
+    // starts (as much as its sound could hold whole) and gives back what it did not use, so
+    // that loads side by side never hold more together.
+    std::atomic<qint64> bytesLeft{std::max<qint64>(0, m_limits.heldSoundBytes - m_cache.bytesHeld())};
+    const qint64 wholeBytes = qint64(m_limits.shortSoundSeconds * m_rate + 1) * 2 * qint64(sizeof(float)) + kRingBytes;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
@@ -299,11 +311,17 @@ bool AudioEngineState::beginBatch(const QStringList& paths, double deadlineSecon
                 jobs[i].status = status::kSoundTimeout;
                 continue;
             }
+            qint64 share = bytesLeft.load();
+            while (!bytesLeft.compare_exchange_weak(share, share - std::min(share, wholeBytes))) {
+            }
+            share = std::min(share, wholeBytes);
             soundloading::Limits limits;
-            limits.shortSoundSeconds = m_limits.shortSoundSeconds;
+            limits.shortSoundSeconds = shortSecondsWithin(share - kRingBytes);
             limits.prerollSeconds = m_limits.prerollSeconds;
             limits.openDeadlineSeconds = std::min(m_limits.openDeadlineSeconds, left);
             jobs[i].status = soundloading::load(jobs[i].path, jobs[i].identity, m_rate, limits, &jobs[i].data);
+            const qint64 used = jobs[i].data != nullptr && !jobs[i].data->streamed ? jobs[i].data->bytesHeld() : 0;
+            bytesLeft += std::max<qint64>(0, share - used);
         }
     };
     // Four decode a world's sounds well within its deadline; more would only add threads to a

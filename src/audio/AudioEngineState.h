@@ -125,6 +125,9 @@ private:
     };
 
     AudioEngineState(int rate, const AudioEngine::Limits& limits);
+    double shortSecondsWithin(qint64 bytes) const;
+    // Room for a resampled sound's rings, beside its frames.
+    static constexpr qint64 kRingBytes = 64 * 1024;
     void shutdown();
     void fadeOutForShutdown();
     void followDevice();

@@ -191,3 +191,13 @@ void SoundCache::insert(const std::shared_ptr<SoundData>& data)
             it = it->expired() ? m_sounds.erase(it) : std::next(it);
     }
 }
+
+qint64 SoundCache::bytesHeld() const
+{
+    qint64 bytes = 0;
+    for (const std::weak_ptr<SoundData>& sound : m_sounds) {
+        if (const std::shared_ptr<SoundData> data = sound.lock())
+            bytes += data->bytesHeld();
+    }
+    return bytes;
+}

@@ -31,6 +31,9 @@ struct SoundData {
     std::vector<float> ringAfter;
     MixSource source;           // the mixer's view of `frames`
 
+    // The memory its decoded frames take.
+    qint64 bytesHeld() const { return qint64((frames.size() + ringBefore.size() + ringAfter.size()) * sizeof(float)); }
+
     // Source frames played at engine frame `position`: whole source frames, the full duration
     // once the end is reached.
     qint64 sourceTimeAt(qint64 position) const;
@@ -60,6 +63,8 @@ class SoundCache final {
 public:
     std::shared_ptr<SoundData> find(const QByteArray& nativePath, const FileIdentity& identity);
     void insert(const std::shared_ptr<SoundData>& data);
+    // The memory the decoded frames of the sounds still in use take.
+    qint64 bytesHeld() const;
 
 private:
     QHash<QByteArray, std::weak_ptr<SoundData>> m_sounds;

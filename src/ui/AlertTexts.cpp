@@ -216,15 +216,37 @@ Alert keptChangesNotRestored(Status error)
                 tr("The world opens as it was last saved."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
-Alert soundsRefused(const QStringList& soundNames)
+Alert soundsRefused(const RefusedSounds& refused)
 {
-    const QString message = soundNames.size() == 1
-                                ? tr("A sound of the world could not be loaded.")
-                                : tr("%1 sounds of the world could not be loaded.").arg(soundNames.size());
-    return make(Alert::Kind::Failure, message,
-                tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in time): "
-                   "%1. The rest of the world plays.")
-                    .arg(soundNames.join(QStringLiteral(", "))));
+    const qsizetype count = refused.notFound.count + refused.notPlayable.count + refused.beyondCapacity.count;
+    const QString message = count == 1 ? tr("A sound of the world could not be loaded.")
+                                       : tr("%1 sounds of the world could not be loaded.").arg(count);
+    // The first names of each kind, and how many more there are.
+    const auto names = [](const RefusedSounds::Names& names) {
+        QString text = names.first.join(QStringLiteral(", "));
+        if (names.count > names.first.size())
+            text = tr("%1 and %2 more").arg(text).arg(names.count - names.first.size());
+        return text;
+    };
+    QStringList parts;
+    if (refused.notFound.count > 0) {
+        parts << (refused.notFound.count == 1
+                      ? tr("A sound could not be found: %1.").arg(names(refused.notFound))
+                      : tr("%1 sounds could not be found: %2.").arg(refused.notFound.count).arg(names(refused.notFound)));
+    }
+    if (refused.notPlayable.count > 0) {
+        parts << tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in time): %1.")
+                     .arg(names(refused.notPlayable));
+    }
+    if (refused.notFound.count + refused.notPlayable.count > 0)
+        parts << tr("They stay in the world's lists and are kept when it is saved.");
+    if (refused.beyondCapacity.count > 0) {
+        parts << tr("Not loaded, beyond the %1 sounds a list holds: %2.")
+                     .arg(World::MAX_LOOP_SOUNDS)
+                     .arg(names(refused.beyondCapacity));
+    }
+    parts << tr("The rest of the world plays.");
+    return make(Alert::Kind::Failure, message, parts.join(QLatin1Char(' ')));
 }
 
 Alert filesLeftOutOfSave(const QStringList& fileNames)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+struct RefusedSounds;
+
 // What every alert of the program says, in one place: each alert made from the status and what
 // failed. A failure says in plain words what happened and to what, its secondary text what to
 // do, and its details the heading of the "Errors" table with the status in words and its number,
@@ -27,8 +29,9 @@ Alert packageNotOpened(Status error, const QString& path);
 Alert noWorldAmong(Status error, const QStringList& paths);
 // The changes an earlier run kept could not be restored.
 Alert keptChangesNotRestored(Status error);
-// The world opened, but these of its sounds (their stored names) did not load.
-Alert soundsRefused(const QStringList& soundNames);
+// The world opened, but these of its sounds did not load: missing, not playable, or beyond a
+// full list (the first names of each, and how many more).
+Alert soundsRefused(const RefusedSounds& refused);
 
 // A save succeeded, but these files of the world (their stored names) were not copied: they were
 // no longer the files the world had loaded.

@@ -42,6 +42,13 @@ void moveRow(qint32 from, qint32 to, Columns&... columns)
 
 }  // namespace
 
+void RefusedSounds::Names::add(const QString& name)
+{
+    if (first.size() < kNamesKept)
+        first.append(name);
+    ++count;
+}
+
 MovieSlot::MovieSlot() = default;
 MovieSlot::MovieSlot(MovieSlot&&) noexcept = default;
 MovieSlot& MovieSlot::operator=(MovieSlot&&) noexcept = default;
@@ -246,6 +253,7 @@ void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
         if (environmentSoundSettings[from].groupID == groupID) {
             environmentSoundAliases[from] = FileAlias();
             environmentSoundFilenames[from] = QString();
+            environmentSoundsMissing[from].reset();
             continue;
         }
         const size_t to = size_t(kept++);
@@ -254,6 +262,8 @@ void World::removeEnvironmentSoundsWithGroupID(quint32 groupID)
             environmentSoundAliases[from] = FileAlias();
             environmentSoundFilenames[to] = std::move(environmentSoundFilenames[from]);
             environmentSoundFilenames[from] = QString();
+            environmentSoundsMissing[to] = std::move(environmentSoundsMissing[from]);
+            environmentSoundsMissing[from].reset();
             environmentSoundSettings[to] = environmentSoundSettings[from];
             environmentSoundIDs[to] = environmentSoundIDs[from];
         }
@@ -283,6 +293,7 @@ void World::clearLoopSoundList()
     for (qint32 i = 0; i < numLoopSounds; ++i) {
         loopSoundAliases[size_t(i)] = FileAlias();
         loopSoundFilenames[size_t(i)] = QString();
+        loopSoundsMissing[size_t(i)].reset();
     }
     numLoopSounds = 0;
     modified = true;
@@ -295,6 +306,7 @@ void World::clearEnvironmentSoundList()
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
         environmentSoundAliases[size_t(i)] = FileAlias();
         environmentSoundFilenames[size_t(i)] = QString();
+        environmentSoundsMissing[size_t(i)].reset();
     }
     numEnvironmentSounds = 0;
     modified = true;
@@ -304,8 +316,9 @@ quint32 World::getRandomEnvironmentSoundInGroup(quint32 groupID) const
 {
     std::array<quint32, MAX_ENVIRONMENT_SOUNDS> members{};
     size_t count = 0;
+    // A missing sound never plays: the group draws among the others.
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+        if (environmentSoundSettings[size_t(i)].groupID == groupID && !environmentSoundsMissing[size_t(i)])
             members[count++] = environmentSoundIDs[size_t(i)];
     }
     if (count == 0)
@@ -380,6 +393,7 @@ quint32 World::addLoopSound(const FileAlias& alias)
     loopSoundFilenames[row] = QString();
     loopSoundVolumes[row] = 1.0;
     loopSoundIDs[row] = soundID;
+    loopSoundsMissing[row].reset();
     ++numLoopSounds;
 
     if (loadSoundFileIntoMovieList(true, soundID) != status::kOK) {
@@ -389,9 +403,77 @@ quint32 World::addLoopSound(const FileAlias& alias)
     modified = true;
 
     // The first loop sound of a playing world starts its loop chain at once.
-    if (isPlaying() && numLoopSounds == 1)
+    if (isPlaying() && numPlayableLoopSounds() == 1)
         startLoopChain(currentEventTime());
     return soundID;
+}
+
+quint32 World::addMissingLoopSound(const MissingSound& sound)
+{
+    return addMissingSound(sound, true);
+}
+
+quint32 World::addMissingEnvironmentSound(const MissingSound& sound)
+{
+    return addMissingSound(sound, false);
+}
+
+quint32 World::addMissingSound(const MissingSound& sound, bool isLoopSound)
+{
+    qint32& count = isLoopSound ? numLoopSounds : numEnvironmentSounds;
+    if (count >= (isLoopSound ? MAX_LOOP_SOUNDS : MAX_ENVIRONMENT_SOUNDS) || sound.fileName.isEmpty())
+        return 0;
+    const size_t row = size_t(count);
+    const quint32 soundID = nextItemID++;
+    if (isLoopSound) {
+        loopSoundAliases[row] = FileAlias();
+        loopSoundFilenames[row] = sound.fileName;
+        loopSoundVolumes[row] = 1.0;
+        loopSoundIDs[row] = soundID;
+        loopSoundsMissing[row] = sound;
+    } else {
+        environmentSoundAliases[row] = FileAlias();
+        environmentSoundFilenames[row] = sound.fileName;
+        environmentSoundSettings[row] = EnvironmentSoundSettings();
+        environmentSoundIDs[row] = soundID;
+        environmentSoundsMissing[row] = sound;
+    }
+    ++count;
+    modified = true;
+    return soundID;
+}
+
+std::optional<MissingSound> World::getMissingLoopSound(quint32 soundID) const
+{
+    const qint32 row = getLoopSoundIndex(soundID);
+    return row < 0 ? std::nullopt : loopSoundsMissing[size_t(row)];
+}
+
+std::optional<MissingSound> World::getMissingEnvironmentSound(quint32 soundID) const
+{
+    const qint32 row = getEnvironmentSoundIndex(soundID);
+    return row < 0 ? std::nullopt : environmentSoundsMissing[size_t(row)];
+}
+
+qint32 World::numPlayableLoopSounds() const
+{
+    qint32 count = 0;
+    for (qint32 i = 0; i < numLoopSounds; ++i)
+        count += loopSoundsMissing[size_t(i)] ? 0 : 1;
+    return count;
+}
+
+qint32 World::playableLoopSoundRow(quint32 n) const
+{
+    const qint32 playable = numPlayableLoopSounds();
+    if (playable == 0)
+        return -1;
+    qint32 left = qint32(n % quint32(playable));
+    for (qint32 i = 0; i < numLoopSounds; ++i) {
+        if (!loopSoundsMissing[size_t(i)] && left-- == 0)
+            return i;
+    }
+    return -1;
 }
 
 void World::setLoopSoundIndex(quint32 soundID, qint32 index)
@@ -399,7 +481,7 @@ void World::setLoopSoundIndex(quint32 soundID, qint32 index)
     const qint32 row = getLoopSoundIndex(soundID);
     if (row < 0 || index < 0 || index >= numLoopSounds || index == row)
         return;
-    moveRow(row, index, loopSoundAliases, loopSoundFilenames, loopSoundVolumes, loopSoundIDs);
+    moveRow(row, index, loopSoundAliases, loopSoundFilenames, loopSoundVolumes, loopSoundIDs, loopSoundsMissing);
     modified = true;
 }
 
@@ -411,10 +493,12 @@ void World::removeLoopSoundRow(qint32 row)
         loopSoundFilenames[to] = std::move(loopSoundFilenames[from]);
         loopSoundVolumes[to] = loopSoundVolumes[from];
         loopSoundIDs[to] = loopSoundIDs[from];
+        loopSoundsMissing[to] = std::move(loopSoundsMissing[from]);
     }
     --numLoopSounds;
     loopSoundAliases[size_t(numLoopSounds)] = FileAlias();
     loopSoundFilenames[size_t(numLoopSounds)] = QString();
+    loopSoundsMissing[size_t(numLoopSounds)].reset();
     modified = true;
 }
 
@@ -569,6 +653,7 @@ quint32 World::addEnvironmentSound(const FileAlias& alias, const EnvironmentSoun
         own.groupID = 0;
     }
     environmentSoundIDs[row] = soundID;
+    environmentSoundsMissing[row].reset();
     ++numEnvironmentSounds;
 
     if (loadSoundFileIntoMovieList(false, soundID) != status::kOK) {
@@ -587,7 +672,7 @@ void World::setEnvironmentSoundIndex(quint32 soundID, qint32 index)
     if (row < 0 || index < 0 || index >= numEnvironmentSounds || index == row)
         return;
     moveRow(row, index, environmentSoundAliases, environmentSoundFilenames, environmentSoundSettings,
-            environmentSoundIDs);
+            environmentSoundIDs, environmentSoundsMissing);
     modified = true;
 }
 
@@ -599,10 +684,12 @@ void World::removeEnvironmentSoundRow(qint32 row)
         environmentSoundFilenames[to] = std::move(environmentSoundFilenames[from]);
         environmentSoundSettings[to] = environmentSoundSettings[from];
         environmentSoundIDs[to] = environmentSoundIDs[from];
+        environmentSoundsMissing[to] = std::move(environmentSoundsMissing[from]);
     }
     --numEnvironmentSounds;
     environmentSoundAliases[size_t(numEnvironmentSounds)] = FileAlias();
     environmentSoundFilenames[size_t(numEnvironmentSounds)] = QString();
+    environmentSoundsMissing[size_t(numEnvironmentSounds)].reset();
     modified = true;
 }
 

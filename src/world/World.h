@@ -14,7 +14,9 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class EventLoopTimer;
@@ -28,6 +30,35 @@ struct EnvironmentSoundSettings {
     double minVolume = 1.0;
     double maxVolume = 1.0;
     quint32 groupID = 0;      // 0: no group
+};
+
+// A sound of a world's table that does not play: its entry is kept as the package had it, so
+// that a save writes it back and the world plays it once its file is there again (at the next
+// open). It takes a row of its table like any sound.
+struct MissingSound {
+    enum class Reason {
+        NotFound,     // nothing (or no regular file) where it was looked for
+        NotPlayable,  // a file is there, but not a sound that plays (or not read in time)
+    };
+    Reason reason = Reason::NotFound;
+    QString fileName;   // the stored "File Name"
+    QString lookedFor;  // where the file was looked for
+    FileAlias file;     // the file found there (NotPlayable), copied by a save; none when not found
+};
+
+// What the last load did not play, by reason, in the package's order: the first ten stored
+// names of each, and how many there were in all.
+struct RefusedSounds {
+    static constexpr int kNamesKept = 10;
+    struct Names {
+        QStringList first;
+        qsizetype count = 0;
+        void add(const QString& name);
+    };
+    Names notFound;
+    Names notPlayable;
+    Names beyondCapacity;  // entries past a full table: not looked at, not kept
+    bool isEmpty() const { return notFound.count + notPlayable.count + beyondCapacity.count == 0; }
 };
 
 // One entry of the movie table: a loaded movie of one sound with its own start time and volume.
@@ -55,6 +86,8 @@ struct WorldPackageContents {
     FileRef package;
     PlistValue root;           // data.plist
     bool isOpenWorld = false;  // the package of the world already open: nothing was read
+    // When the reading began: the loading deadline counts the whole load from here.
+    std::chrono::steady_clock::time_point readStarted = std::chrono::steady_clock::now();
 };
 
 // The one world the application holds: its texts and picture, its groups, loop sounds and
@@ -154,6 +187,10 @@ public:
     double getLoopSoundVolume(quint32 soundID) const;
     void setLoopSoundVolume(quint32 soundID, double newVolume);
     quint32 addLoopSound(const FileAlias& alias);
+    // A row for a sound that does not play (see MissingSound); 0 when the table is full.
+    quint32 addMissingLoopSound(const MissingSound& sound);
+    // The row's missing sound; none for a sound that plays.
+    std::optional<MissingSound> getMissingLoopSound(quint32 soundID) const;
     void removeLoopSound(quint32 soundID);
     void setLoopSoundIndex(quint32 soundID, qint32 index);
 
@@ -179,6 +216,8 @@ public:
     // group's pauses replace its own; a group that does not exist is none). A running playback
     // schedules it once, by those settings, as it schedules every sound when it starts.
     quint32 addEnvironmentSound(const FileAlias& alias, const EnvironmentSoundSettings& settings);
+    quint32 addMissingEnvironmentSound(const MissingSound& sound);
+    std::optional<MissingSound> getMissingEnvironmentSound(quint32 soundID) const;
     void removeEnvironmentSound(quint32 soundID);
     void setEnvironmentSoundIndex(quint32 soundID, qint32 index);
 
@@ -191,10 +230,11 @@ public:
     Status loadFromPackage(const WorldPackageContents& contents);
     // Told of every package loaded from here on (not owned; null: no one is told).
     void setLoadedPackageListener(LoadedPackageListener* listener) { loadedPackageListener = listener; }
-    // The stored names of the sounds the last load refused (files that are not playable sound,
-    // or not within the loading deadline), in the package's order; none after a load of the
-    // world already open, which reads nothing. The caller tells the user.
-    const QStringList& getRefusedSoundNames() const { return refusedSoundNames; }
+    // The sounds the last load did not play: entries whose files are missing or not playable
+    // sound (or not read within the loading deadline), kept in the tables as missing sounds,
+    // and entries beyond a full table; nothing after a load of the world already open, which
+    // reads nothing. The caller tells the user.
+    const RefusedSounds& getRefusedSounds() const { return refusedSounds; }
     SaveResult doSave();
     SaveResult doSaveAs(const FileRef& directory, const QString& packageName);
     QString copyDefaultSaveAsFilename(bool withExtension) const;
@@ -259,6 +299,11 @@ private:
     void clearEnvironmentSoundList();
     void removeEnvironmentSoundsWithGroupID(quint32 groupID);
     quint32 getRandomEnvironmentSoundInGroup(quint32 groupID) const;
+    quint32 addMissingSound(const MissingSound& sound, bool isLoopSound);
+    // The loop sounds that play, and the row of the `n`th of them (modulo their number): the
+    // playback draws among these only.
+    qint32 numPlayableLoopSounds() const;
+    qint32 playableLoopSoundRow(quint32 n) const;
     void removeLoopSoundRow(qint32 row);
     void removeEnvironmentSoundRow(qint32 row);
     void closePictureFork();
@@ -268,7 +313,8 @@ private:
     Status takePackage(const WorldPackageContents& contents, bool reported);
     bool isOpenPackage(const FileRef& package) const;
     Status savePackageContents(const FileRef& directory);
-    quint32 addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound);
+    quint32 addStoredSound(const PlistValue& element, const FileRef& file, const QString& lookedFor,
+                           bool isLoopSound);
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
     PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
@@ -326,15 +372,17 @@ private:
     std::array<QString, MAX_LOOP_SOUNDS> loopSoundFilenames;
     std::array<double, MAX_LOOP_SOUNDS> loopSoundVolumes{};
     std::array<quint32, MAX_LOOP_SOUNDS> loopSoundIDs{};
+    std::array<std::optional<MissingSound>, MAX_LOOP_SOUNDS> loopSoundsMissing;
     qint32 numLoopSounds = 0;
 
     std::array<FileAlias, MAX_ENVIRONMENT_SOUNDS> environmentSoundAliases;
     std::array<QString, MAX_ENVIRONMENT_SOUNDS> environmentSoundFilenames;
     std::array<EnvironmentSoundSettings, MAX_ENVIRONMENT_SOUNDS> environmentSoundSettings;
     std::array<quint32, MAX_ENVIRONMENT_SOUNDS> environmentSoundIDs{};
+    std::array<std::optional<MissingSound>, MAX_ENVIRONMENT_SOUNDS> environmentSoundsMissing;
     qint32 numEnvironmentSounds = 0;
 
-    QStringList refusedSoundNames;
+    RefusedSounds refusedSounds;
     // The files the last package written left out (see SaveResult::filesLeftOut).
     QStringList filesLeftOutOfSave;
     LoadedPackageListener* loadedPackageListener = nullptr;

@@ -7,11 +7,18 @@
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/PropertyList.h"
-#include "world/AliasList.h"
 #include "world/LoadedPackageListener.h"
 #include "world/MoreFilesX.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -189,6 +196,26 @@ Status putFileIntoPackage(const FileAlias& alias, const FileRef& ownPackage, con
     return err;
 }
 
+// A missing sound's entry is written back as it was read, whatever becomes of its file; a file
+// that was there (not playable here) goes along under its stored name where it can, so that
+// nothing the package held is dropped. It is not a sound of the world: a copy that fails leaves
+// the entry without its file, and the save goes on.
+void copyMissingSoundFile(const MissingSound& missing, const FileRef& ownPackage, const FileRef& folder,
+                          const FileRef& replacedPackage)
+{
+    // Held as every sound is for a save: only the file that was there at the load.
+    fileio::HeldFile source;
+    QByteArray sourcePath;
+    if (missing.file.isNull() || holdCopySource(missing.file, ownPackage, &source, &sourcePath) != status::kOK ||
+        source.name != missing.fileName)
+        return;
+    const Status err = copyIntoPackage(source, sourcePath, folder, replacedPackage);
+    FileRef partial;
+    if (err != status::kOK && err != status::kDuplicateName &&
+        FSMakeFSRefCFString(folder, missing.fileName, &partial) == status::kOK)
+        fileio::remove(partial);
+}
+
 }  // namespace
 
 Status World::loadFromPackage(const FileRef& package)
@@ -230,14 +257,15 @@ Status World::loadPackage(const FileRef& package, bool reported)
 Status World::takePackage(const WorldPackageContents& contents, bool reported)
 {
     const FileRef& package = contents.package;
+    const auto loadStarted = contents.readStarted;
     if (isOpenPackage(package)) {
-        refusedSoundNames.clear();
+        refusedSounds = RefusedSounds();
         return status::kOK;
     }
     // The world open when the package was read is no longer open: read again.
     if (contents.isOpenWorld)
         return loadPackage(package, reported);
-    refusedSoundNames.clear();
+    refusedSounds = RefusedSounds();
     resetToInitialState();
 
     const PlistValue& root = contents.root;
@@ -278,37 +306,74 @@ Status World::takePackage(const WorldPackageContents& contents, bool reported)
             setPictureFileAlias(alias);
     }
 
-    // Every sound file first, decoded side by side and each judged once, within one deadline
-    // for the whole world; the adds below then find them ready.
+    // Each table's entries in order, each file judged once, until the table is full: a missing
+    // sound takes its row as one that plays. Entries past a full table are not looked at.
+    struct PlannedSound {
+        PlistValue element;
+        QString fileName;
+        QString lookedFor;
+        FileRef file;  // not valid: nothing (or no regular file) there
+    };
+    std::vector<PlannedSound> planned[std::size(kSoundTables)];
     QStringList soundPaths;
-    for (const SoundTable& table : kSoundTables) {
-        FileRef folder;
-        const PlistValue entries = root.value(key(table.arrayKey));
-        if (!entries.isArray() || FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder) != status::kOK)
-            continue;
-        for (const PlistValue& element : entries.toArray()) {
-            FileRef file;
-            if (element.isDictionary() && findStoredFile(folder, element.value(key(SOUND_FILENAME_KEY)), &file))
-                soundPaths << file.path();
-        }
-    }
-    const AudioEngine::Batch soundBatch(soundPaths, SOUND_LOADING_DEADLINE);
-
-    Status pending = status::kOK;
-    for (const SoundTable& table : kSoundTables) {
+    for (size_t t = 0; t < std::size(kSoundTables); ++t) {
+        const SoundTable& table = kSoundTables[t];
         const PlistValue entries = root.value(key(table.arrayKey));
         if (!entries.isArray())
             continue;
+        // A folder that is not there is an empty one: archivers and version control drop
+        // empty folders. Its entries are then missing sounds.
         FileRef folder;
-        pending = FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder);
-        if (pending != status::kOK)
-            continue;
+        if (FSMakeFSRefCFString(package, QLatin1String(table.folderName), &folder) != status::kOK)
+            folder = FileRef();
+        const QString folderPath = package.path() + QLatin1Char('/') + QLatin1String(table.folderName);
+        QSet<QString> missingNames;
+        std::set<std::pair<quint64, quint64>> foundFiles;
         for (const PlistValue& element : entries.toArray()) {
-            // A full table refuses every further add; don't look for their files.
-            if ((table.isLoopSound ? numLoopSounds : numEnvironmentSounds) >= table.capacity)
-                break;
-            if (const quint32 soundID = addStoredSound(folder, element, table.isLoopSound); soundID != 0)
-                readStoredSoundSettings(soundID, element, table.isLoopSound);
+            const PlistValue storedName = element.isDictionary() ? element.value(key(SOUND_FILENAME_KEY)) : PlistValue();
+            // Only a name that can name a file of the folder makes an entry; a save could not
+            // write back another one as it stands.
+            if (!storedName.isString() || !FileRef::isChildName(storedName.toString()) ||
+                storableFileName(storedName.toString()) != status::kOK)
+                continue;
+            PlannedSound sound;
+            sound.fileName = storedName.toString();
+            if (qsizetype(planned[t].size()) >= table.capacity) {
+                refusedSounds.beyondCapacity.add(sound.fileName);
+                continue;
+            }
+            sound.element = element;
+            sound.lookedFor = folderPath + QLatin1Char('/') + sound.fileName;
+            if (folder.isValid() && findStoredFile(folder, storedName, &sound.file)) {
+                // One file named twice is one sound; the identities of the files found were read
+                // as they were found, so a duplicate costs no look at the disk beyond its own.
+                const std::pair<quint64, quint64> identity{sound.file.device(), sound.file.inode()};
+                if (foundFiles.contains(identity))
+                    continue;
+                foundFiles.insert(identity);
+                soundPaths << sound.file.path();
+            } else {
+                sound.file = FileRef();
+                if (missingNames.contains(sound.fileName))
+                    continue;
+                missingNames.insert(sound.fileName);
+            }
+            planned[t].push_back(std::move(sound));
+        }
+    }
+
+    // The files decoded side by side, within what is left of the deadline for the whole load;
+    // the adds below then find them ready.
+    const double left = SOUND_LOADING_DEADLINE -
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStarted).count();
+    const AudioEngine::Batch soundBatch(soundPaths, std::max(0.0, left));
+
+    for (size_t t = 0; t < std::size(kSoundTables); ++t) {
+        const bool isLoopSound = kSoundTables[t].isLoopSound;
+        for (const PlannedSound& sound : planned[t]) {
+            if (const quint32 soundID = addStoredSound(sound.element, sound.file, sound.lookedFor, isLoopSound);
+                soundID != 0)
+                readStoredSoundSettings(soundID, sound.element, isLoopSound);
         }
     }
 
@@ -316,36 +381,34 @@ Status World::takePackage(const WorldPackageContents& contents, bool reported)
         loadedPackageListener->packageLoaded(packageAlias, name);
 
     modified = false;
-    return pending;
+    return status::kOK;
 }
 
 // The sound a stored element names, added to its table with the stored "File Name" as its
-// cached name; 0 when the element is not a dictionary naming a file of the folder, or the add
-// fails.
-quint32 World::addStoredSound(const FileRef& folder, const PlistValue& element, bool isLoopSound)
+// cached name: as a sound that plays when its file (not valid: none was found) is one, else as
+// a missing sound. 0 when the table takes no more.
+quint32 World::addStoredSound(const PlistValue& element, const FileRef& file, const QString& lookedFor,
+                              bool isLoopSound)
 {
-    if (!element.isDictionary())
-        return 0;
-    const PlistValue fileName = element.value(key(SOUND_FILENAME_KEY));
-    FileRef file;
-    FileAlias alias;
-    if (!findStoredFile(folder, fileName, &file) || FileAlias::make(file, &alias) != status::kOK)
-        return 0;
-    const bool known = isLoopSound ? isFileAliasInList(alias, loopSoundAliases.data(), numLoopSounds)
-                                   : isFileAliasInList(alias, environmentSoundAliases.data(), numEnvironmentSounds);
-    const quint32 soundID = isLoopSound ? addLoopSound(alias) : addEnvironmentSound(alias);
-    if (soundID == 0) {
-        // Not a second entry for one file, nor a full table: the file was refused as a sound.
-        const bool full = isLoopSound ? numLoopSounds >= MAX_LOOP_SOUNDS : numEnvironmentSounds >= MAX_ENVIRONMENT_SOUNDS;
-        if (!known && !full && !refusedSoundNames.contains(fileName.toString()))
-            refusedSoundNames << fileName.toString();
-        return 0;
+    MissingSound missing;
+    missing.fileName = element.value(key(SOUND_FILENAME_KEY)).toString();
+    missing.lookedFor = lookedFor;
+    if (file.isValid() && FileAlias::make(file, &missing.file) == status::kOK) {
+        const quint32 soundID = isLoopSound ? addLoopSound(missing.file) : addEnvironmentSound(missing.file);
+        if (soundID != 0) {
+            if (isLoopSound)
+                loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = missing.fileName;
+            else
+                environmentSoundFilenames[size_t(getEnvironmentSoundIndex(soundID))] = missing.fileName;
+            return soundID;
+        }
+        missing.reason = MissingSound::Reason::NotPlayable;
+        refusedSounds.notPlayable.add(missing.fileName);
+    } else {
+        missing.file = FileAlias();
+        refusedSounds.notFound.add(missing.fileName);
     }
-    if (isLoopSound)
-        loopSoundFilenames[size_t(getLoopSoundIndex(soundID))] = fileName.toString();
-    else
-        environmentSoundFilenames[size_t(getEnvironmentSoundIndex(soundID))] = fileName.toString();
-    return soundID;
+    return isLoopSound ? addMissingLoopSound(missing) : addMissingEnvironmentSound(missing);
 }
 
 // What a stored entry holds beside its file name, taken into the sound just added.
@@ -442,6 +505,15 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         const qint32 count = table.isLoopSound ? numLoopSounds : numEnvironmentSounds;
         PlistArray entries;
         for (qint32 i = 0; i < count && err == status::kOK; ++i) {
+            const std::optional<MissingSound>& missing =
+                table.isLoopSound ? loopSoundsMissing[size_t(i)] : environmentSoundsMissing[size_t(i)];
+            if (missing) {
+                PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
+                entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(missing->fileName));
+                entries.append(PlistValue::fromDictionary(std::move(entry)));
+                copyMissingSoundFile(*missing, ownPackage, folder, replacedPackage);
+                continue;
+            }
             const FileAlias& alias = table.isLoopSound ? loopSoundAliases[size_t(i)] : environmentSoundAliases[size_t(i)];
             QString storedName;
             err = putFileIntoPackage(alias, ownPackage, folder, replacedPackage, &storedName, &filesLeftOutOfSave);

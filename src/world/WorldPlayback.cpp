@@ -121,7 +121,7 @@ void World::start()
 
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
         const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
-        if (settings.groupID != 0)
+        if (settings.groupID != 0 || environmentSoundsMissing[size_t(i)])
             continue;
         const quint32 soundID = environmentSoundIDs[size_t(i)];
         const qint32 entry = getUnscheduledMovie(false, soundID);
@@ -153,11 +153,11 @@ void World::stop()
 // before the first ends.
 void World::startLoopChain(double now)
 {
-    if (numLoopSounds < 1)
+    if (numPlayableLoopSounds() < 1)
         return;
     const double crossFade = double(loopSoundsCrossFadeDuration);
 
-    const qint32 first = scheduleDraws.next() % numLoopSounds;
+    const qint32 first = playableLoopSoundRow(scheduleDraws.next());
     const qint32 firstEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(first)]);
     // Without a first sound there is nothing to overlap: the second starts now.
     double secondStart = now;
@@ -171,7 +171,7 @@ void World::startLoopChain(double now)
     }
 
     // The second follows the first to the frame once the first has begun (armDueStarts).
-    const qint32 second = scheduleDraws.next() % numLoopSounds;
+    const qint32 second = playableLoopSoundRow(scheduleDraws.next());
     const qint32 secondEntry = getUnscheduledMovie(true, loopSoundIDs[size_t(second)]);
     if (secondEntry >= 0) {
         movies[size_t(secondEntry)].scheduledTime = secondStart;
@@ -238,7 +238,7 @@ void World::validateScheduling() const
     }
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
         const quint32 groupID = environmentSoundSettings[size_t(i)].groupID;
-        if (groupID != 0) {
+        if (groupID != 0 && !environmentSoundsMissing[size_t(i)]) {
             const qint32 g = getGroupIndex(groupID);
             if (g >= 0)
                 ++groupMembers[size_t(g)];
@@ -264,7 +264,7 @@ void World::validateScheduling() const
             report("GroupID", groupIDs[size_t(g)], groupNames[size_t(g)], groupScheduled[size_t(g)]);
     }
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        if (environmentSoundSettings[size_t(i)].groupID == 0)
+        if (environmentSoundSettings[size_t(i)].groupID == 0 && !environmentSoundsMissing[size_t(i)])
             report("EnvironmentSoundID", environmentSoundIDs[size_t(i)], environmentSoundFilenames[size_t(i)],
                    soundScheduled[size_t(i)]);
     }
@@ -318,7 +318,7 @@ void World::refreshVolume(MovieSlot& slot)
 qint64 World::loopRunRepeats(const MovieSlot& slot) const
 {
     const qint64 length = slot.movie->lengthFrames();
-    if (numLoopSounds != 1 || loopSoundsCrossFadeDuration != 0 || length <= 0)
+    if (numPlayableLoopSounds() != 1 || loopSoundsCrossFadeDuration != 0 || length <= 0)
         return 0;
     const qint64 lead = std::llround(ARMING_LEAD_SECONDS * AudioEngine::sampleRate()) + outputBlockFrames();
     return length >= lead ? 0 : (lead + length - 1) / length - 1;
@@ -466,9 +466,9 @@ void World::moviesTaskTimer()
 // end, to the frame; with no loop under way it starts now.
 void World::scheduleNextLoopSound(double now)
 {
-    if (numLoopSounds < 1)
+    if (numPlayableLoopSounds() < 1)
         return;
-    const qint32 row = scheduleDraws.next() % numLoopSounds;
+    const qint32 row = playableLoopSoundRow(scheduleDraws.next());
     const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(row)]);
     if (entry < 0)
         return;
@@ -601,7 +601,7 @@ void World::removeLoopSound(quint32 soundID)
     const qint32 row = getLoopSoundIndex(soundID);
     if (row >= 0)
         removeLoopSoundRow(row);
-    if (!running || numLoopSounds == 0)
+    if (!running || numPlayableLoopSounds() == 0)
         return;
     const double now = currentEventTime();
 
@@ -621,7 +621,7 @@ void World::removeLoopSound(quint32 soundID)
         }
         startLoopChain(now);
     } else if (state.pendingTime > 0.0) {
-        const qint32 pick = scheduleDraws.next() % numLoopSounds;
+        const qint32 pick = playableLoopSoundRow(scheduleDraws.next());
         const qint32 entry = getUnscheduledMovie(true, loopSoundIDs[size_t(pick)]);
         if (entry >= 0) {
             movies[size_t(entry)].scheduledTime = state.pendingTime;
@@ -691,7 +691,8 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
         settings.maxInterval = groupMaxIntervals[size_t(g)];
     }
     modified = true;
-    if (!running)
+    // A missing sound has no movie: no schedule changes hands.
+    if (!running || environmentSoundsMissing[size_t(row)])
         return;
 
     if (oldGroupID != 0 && (state.playing || state.pendingTime > 0.0))
@@ -707,7 +708,7 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
 
     qint32 members = 0;
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
-        if (environmentSoundSettings[size_t(i)].groupID == groupID)
+        if (environmentSoundSettings[size_t(i)].groupID == groupID && !environmentSoundsMissing[size_t(i)])
             ++members;
     }
     if (members == 1)

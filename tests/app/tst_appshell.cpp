@@ -608,6 +608,37 @@ void TestAppShell::refusedSoundsAreNamedInOneAlert()
     QCOMPARE(gCurrentWorld->getNumLoopSounds(), 1);  // world A again
     QCOMPARE(alerts->alerts.size(), 3);
     QVERIFY(alerts->alerts[2].secondaryText.contains("Rain & Wind.wav"));
+
+    // World C: its loop files are gone, twelve of them, and more environment sounds than a
+    // list holds: the first ten of each kind are named, and how many more.
+    const QString c = packagePath(*dir, "C");
+    QVERIFY(QDir().mkpath(c + "/Environment Sounds"));
+    QString loops, environment;
+    for (int i = 0; i < 12; ++i)
+        loops += QStringLiteral("<dict><key>File Name</key><string>gone %1.wav</string></dict>").arg(i);
+    for (int i = 0; i < World::MAX_ENVIRONMENT_SOUNDS + 3; ++i) {
+        const QString name = QStringLiteral("drop %1.wav").arg(i);
+        QVERIFY(QFile::copy(tone, c + "/Environment Sounds/" + name));
+        environment += QStringLiteral("<dict><key>File Name</key><string>%1</string></dict>").arg(name);
+    }
+    QVERIFY(apptest::writeFile(c + "/data.plist",
+                               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                              "<key>Loop Sounds</key><array>%1</array>"
+                                              "<key>Environment Sounds</key><array>%2</array></dict></plist>\n")
+                                   .arg(loops, environment)
+                                   .toUtf8()));
+    openWorld(c);
+    QCOMPARE(alerts->alerts.size(), 4);
+    QCOMPARE(alerts->alerts[3].message, QStringLiteral("15 sounds of the world could not be loaded."));
+    const QString said = alerts->alerts[3].secondaryText;
+    QVERIFY2(said.contains("12 sounds could not be found: gone 0.wav, gone 1.wav, gone 2.wav, gone 3.wav, gone 4.wav, "
+                           "gone 5.wav, gone 6.wav, gone 7.wav, gone 8.wav, gone 9.wav and 2 more."),
+             qPrintable(said));
+    QVERIFY2(said.contains("drop 50.wav, drop 51.wav, drop 52.wav."), qPrintable(said));
+    QVERIFY(!said.contains("drop 49.wav"));
+    QCOMPARE(gCurrentWorld->getNumLoopSounds(), 12);
+    QCOMPARE(gCurrentWorld->getNumEnvironmentSounds(), World::MAX_ENVIRONMENT_SOUNDS);
+    QVERIFY(gCurrentWorld->isPlaying());
 }
 
 void TestAppShell::volumeStepsThroughTheLevels()

@@ -13,6 +13,7 @@
 #include "world/World.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -511,6 +512,83 @@ private slots:
         verifyListsShowTheWorld();
         history().redo();
         QCOMPARE(world().getGroupName(group), QStringLiteral("Frogs"));
+    }
+
+    // A world saved, then opened with the files of a loop sound and a grouped sound gone: both
+    // are listed greyed, the tooltip saying where they were looked for; a missing sound is
+    // removed and comes back, missing still, as any removal is undone.
+    void missingSoundsAreListedAndRemovable()
+    {
+        FileRef folder;
+        QCOMPARE(FileRef::fromPath(dir->path(), &folder), status::kOK);
+        QCOMPARE(world().doSaveAs(folder, QStringLiteral("Rain.vellisca")).status, status::kOK);
+        const QString package = dir->filePath(QStringLiteral("Rain.vellisca"));
+        const QString windPath = package + QStringLiteral("/Loop Sounds/Wind.wav");
+        const QString owlPath = package + QStringLiteral("/Environment Sounds/Owl.wav");
+        QVERIFY(QFile::remove(windPath));
+        QVERIFY(QFile::remove(owlPath));
+        // Opened afresh: the world open now would not read its own package again.
+        editor.reset();
+        delete gCurrentWorld;
+        gCurrentWorld = new World;
+        editor = std::make_unique<WorldEditorWindow>(alerts);
+        FileRef packageRef;
+        QCOMPARE(FileRef::fromPath(package, &packageRef), status::kOK);
+        QCOMPARE(world().loadFromPackage(packageRef), status::kOK);
+        history().worldLoaded();
+        open();
+
+        QCOMPARE(world().getNumLoopSounds(), 2);
+        QCOMPARE(world().getNumEnvironmentSounds(), 3);
+        const auto byName = [](SoundListModel* model, const QString& name, const QModelIndex& parent = QModelIndex()) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (model->data(index, Qt::DisplayRole).toString() == name)
+                    return index;
+            }
+            return QModelIndex();
+        };
+        auto* loopModel = qobject_cast<SoundListModel*>(loopList()->model());
+        auto* environmentModel = qobject_cast<SoundListModel*>(environmentList()->model());
+        const QBrush grey = QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        const QModelIndex wind = byName(loopModel, QStringLiteral("Wind.wav"));
+        QVERIFY(wind.isValid());
+        QCOMPARE(wind.data(Qt::ForegroundRole).value<QBrush>(), grey);
+        QVERIFY2(wind.data(Qt::ToolTipRole).toString().contains(windPath), qPrintable(wind.data(Qt::ToolTipRole).toString()));
+        QVERIFY(!byName(loopModel, QStringLiteral("Rain.wav")).data(Qt::ForegroundRole).isValid());
+        // The grouped sound stays inside its group.
+        const QModelIndex birdsIndex = byName(environmentModel, QStringLiteral("Birds"));
+        QVERIFY(birdsIndex.isValid());
+        const QModelIndex owl = byName(environmentModel, QStringLiteral("Owl.wav"), birdsIndex);
+        QVERIFY(owl.isValid());
+        QCOMPARE(owl.data(Qt::ForegroundRole).value<QBrush>(), grey);
+        QVERIFY(owl.data(Qt::ToolTipRole).toString().contains(owlPath));
+        QVERIFY(!byName(environmentModel, QStringLiteral("Lark.wav"), birdsIndex).data(Qt::ForegroundRole).isValid());
+
+        const quint32 windID = loopModel->itemID(wind);
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        select(loopList(), windID);
+        editor->handleCommand(WorldEditorWindow::kRemoveLoopSounds);
+        QCOMPARE(world().getNumLoopSounds(), 1);
+        QVERIFY(world().getModified());
+        history().undo();
+        QCOMPARE(world().getNumLoopSounds(), 2);
+        QVERIFY(!world().getModified());
+        verifyListsShowTheWorld();
+        const QModelIndex back = byName(loopModel, QStringLiteral("Wind.wav"));
+        QCOMPARE(back.data(Qt::ForegroundRole).value<QBrush>(), grey);
+        const auto missing = world().getMissingLoopSound(loopModel->itemID(back));
+        QVERIFY(missing.has_value());
+        QCOMPARE(missing->lookedFor, windPath);
+        QCOMPARE(world().getLoopSoundVolume(loopModel->itemID(back)), 0.5);
+
+        // Removed for good, it is gone from the package too.
+        history().redo();
+        QCOMPARE(world().getNumLoopSounds(), 1);
+        QCOMPARE(world().doSave().status, status::kOK);
+        QCOMPARE(world().getNumLoopSounds(), 1);
+        QVERIFY(!world().getMissingLoopSound(world().getIndLoopSoundID(0)));
+        QCOMPARE(world().getNumEnvironmentSounds(), 3);
     }
 
     void undoBackToTheSavedState()

@@ -107,6 +107,7 @@ private slots:
     void badPackages_data();
     void badPackages();
 
+    void missingSoundsAreKeptAndPlayAgain();
     void reloadingTheLoadedPackageChangesNothing();
     void aRefusedPackageLeavesTheWorldAsItWas_data();
     void aRefusedPackageLeavesTheWorldAsItWas();
@@ -518,37 +519,40 @@ void TestWorldPackage::badPackages_data()
     QTest::addColumn<int>("loops");
     QTest::addColumn<int>("environment");
     QTest::addColumn<bool>("loaded");  // has a package alias afterwards
-    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist not a property list") << "garbage" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist cut short") << "truncated" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false;
-    QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false;
-    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kFileTooLarge) << 0 << 0 << 0 << false;
+    QTest::addColumn<int>("missing");  // rows kept for entries whose files are not there or do not play
+    QTest::newRow("no data.plist") << "noData" << int(status::kNotFound) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist not a property list") << "garbage" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist cut short") << "truncated" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist empty") << "empty" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("root an array") << "rootArray" << int(status::kOK) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("root a string") << "rootString" << int(status::kOK) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a folder") << "dataFolder" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a FIFO") << "dataFifo" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist a link to outside") << "dataLink" << int(status::kNotAFile) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("data.plist over the size cap") << "dataHuge" << int(status::kFileTooLarge) << 0 << 0 << 0 << false << 0;
     QTest::newRow("data.plist one byte over the size cap") << "dataOverCap" << int(status::kFileTooLarge) << 0 << 0 << 0
-                                                            << false;
-    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true;
-    QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true;
-    QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true;
-    QTest::newRow("links inside to outside") << "links" << int(status::kOK) << 0 << 0 << 0 << true;
-    QTest::newRow("Loop Sounds folder missing") << "noLoopFolder" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("Loop Sounds folder missing, no environment array") << "noLoopFolderOnly" << int(status::kNotFound) << 0
-                                                                       << 0 << 0 << true;
-    QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kNotFound) << 0 << 2 << 0
-                                                       << true;
-    QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true;
-    QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true;
-    QTest::newRow("10,000-element arrays") << "manyElements" << int(status::kOK) << World::MAX_GROUPS << 2 << 1 << true;
+                                                            << false << 0;
+    QTest::newRow("data.plist at the size cap") << "dataAtCap" << int(status::kOK) << 0 << 1 << 0 << true << 0;
+    QTest::newRow("binary property list") << "binary" << int(status::kOK) << 0 << 0 << 0 << true << 0;
+    QTest::newRow("wrong value types") << "wrongTypes" << int(status::kOK) << 0 << 0 << 1 << true << 0;
+    QTest::newRow("names reaching outside") << "outsideNames" << int(status::kOK) << 0 << 1 << 1 << true << 0;
+    QTest::newRow("links inside to outside") << "links" << int(status::kOK) << 0 << 0 << 0 << true << 2;
+    QTest::newRow("Loop Sounds folder missing") << "noLoopFolder" << int(status::kOK) << 0 << 0 << 1 << true << 1;
+    QTest::newRow("Loop Sounds folder missing, no environment array") << "noLoopFolderOnly" << int(status::kOK) << 0
+                                                                       << 0 << 0 << true << 1;
+    QTest::newRow("Environment Sounds folder missing") << "noEnvironmentFolder" << int(status::kOK) << 0 << 2 << 0
+                                                       << true << 1;
+    QTest::newRow("Environment Sounds folder missing, its array empty") << "noEnvironmentFolderEmpty" << int(status::kOK)
+                                                                        << 0 << 2 << 0 << true << 0;
+    QTest::newRow("Loop Sounds a file") << "loopFolderFile" << int(status::kOK) << 0 << 0 << 1 << true << 1;
+    QTest::newRow("files that are not sounds") << "notSounds" << int(status::kOK) << 0 << 1 << 0 << true << 4;
+    QTest::newRow("FIFOs and folders named like sounds") << "special" << int(status::kOK) << 0 << 0 << 1 << true << 2;
+    QTest::newRow("10,000-element arrays") << "manyElements" << int(status::kOK) << World::MAX_GROUPS << 2 << 1 << true << 0;
     QTest::newRow("more sounds than the table holds") << "overCapacity" << int(status::kOK) << 0 << World::MAX_LOOP_SOUNDS
-                                                      << 0 << true;
-    QTest::newRow("deeply nested values") << "nested" << int(status::kOK) << 1 << 0 << 0 << true;
-    QTest::newRow("nesting beyond the reader's limit") << "tooDeep" << int(status::kNotPropertyList) << 0 << 0 << 0 << false;
-    QTest::newRow("huge strings") << "hugeStrings" << int(status::kOK) << 1 << 1 << 0 << true;
+                                                      << 0 << true << 0;
+    QTest::newRow("deeply nested values") << "nested" << int(status::kOK) << 1 << 0 << 0 << true << 0;
+    QTest::newRow("nesting beyond the reader's limit") << "tooDeep" << int(status::kNotPropertyList) << 0 << 0 << 0 << false << 0;
+    QTest::newRow("huge strings") << "hugeStrings" << int(status::kOK) << 1 << 1 << 0 << true << 0;
 }
 
 void TestWorldPackage::badPackages()
@@ -559,6 +563,7 @@ void TestWorldPackage::badPackages()
     QFETCH(int, loops);
     QFETCH(int, environment);
     QFETCH(bool, loaded);
+    QFETCH(int, missing);
     QVERIFY(makeBasePackage());
     const QString package = path(QStringLiteral("pkg.vellisca"));
     const QString data = package + QStringLiteral("/data.plist");
@@ -653,6 +658,9 @@ void TestWorldPackage::badPackages()
     } else if (bad == QLatin1String("noEnvironmentFolder")) {
         QVERIFY(QDir(package + QStringLiteral("/Environment Sounds")).removeRecursively());
         QVERIFY(writePlist(data, loopsAndEnvironment({soundA, soundB}, {soundC})));
+    } else if (bad == QLatin1String("noEnvironmentFolderEmpty")) {
+        QVERIFY(QDir(package + QStringLiteral("/Environment Sounds")).removeRecursively());
+        QVERIFY(writePlist(data, loopsAndEnvironment({soundA, soundB}, {})));
     } else if (bad == QLatin1String("loopFolderFile")) {
         QVERIFY(QDir(package + QStringLiteral("/Loop Sounds")).removeRecursively());
         QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds")));
@@ -730,8 +738,27 @@ void TestWorldPackage::badPackages()
     world.setName(QStringLiteral("Previous"));
     QCOMPARE(int(world.loadFromPackage(refOf(package))), expected);
     QCOMPARE(world.getNumGroups(), groups);
-    QCOMPARE(world.getNumLoopSounds(), loops);
-    QCOMPARE(world.getNumEnvironmentSounds(), environment);
+    // The sounds that play, and the rows of those that do not (their files missing or not sound).
+    int missingLoops = 0, missingEnvironment = 0;
+    QStringList lookedFor;
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        if (const auto sound = world.getMissingLoopSound(world.getIndLoopSoundID(i))) {
+            ++missingLoops;
+            lookedFor << sound->lookedFor;
+        }
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        if (const auto sound = world.getMissingEnvironmentSound(world.getIndEnvironmentSoundID(i))) {
+            ++missingEnvironment;
+            lookedFor << sound->lookedFor;
+        }
+    }
+    QCOMPARE(world.getNumLoopSounds() - missingLoops, loops);
+    QCOMPARE(world.getNumEnvironmentSounds() - missingEnvironment, environment);
+    const int missingRows = missingLoops + missingEnvironment;
+    QCOMPARE(missingRows, missing);
+    for (const QString& place : std::as_const(lookedFor))
+        QVERIFY2(place.startsWith(package + QLatin1Char('/')), qPrintable(place));
     QCOMPARE(!world.getPackageAlias().isNull(), loaded);
     // A package refused before it is taken in leaves the world as it was, unsaved name and all.
     const bool refused = expected != status::kOK && !loaded;
@@ -743,11 +770,140 @@ void TestWorldPackage::badPackages()
         FileRef ref;
         return alias.resolve(&ref) == status::kOK && ref.path().startsWith(package + QLatin1Char('/'));
     };
-    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
-        QVERIFY(insidePackage(world.getLoopSound(world.getIndLoopSoundID(i))));
-    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)
-        QVERIFY(insidePackage(world.getEnvironmentSound(world.getIndEnvironmentSoundID(i))));
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i) {
+        const quint32 id = world.getIndLoopSoundID(i);
+        const auto sound = world.getMissingLoopSound(id);
+        QVERIFY(sound ? sound->file.isNull() || insidePackage(sound->file) : insidePackage(world.getLoopSound(id)));
+    }
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
+        const quint32 id = world.getIndEnvironmentSoundID(i);
+        const auto sound = world.getMissingEnvironmentSound(id);
+        QVERIFY(sound ? sound->file.isNull() || insidePackage(sound->file)
+                      : insidePackage(world.getEnvironmentSound(id)));
+    }
     QCOMPARE(treeOf(m_dir->path()), before);
+}
+
+// A world whose loop sounds and one grouped sound have lost their files, and with a file that
+// is not sound: it opens, the missing ones keep their rows and settings and stay out of the
+// playback; Save and Save As write them back; with the files back they play.
+void TestWorldPackage::missingSoundsAreKeptAndPlayAgain()
+{
+    QVERIFY(makeBasePackage());
+    const QString package = path(QStringLiteral("pkg.vellisca"));
+    QVERIFY(writeSound(package + QStringLiteral("/Environment Sounds/d.wav"), 0.2, 700));
+    QVERIFY(writeSound(package + QStringLiteral("/Loop Sounds/z.wav"), 0.2, 800));
+    QVERIFY(writeFile(package + QStringLiteral("/Environment Sounds/e.wav"), "just text, not a sound"));
+    const auto entry = [](const char* name, std::initializer_list<std::pair<const char*, PlistValue>> more = {}) {
+        PlistDictionary d;
+        d.insert(QLatin1String(World::SOUND_FILENAME_KEY), PlistValue::fromString(QLatin1String(name)));
+        for (const auto& [k, v] : more)
+            d.insert(QLatin1String(k), v);
+        return PlistValue::fromDictionary(std::move(d));
+    };
+    QVERIFY(writeData(dict({
+        {World::GROUPS_ARRAY_KEY, array({dict({{World::GROUP_NAME_KEY, str(QStringLiteral("Frogs"))}})})},
+        {World::LOOP_SOUNDS_ARRAY_KEY,
+         array({entry("a.wav", {{World::LOOP_SOUND_VOLUME_KEY, PlistValue::fromReal(0.5)}}), entry("b.wav"),
+                entry("z.wav")})},
+        {World::ENVIRONMENT_SOUNDS_ARRAY_KEY,
+         array({entry("c.wav", {{World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY, integer(0)},
+                                {World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY, PlistValue::fromReal(0.25)}}),
+                entry("d.wav"), entry("e.wav")})}})));
+    const QByteArray a = readFile(package + QStringLiteral("/Loop Sounds/a.wav"));
+    const QByteArray b = readFile(package + QStringLiteral("/Loop Sounds/b.wav"));
+    const QByteArray c = readFile(package + QStringLiteral("/Environment Sounds/c.wav"));
+    for (const char* gone : {"/Loop Sounds/a.wav", "/Loop Sounds/b.wav", "/Environment Sounds/c.wav"})
+        QVERIFY(QFile::remove(package + QLatin1String(gone)));
+
+    // The entries of data.plist's tables: "name" or "name group volume" for an environment sound.
+    const auto storedEntries = [](const QString& at) {
+        PlistValue root;
+        if (readPropertyList(readFile(at + QStringLiteral("/data.plist")), &root) != status::kOK)
+            return QStringList{QStringLiteral("unreadable")};
+        QStringList out;
+        for (const char* table : {World::LOOP_SOUNDS_ARRAY_KEY, World::ENVIRONMENT_SOUNDS_ARRAY_KEY}) {
+            for (const PlistValue& element : root.value(QLatin1String(table)).toArray()) {
+                QString line = element.value(QLatin1String(World::SOUND_FILENAME_KEY)).toString();
+                double volume = 0.0;
+                qint32 group = -1;
+                if (element.value(QLatin1String(World::LOOP_SOUND_VOLUME_KEY)).getDouble(&volume))
+                    line += QStringLiteral(" %1").arg(volume);
+                if (element.value(QLatin1String(World::ENVIRONMENT_SOUND_GROUP_INDEX_KEY)).getInt32(&group) &&
+                    element.value(QLatin1String(World::ENVIRONMENT_SOUND_MIN_VOLUME_KEY)).getDouble(&volume))
+                    line += QStringLiteral(" %1 %2").arg(group).arg(volume);
+                out << line;
+            }
+        }
+        return out;
+    };
+    const QStringList stored = {"a.wav 0.5", "b.wav 1", "z.wav 1", "c.wav 0 0.25", "d.wav -1 1", "e.wav -1 1"};
+
+    auto world = std::make_unique<World>();
+    world->seedRandom(1);
+    QCOMPARE(world->loadFromPackage(refOf(package)), status::kOK);
+    const RefusedSounds& refused = world->getRefusedSounds();
+    QCOMPARE(refused.notFound.first, (QStringList{"a.wav", "b.wav", "c.wav"}));
+    QCOMPARE(refused.notFound.count, 3);
+    QCOMPARE(refused.notPlayable.first, QStringList{"e.wav"});
+    QCOMPARE(world->getNumLoopSounds(), 3);
+    QCOMPARE(world->getNumEnvironmentSounds(), 3);
+    const quint32 loopA = world->getIndLoopSoundID(0), soundC = world->getIndEnvironmentSoundID(0);
+    QCOMPARE(world->getLoopSoundFilename(loopA), QStringLiteral("a.wav"));
+    QCOMPARE(world->getMissingLoopSound(loopA)->lookedFor, package + QStringLiteral("/Loop Sounds/a.wav"));
+    QCOMPARE(world->getMissingLoopSound(loopA)->reason, MissingSound::Reason::NotFound);
+    QCOMPARE(world->getLoopSoundVolume(loopA), 0.5);
+    QCOMPARE(world->getEnvironmentSoundGroupID(soundC), world->getIndGroupID(0));
+    QCOMPARE(world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(2))->reason,
+             MissingSound::Reason::NotPlayable);
+    QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(1)));
+
+    // The loop chain draws its first two entries among the loops that play (z.wav), the group
+    // has nothing to draw, d.wav plays alone.
+    world->start();
+    for (int tick = 0; tick < 30; ++tick)
+        world->moviesTaskTimer();
+    QCOMPARE(world->getNumMovies(), 3);
+    for (qint32 i = 0; i < world->getNumMovies(); ++i) {
+        const MovieSlot& slot = world->getMovieSlot(i);
+        QCOMPARE(slot.itemID, slot.isLoopSound ? world->getIndLoopSoundID(2) : world->getIndEnvironmentSoundID(1));
+        QVERIFY(slot.scheduledTime > 0.0);
+    }
+    world->stop();
+
+    // A small edit and Save, then Save As: the entries are all there, the file that is not
+    // sound with them.
+    world->setName(QStringLiteral("Edited"));
+    QCOMPARE(world->doSave().status, status::kOK);
+    QCOMPARE(storedEntries(package), stored);
+    QCOMPARE(world->getNumLoopSounds(), 3);
+    QVERIFY(QFile::exists(package + QStringLiteral("/Environment Sounds/e.wav")));
+    QCOMPARE(world->doSaveAs(refOf(m_dir->path()), QStringLiteral("Copy.vellisca")).status, status::kOK);
+    const QString copy = path(QStringLiteral("Copy.vellisca"));
+    QCOMPARE(storedEntries(copy), stored);
+    QCOMPARE(world->getMissingLoopSound(world->getIndLoopSoundID(0))->lookedFor,
+             copy + QStringLiteral("/Loop Sounds/a.wav"));
+    QCOMPARE(readFile(copy + QStringLiteral("/Environment Sounds/e.wav")), QByteArray("just text, not a sound"));
+
+    // The files back: at the next open they play.
+    QVERIFY(writeFile(copy + QStringLiteral("/Loop Sounds/a.wav"), a));
+    QVERIFY(writeFile(copy + QStringLiteral("/Loop Sounds/b.wav"), b));
+    QVERIFY(writeFile(copy + QStringLiteral("/Environment Sounds/c.wav"), c));
+    world = std::make_unique<World>();
+    QCOMPARE(world->loadFromPackage(refOf(copy)), status::kOK);
+    QCOMPARE(world->getRefusedSounds().notFound.count, 0);
+    QCOMPARE(world->getNumLoopSounds(), 3);
+    for (qint32 i = 0; i < 3; ++i)
+        QVERIFY(!world->getMissingLoopSound(world->getIndLoopSoundID(i)));
+    QVERIFY(!world->getMissingEnvironmentSound(world->getIndEnvironmentSoundID(0)));
+    QCOMPARE(world->getLoopSoundVolume(world->getIndLoopSoundID(0)), 0.5);
+    world->start();
+    QVERIFY(world->getNumMovies() >= 2);
+    bool loopScheduled = false;
+    for (qint32 i = 0; i < world->getNumMovies(); ++i)
+        loopScheduled = loopScheduled || (world->getMovieSlot(i).isLoopSound && world->getMovieSlot(i).scheduledTime > 0.0);
+    QVERIFY(loopScheduled);
+    world->stop();
 }
 
 void TestWorldPackage::reloadingTheLoadedPackageChangesNothing()

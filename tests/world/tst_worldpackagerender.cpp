@@ -21,6 +21,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace savetest;
 
@@ -99,6 +106,8 @@ private slots:
     void eventTimesAreTheAudioOnsets();
     void aVeryShortLoopIsAContinuousSound();
     void hostilePackage();
+    void manyNamesLoadWithinAMemoryBound_data();
+    void manyNamesLoadWithinAMemoryBound();
     void neverTouchesThePreferences();
     void progressOnlyOnATerminal();
 
@@ -567,6 +576,70 @@ void TestWorldPackageRender::hostilePackage()
     }
     // With no pause, the drip plays again and again.
     QVERIFY2(drips >= 3, qPrintable(QString::number(drips)));
+}
+
+void TestWorldPackageRender::manyNamesLoadWithinAMemoryBound_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::newRow("300 names") << 300;
+    QTest::newRow("2000 names") << 2000;
+}
+
+// A package of a few hundred KB naming thousands of copies of a ten-second silent FLAC (a
+// kilobyte or two each): each table takes 50 of them, the sounds held whole share the engine's
+// ceiling, and the renderer's peak resident size (its VmHWM, as wait4 reports it at its end)
+// stays far below what decoding them all would take (3.8 MB each).
+void TestWorldPackageRender::manyNamesLoadWithinAMemoryBound()
+{
+    QFETCH(int, names);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VELLISCA_UNDER_TSAN)
+    QSKIP("a sanitizer's shadow memory is no measure of the program's own");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("a sanitizer's shadow memory is no measure of the program's own");
+#endif
+#endif
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    VELLISCA_REQUIRE_TOOL(!ffmpeg.isEmpty(), QStringLiteral("ffmpeg"), "ffmpeg");
+    const QString silence = path(QStringLiteral("silence.flac"));
+    QCOMPARE(QProcess::execute(ffmpeg, {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "anullsrc=r=44100:cl=stereo", "-t", "10", "-c:a", "flac", silence}),
+             0);
+    const QString package = path(QStringLiteral("Many.vellisca"));
+    QByteArray loops, environment;
+    for (int i = 0; i < names; ++i) {
+        const bool loop = i % 2 == 0;
+        const QString name = QStringLiteral("s%1.flac").arg(i);
+        const QString folder = package + (loop ? QStringLiteral("/Loop Sounds/") : QStringLiteral("/Environment Sounds/"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(silence, folder + name));
+        (loop ? loops : environment) += "<dict><key>File Name</key><string>" + name.toUtf8() + "</string></dict>";
+    }
+    QFile data(package + QStringLiteral("/data.plist"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Loop Sounds</key><array>" +
+               loops + "</array><key>Environment Sounds</key><array>" + environment + "</array></dict></plist>\n");
+    data.close();
+
+    const QByteArray program = QByteArrayLiteral(VELLISCA_RENDER);
+    const QByteArray packageArg = QFile::encodeName(package);
+    const QByteArray outputArg = QFile::encodeName(path(QStringLiteral("out.wav")));
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("--duration"), const_cast<char*>("1"),
+                    const_cast<char*>("-o"), const_cast<char*>(outputArg.constData()),
+                    const_cast<char*>(packageArg.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    QCOMPARE(posix_spawn(&child, program.constData(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage = {};
+    QCOMPARE(::wait4(child, &status, 0, &usage), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const double peakMb = double(usage.ru_maxrss) / 1024.0;
+    qInfo("peak resident size %.1f MB", peakMb);
+    QVERIFY2(peakMb < 250.0, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
 }
 
 void TestWorldPackageRender::neverTouchesThePreferences()

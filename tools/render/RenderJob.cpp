@@ -38,6 +38,24 @@ RenderResult failed(RenderResult::Failure failure, const QString& path, Status s
     return result;
 }
 
+// "reason: a.wav, b.wav and 3 more" for each reason the load left sounds out for.
+QStringList refusedSoundLines(const RefusedSounds& refused)
+{
+    QStringList lines;
+    const auto add = [&lines](const char* reason, const RefusedSounds::Names& names) {
+        if (names.count == 0)
+            return;
+        QString line = QLatin1String(reason) + QStringLiteral(": ") + names.first.join(QStringLiteral(", "));
+        if (names.count > names.first.size())
+            line += QStringLiteral(" and %1 more").arg(names.count - names.first.size());
+        lines << line;
+    };
+    add("not found", refused.notFound);
+    add("not playable as sound", refused.notPlayable);
+    add("beyond a full table", refused.beyondCapacity);
+    return lines;
+}
+
 // A JSON string literal.
 QByteArray jsonString(const QString& text)
 {
@@ -229,7 +247,7 @@ RenderResult renderWorld(const RenderOptions& options, const RenderProgress& pro
             result = failed(RenderResult::Failure::CannotOpenWorld, package.path(), err);
         else
             result = play(world, options, clock, wav, eventFile.get(), progress);
-        result.refusedSounds = world.getRefusedSoundNames();
+        result.refusedSounds = refusedSoundLines(world.getRefusedSounds());
     }
     setEventClockSource(nullptr);
     if (result.failure != RenderResult::Failure::None)

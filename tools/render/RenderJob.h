@@ -26,7 +26,8 @@ struct RenderResult final {
     QString path;
     Status status = 0;
     QString message;
-    // The world's sounds that were left out, not playable as sound (even when it rendered).
+    // The world's sounds that were left out (even when it rendered): a line for each reason,
+    // "not found: a.wav, b.wav".
     QStringList refusedSounds;
 };
 

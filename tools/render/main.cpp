@@ -109,9 +109,8 @@ private:
 int report(const RenderResult& result, const RenderOptions& options)
 {
     using Failure = RenderResult::Failure;
-    if (!result.refusedSounds.isEmpty())
-        std::fprintf(stderr, "vellisca-render: left out, not playable as sound: %s\n",
-                     qUtf8Printable(result.refusedSounds.join(QStringLiteral(", "))));
+    for (const QString& line : result.refusedSounds)
+        std::fprintf(stderr, "vellisca-render: left out, %s\n", qUtf8Printable(line));
     switch (result.failure) {
     case Failure::None:
         return EXIT_SUCCESS;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QPalette>
 #include <QStyle>
 #include <QUrl>
 
@@ -129,6 +130,13 @@ QString SoundListModel::nameOf(quint32 id) const
     if (isGroup(id))
         return m_world.getGroupName(id);
     return m_world.getEnvironmentSoundFilename(id);
+}
+
+std::optional<MissingSound> SoundListModel::missingOf(quint32 id) const
+{
+    if (m_kind == Kind::LoopSounds)
+        return m_world.getMissingLoopSound(id);
+    return isGroup(id) ? std::nullopt : m_world.getMissingEnvironmentSound(id);
 }
 
 bool SoundListModel::itemSortsBefore(quint32 a, quint32 b) const
@@ -322,7 +330,18 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return nameOf(id);
+    case Qt::ForegroundRole:
+        // A missing sound is shown greyed, as what does not play.
+        if (missingOf(id))
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return QVariant();
     case Qt::ToolTipRole:
+        if (const std::optional<MissingSound> missing = missingOf(id)) {
+            const QString why = missing->reason == MissingSound::Reason::NotFound
+                                    ? tr("Missing: no file at “%1”.")
+                                    : tr("Missing: the file at “%1” does not play as a sound.");
+            return nameOf(id) + QLatin1Char('\n') + why.arg(missing->lookedFor);
+        }
         return warning != m_warnings.cend() ? nameOf(id) + QLatin1Char('\n') + *warning : nameOf(id);
     case Qt::DecorationRole:
         if (id == m_previewed)

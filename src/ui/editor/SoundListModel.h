@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class World;
+struct MissingSound;
 
 // Names compared as the lists sort them: case-insensitively, with runs of digits compared by
 // their value ("Birds 2" before "birds 10"). Negative, zero or positive.
@@ -17,8 +20,9 @@ int compareItemNames(const QString& a, const QString& b);
 // sounds that are in no group. Items are kept sorted by name (items without a name first;
 // equal names by item ID, so in the order they were added to the world); groups and lone
 // sounds sort together. The model is the list's own record of what it shows: it changes only
-// when the editor adds or removes items, never by itself when the World changes.
-// Main thread only.
+// when the editor adds or removes items, never by itself when the World changes. A missing
+// sound of the world (its file not found, or not a sound that plays) is shown greyed, its
+// tooltip saying where its file was looked for. Main thread only.
 class SoundListModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -87,6 +91,8 @@ signals:
 
 private:
     QString nameOf(quint32 id) const;
+    // The item's missing sound: the sound of the world that does not play (none for a group).
+    std::optional<MissingSound> missingOf(quint32 id) const;
     QVector<quint32>& rowsOf(quint32 container);
     const QVector<quint32>* rowsOf(quint32 container) const;
     int sortedRowFor(const QVector<quint32>& rows, quint32 id) const;

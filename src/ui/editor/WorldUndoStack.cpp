@@ -40,6 +40,7 @@ struct WorldUndoStack::SoundListOps {
     qint32 (World::*count)() const;
     quint32 (World::*idAt)(qint32) const;
     qint32 (World::*indexOf)(quint32) const;
+    quint32 (World::*addMissing)(const MissingSound&);
     void (World::*remove)(quint32);
 };
 
@@ -89,6 +90,7 @@ void WorldUndoStack::worldLoaded()
     m_live.clear();
     m_keys.clear();
     m_files.clear();
+    m_missing.clear();
     m_pictures.clear();
     m_current = WorldSnapshot();
     m_current = capture();
@@ -116,17 +118,27 @@ void WorldUndoStack::worldSaved()
         const quint32 id = world.getIndLoopSoundID(i);
         remap(before.loopSounds[i].key, id);
         m_files.insert(before.loopSounds[i].key, world.getLoopSound(id));
+        keepMissing(before.loopSounds[i].key, world.getMissingLoopSound(id));
     }
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = world.getIndEnvironmentSoundID(i);
         remap(before.environmentSounds[i].key, id);
         m_files.insert(before.environmentSounds[i].key, world.getEnvironmentSound(id));
+        keepMissing(before.environmentSounds[i].key, world.getMissingEnvironmentSound(id));
     }
     if (before.pictureKey != 0)
         m_pictures.insert(before.pictureKey, world.getPictureFileAlias());
     m_current = capture();
     m_stack->setClean();
     followCleanState();
+}
+
+void WorldUndoStack::keepMissing(quint32 key, const std::optional<MissingSound>& missing)
+{
+    if (missing)
+        m_missing.insert(key, *missing);
+    else
+        m_missing.remove(key);
 }
 
 void WorldUndoStack::remap(quint32 key, quint32 id)
@@ -167,8 +179,10 @@ WorldSnapshot WorldUndoStack::capture()
         const quint32 id = world.getIndLoopSoundID(i);
         const quint32 key = keyOf(id);
         state.loopSounds.append({key, world.getLoopSoundVolume(id)});
-        if (!m_files.contains(key))
+        if (!m_files.contains(key)) {
             m_files.insert(key, world.getLoopSound(id));
+            keepMissing(key, world.getMissingLoopSound(id));
+        }
     }
     for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = world.getIndEnvironmentSoundID(i);
@@ -178,8 +192,10 @@ WorldSnapshot WorldUndoStack::capture()
                                         world.getEnvironmentSoundMaxInterval(id),
                                         world.getEnvironmentSoundMinVolume(id),
                                         world.getEnvironmentSoundMaxVolume(id)});
-        if (!m_files.contains(key))
+        if (!m_files.contains(key)) {
             m_files.insert(key, world.getEnvironmentSound(id));
+            keepMissing(key, world.getMissingEnvironmentSound(id));
+        }
     }
     return state;
 }
@@ -266,7 +282,9 @@ void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundList
     for (const Sound& sound : sounds) {
         quint32 id = liveID(sound.key);
         if ((world.*list.indexOf)(id) < 0) {
-            id = add(m_files.value(sound.key), sound);
+            // A missing sound comes back as the missing sound it was.
+            const auto missing = m_missing.constFind(sound.key);
+            id = missing != m_missing.cend() ? (world.*list.addMissing)(*missing) : add(m_files.value(sound.key), sound);
             if (id == 0)
                 continue;
             remap(sound.key, id);
@@ -278,7 +296,8 @@ void WorldUndoStack::restoreSounds(const QVector<Sound>& sounds, const SoundList
 void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumEnvironmentSounds, &World::getIndEnvironmentSoundID,
-                                 &World::getEnvironmentSoundIndex, &World::removeEnvironmentSound};
+                                 &World::getEnvironmentSoundIndex, &World::addMissingEnvironmentSound,
+                                 &World::removeEnvironmentSound};
     World& world = m_world;
     // One added back comes with all its settings at once, so that a running playback schedules
     // it by them from now, as a new sound, and keeps nothing from the default ones.
@@ -304,7 +323,7 @@ void WorldUndoStack::restoreEnvironmentSounds(const WorldSnapshot& target)
 void WorldUndoStack::restoreLoopSounds(const WorldSnapshot& target)
 {
     constexpr SoundListOps kList{&World::getNumLoopSounds, &World::getIndLoopSoundID, &World::getLoopSoundIndex,
-                                 &World::removeLoopSound};
+                                 &World::addMissingLoopSound, &World::removeLoopSound};
     World& world = m_world;
     const auto add = [&](const FileAlias& file, const WorldSnapshot::LoopSound&) { return world.addLoopSound(file); };
     restoreSounds(target.loopSounds, kList, add, [&](quint32 id, const WorldSnapshot::LoopSound& sound) {

@@ -2,6 +2,7 @@
 
 #include "platform/FileAlias.h"
 #include "ui/editor/WorldSnapshot.h"
+#include "world/World.h"
 
 #include <QHash>
 #include <QList>
@@ -69,6 +70,8 @@ private:
     struct SoundListOps;
 
     void remap(quint32 key, quint32 id);
+    // Keeps what a key's sound is while it does not play, or forgets it once it does.
+    void keepMissing(quint32 key, const std::optional<MissingSound>& missing);
     quint32 pictureKeyFor(const FileAlias& picture);
     void followCleanState();
     void restoreGroups(const WorldSnapshot& target);
@@ -84,6 +87,7 @@ private:
     QHash<quint32, quint32> m_live;      // key -> current item ID, for items added back
     QHash<quint32, quint32> m_keys;      // current item ID -> key, the same pairs
     QHash<quint32, FileAlias> m_files;   // sound key -> its file
+    QHash<quint32, MissingSound> m_missing;  // sound key -> the entry of a sound that does not play
     QHash<quint32, FileAlias> m_pictures;  // picture key -> its file
     quint32 m_lastPictureKey = 0;
     quint32 m_lastRun = 0;
