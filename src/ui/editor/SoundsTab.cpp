@@ -8,7 +8,10 @@
 #include "ui/editor/WorldUndoStack.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 SoundsTab::SoundsTab(World& world, SoundListModel::Kind kind, SoundListView* list, QAbstractButton* removeButton,
                      SoundPreview& preview, WorldUndoStack& history, QObject* parent)
@@ -61,6 +64,32 @@ void SoundsTab::connectSlider(ExactValueSlider* slider)
         emit edited(tr("Slider Change"), slider->isSliderDown() ? m_dragRun : 0);
     });
     connect(slider, &QSlider::sliderPressed, this, [this] { m_dragRun = m_history.newRun(); });
+}
+
+void SoundsTab::watchNumberField(QLineEdit* field, qint32 maximum)
+{
+    makeNumberField(field, maximum);
+    field->installEventFilter(this);
+}
+
+bool SoundsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // A context menu of the field is still its edit (its Paste among others).
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            showWorldValues();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            showWorldValues();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SoundsTab::updateRemoveButton()

@@ -51,7 +51,9 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
 
     for (QWidget* field : {static_cast<QWidget*>(ui->crossFadeField), static_cast<QWidget*>(ui->minIntervalField),
                            static_cast<QWidget*>(ui->maxIntervalField), static_cast<QWidget*>(ui->nameField),
-                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)}) {
+                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField),
+                           static_cast<QWidget*>(ui->loopVolumeField), static_cast<QWidget*>(ui->minVolumeField),
+                           static_cast<QWidget*>(ui->maxVolumeField)}) {
         TextChangeNotifier::installTextChangeNotifier(field);
         typing->watch(field);
     }
@@ -88,8 +90,11 @@ WorldEditorWindow::~WorldEditorWindow()
         gSoundPreviewControl = nullptr;
     killSound();
     delete navDialog.data();
-    loopSoundsTab->clear();
-    environmentSoundsTab->clear();
+    // The tabs go before the window: a field that loses the focus as the window goes would
+    // have its tab show the world in controls already deleted.
+    delete loopSoundsTab;
+    delete environmentSoundsTab;
+    delete textsAndPicture;
     delete ui;
 }
 
