@@ -956,6 +956,53 @@ private slots:
         QCOMPARE(editor->currentTab(), WorldEditorWindow::WORLD_INFO_TAB);
     }
 
+    // The tab keys of Linux desktops go round the tabs from wherever the focus is, and each tab
+    // gives the focus to its first field.
+    void tabKeysGoRoundTheTabs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        // Shift+Tab arrives as Backtab.
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << -1;
+    }
+    void tabKeysGoRoundTheTabs()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, step);
+        addLoopSounds({"a.wav"});
+        addEnvironmentSounds({"Bell.wav"});
+        open();
+        const auto press = [&] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor->widget(),
+                            Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        int expected = WorldEditorWindow::LOOP_SOUNDS_TAB;
+        for (int i = 0; i < 5; ++i) {  // once round and on
+            press();
+            expected = (expected - 1 + step + 4) % 4 + 1;
+            QCOMPARE(int(editor->currentTab()), expected);
+            if (expected == WorldEditorWindow::WORLD_INFO_TAB)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field("WET4", 3)));
+            else if (expected == WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(environmentList()));
+        }
+        // Also from a number field and from the description, which takes Tab itself.
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        field("WET1", 15)->setFocus();
+        press();
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 2 : 4);
+        editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        control<QPlainTextEdit>("WET4", 7)->setFocus();
+        press();
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 1 : 3);
+        QCOMPARE(world().getDescription(), QString());
+    }
+
     void thePreviewTogglesAndEnds()
     {
         const quint32 waves = addLoopSounds({"Waves.wav"}).first();

@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QShortcut>
 #include <QStandardPaths>
 
 WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
@@ -36,6 +38,7 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
 
     history = new WorldUndoStack(world, this);
     connect(history, &WorldUndoStack::worldRestored, this, &WorldEditorWindow::showRestoredWorld);
+    connect(history, &WorldUndoStack::modifiedFollowed, this, &WorldEditorWindow::updateWindowTitle);
     preview = new SoundPreview(world, this);
     typing = new TypingSteps(*history, *this, this);
 
@@ -75,11 +78,24 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
         if (!settingTab)
             showTab(WorldEditorTabs(index + 1));
     });
+    // The tab keys of Linux desktops, wherever the focus is in the window.
+    const auto tabKey = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            showTab(WorldEditorTabs((int(currentTab()) - 1 + step + WORLD_INFO_TAB) % WORLD_INFO_TAB + 1));
+        });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
     showTab(LOOP_SOUNDS_TAB);
     updateDisplayedInfoForSelectedLoopingSound();
     updateDisplayedInfoForSelectedEnvironmentSound();
     ui->removeLoopSoundsButton->setEnabled(false);
     ui->removeEnvironmentItemsButton->setEnabled(false);
+    updateWindowTitle();
 
     gSoundPreviewControl = this;
 }
@@ -105,7 +121,21 @@ void WorldEditorWindow::startEditing()
     loopSoundsTab->fill();
     environmentSoundsTab->fill();
     textsAndPicture->fill();
+    updateWindowTitle();
     show();
+    // Refilled lists and a new world leave the focus nowhere; typing goes to the tab's first
+    // field.
+    focusTab(currentTab());
+}
+
+void WorldEditorWindow::updateWindowTitle()
+{
+    // "[*]" is where the modified mark goes; one in the name itself is written twice.
+    const QString name = gCurrentWorld ? gCurrentWorld->copyDisplayName() : QString();
+    window->setWindowTitle(tr("%1[*] — World Editor — %2")
+                               .arg(QString(name).replace(QLatin1String("[*]"), QLatin1String("[*][*]")),
+                                    copyApplicationNameCFString()));
+    window->setWindowModified(gCurrentWorld && gCurrentWorld->getModified());
 }
 
 void WorldEditorWindow::show()
@@ -136,6 +166,11 @@ void WorldEditorWindow::showTab(WorldEditorTabs tab)
     settingTab = true;
     ui->tabs->setCurrentIndex(int(tab) - 1);
     settingTab = false;
+    focusTab(tab);
+}
+
+void WorldEditorWindow::focusTab(WorldEditorTabs tab)
+{
     if (QWidget* focused = window->focusWidget())
         focused->clearFocus();
     switch (tab) {
@@ -370,6 +405,8 @@ quint32 WorldEditorWindow::previewSoundID() const
 void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
 {
     history->recordEdit(text, run);
+    // A step merged into the one before leaves the history's state as it was; the name may not.
+    updateWindowTitle();
     emit worldEdited();
 }
 
@@ -398,6 +435,7 @@ void WorldEditorWindow::doRedo()
 void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
 {
     typing->endRuns();
+    updateWindowTitle();
     emit worldEdited();
     World& world = *gCurrentWorld;
     const quint32 previewed = previewSoundID();
