@@ -6,6 +6,8 @@
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
 #include "ui/info/GetInfoWindow.h"
+#include "ui/editor/SoundListModel.h"
+#include "ui/editor/SoundListView.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
@@ -44,8 +46,8 @@ QChar mnemonicOf(const QString& text)
 
 }  // namespace
 
-// The editor inside the whole shell, with its menu bar: what its title says of the world, and
-// the keyboard.
+// The editor inside the whole shell, with its menu bar: what its title says of the world, the
+// keyboard, and what a save leaves of its lists.
 class TestEditorShell final : public QObject {
     Q_OBJECT
 
@@ -221,6 +223,36 @@ private slots:
         // Alt+letter of a tab shows it.
         QTest::keyClick(editor, mnemonicOf(tabs->tabText(0)).toLatin1(), Qt::AltModifier);
         QCOMPARE(gWorldEditorWindow->currentTab(), WorldEditorWindow::LOOP_SOUNDS_TAB);
+    }
+
+    // A save reads the world back from its package, with new item IDs: the open group and the
+    // selected sound are still open and selected.
+    void aSaveKeepsTheTreeAsItWas()
+    {
+        openRain();
+        World& world = *gCurrentWorld;
+        const quint32 birds = world.getIndGroupID(0);
+        const QString wren = dir->filePath(QStringLiteral("Wren.wav"));
+        QVERIFY(worldtest::writeToneWav(wren, 12000, 6000));
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        gWorldEditorWindow->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        auto* list = gWorldEditorWindow->widget()->findChild<SoundListView*>(QStringLiteral("environmentList"));
+        gWorldEditorWindow->addSoundFilesToList(list, {wren}, birds);  // as a drop on Birds does
+        const quint32 added = gWorldEditorWindow->getSelectedEnvironmentSoundID();
+        QCOMPARE(world.getEnvironmentSoundGroupID(added), birds);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QVERIFY(gCurrentWorld->getModified());
+
+        QVERIFY(dispatchCommand(command::kSave));
+        QVERIFY(alerts->alerts.isEmpty());
+        QVERIFY(!gCurrentWorld->getModified());
+        const quint32 birdsNow = world.getIndGroupID(0);
+        QVERIFY(birdsNow != birds);  // read back: new IDs
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birdsNow)));
+        const quint32 selected = gWorldEditorWindow->getSelectedEnvironmentSoundID();
+        QVERIFY(selected != 0 && selected != added);
+        QCOMPARE(world.getEnvironmentSoundFilename(selected), QStringLiteral("Wren.wav"));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{selected});
     }
 
 private:

@@ -1003,6 +1003,46 @@ private slots:
         QCOMPARE(world().getDescription(), QString());
     }
 
+    // A group left open and a selection are kept when the lists are filled again from the same
+    // world and when the tab is changed.
+    void theTreeKeepsWhatWasOpenAndSelected()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const QList<quint32> songs = addEnvironmentSounds({"Lark.wav", "Wren.wav"}, birds);
+        world().addGroup(QStringLiteral("Water"));
+        addEnvironmentSounds({"Bell.wav"});
+        const QList<quint32> loops = addLoopSounds({"a.wav", "b.wav"});
+        open();
+        loopList()->selectOnly(loops[1]);
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        SoundListView* list = environmentList();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        list->selectOnly(songs[1]);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+
+        control<QTabWidget>("WERT", 1)->setCurrentIndex(0);  // a click on the tab
+        control<QTabWidget>("WERT", 1)->setCurrentIndex(1);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{songs[1]});
+
+        editor->startEditing();  // as the shell does after a save
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{songs[1]});
+        QCOMPARE(editor->getSelectedEnvironmentSoundID(), songs[1]);
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{loops[1]});
+
+        // Closed by the user: closed it stays.
+        list->collapse(list->soundModel()->indexOfItem(birds));
+        editor->startEditing();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        // Hidden, the lists are emptied: the editor opens again as on a world new to it.
+        list->selectOnly(songs[0]);
+        editor->hide();
+        editor->startEditing();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{loops[0]});
+    }
+
     void thePreviewTogglesAndEnds()
     {
         const quint32 waves = addLoopSounds({"Waves.wav"}).first();

@@ -64,6 +64,7 @@ EnvironmentSoundsTab::EnvironmentSoundsTab(World& world, Ui::WorldEditorWindow& 
 
 void EnvironmentSoundsTab::fill()
 {
+    const ShownItems shown = shownItems();
     clear();
     QList<quint32> groups;
     for (qint32 i = 0; i < m_world.getNumGroups(); ++i)
@@ -73,8 +74,14 @@ void EnvironmentSoundsTab::fill()
         const quint32 sound = m_world.getIndEnvironmentSoundID(i);
         model()->addItems({sound}, m_world.getEnvironmentSoundGroupID(sound));
     }
-    // Every group is shown closed; a first sound inside one is represented by its group.
+    // Every group is shown closed; a first sound inside one is represented by its group. The
+    // same world filled again (after a save) keeps what was open and selected.
     list()->collapseAll();
+    if (showItems(shown)) {
+        updateRemoveButton();
+        updateDisplayedInfoForSelectedEnvironmentSound();
+        return;
+    }
     quint32 first = 0;
     if (m_world.getNumEnvironmentSounds() > 0) {
         const quint32 sound = m_world.getIndEnvironmentSoundID(0);

@@ -34,13 +34,16 @@ LoopSoundsTab::LoopSoundsTab(World& world, Ui::WorldEditorWindow& ui, SoundPrevi
 void LoopSoundsTab::fill()
 {
     showCrossFade();
+    const ShownItems shown = shownItems();
     clear();
     if (m_world.getNumLoopSounds() > 0) {
         QList<quint32> ids;
         for (qint32 i = 0; i < m_world.getNumLoopSounds(); ++i)
             ids.append(m_world.getIndLoopSoundID(i));
         model()->addItems(ids);
-        list()->selectOnly(ids.first());
+        // The same world filled again (after a save) keeps its selection.
+        if (!showItems(shown))
+            list()->selectOnly(ids.first());
     }
     updateRemoveButton();
     updateDisplayedInfoForSelectedLoopingSound();

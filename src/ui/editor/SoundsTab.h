@@ -64,6 +64,18 @@ protected:
     // Every item the list holds, at every depth.
     QList<quint32> listedItems() const;
 
+    // What the list shows open and selected, by the keys of the world's history: a save gives
+    // the items new IDs and keeps their keys, so a list filled again finds them.
+    struct ShownItems {
+        QList<quint32> open;
+        QList<quint32> selected;
+        quint32 current = 0;
+    };
+    ShownItems shownItems() const;
+    // Opens the groups of `shown` that the list holds and selects its items that it holds;
+    // false when none of them is left to select.
+    bool showItems(const ShownItems& shown);
+
     World& m_world;
     SoundPreview& m_preview;
 
