@@ -99,10 +99,13 @@ private slots:
         QVERIFY(gCurrentWorld->getModified());
         QCOMPARE(shownTitle(), QStringLiteral("Rain at Dusk* — World Editor — Vellisca"));
 
-        // Saved: no mark.
+        // Saved: no mark. The editor, filled again, leaves the focus where it was.
+        auto* author = editor->findChild<QLineEdit*>(QStringLiteral("authorField"));
+        author->setFocus();
         QVERIFY(dispatchCommand(command::kSave));
         QVERIFY(!gCurrentWorld->getModified());
         QCOMPARE(shownTitle(), QStringLiteral("Rain at Dusk — World Editor — Vellisca"));
+        QCOMPARE(QApplication::focusWidget(), author);
         QVERIFY(alerts->alerts.isEmpty());
 
         // Back to the saved state by undo and redo: the mark follows.

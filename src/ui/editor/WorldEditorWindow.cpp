@@ -118,14 +118,16 @@ WorldEditorWindow::~WorldEditorWindow()
 
 void WorldEditorWindow::startEditing()
 {
+    const bool opening = !isVisible();
     loopSoundsTab->fill();
     environmentSoundsTab->fill();
     textsAndPicture->fill();
     updateWindowTitle();
     show();
-    // Refilled lists and a new world leave the focus nowhere; typing goes to the tab's first
-    // field.
-    focusTab(currentTab());
+    // Opened (also with a new world), the editor takes typing in the shown tab's first field;
+    // filled again while it is open (after a save), the focus stays where the user left it.
+    if (opening || !window->focusWidget())
+        focusTab(currentTab());
 }
 
 void WorldEditorWindow::updateWindowTitle()

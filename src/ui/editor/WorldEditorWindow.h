@@ -54,8 +54,8 @@ public:
     explicit WorldEditorWindow(AlertPresenter& alerts);
     ~WorldEditorWindow() override;
 
-    // Fills every tab from gCurrentWorld and shows the window on the tab it last showed, the
-    // focus in that tab's first field.
+    // Fills every tab from gCurrentWorld and shows the window on the tab it last showed; when
+    // the window was hidden, with the focus in that tab's first field.
     void startEditing();
     void showTab(WorldEditorTabs tab);
     WorldEditorTabs currentTab() const;
