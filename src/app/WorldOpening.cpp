@@ -286,7 +286,7 @@ void AppShell::doAskSaveChanges(AskSaveChangesActions action, const FileAlias& d
     m_askSaveChangesAction = action;
     if (action == ASK_SAVE_CHANGES_OPEN_DOCUMENT && !document.isNull())
         m_nextOpenDocument = document;
-    m_dialogs->askSaveChanges(gCurrentWorld->copyDefaultSaveAsFilename(false), action == ASK_SAVE_CHANGES_QUIT,
+    m_dialogs->askSaveChanges(gCurrentWorld->copyDisplayName(), action == ASK_SAVE_CHANGES_QUIT,
                               [this](ShellDialogs::SaveChangesAnswer answer) {
                                   m_navAskSaveChangesDialog = false;
                                   switch (answer) {

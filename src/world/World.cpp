@@ -102,6 +102,16 @@ void World::setName(const QString& newName)
     modified = true;
 }
 
+QString World::copyDisplayName() const
+{
+    if (!name.trimmed().isEmpty())
+        return name;
+    FileRef package;
+    if (!packageAlias.isNull() && packageAlias.resolve(&package) == status::kOK && !package.displayName().isEmpty())
+        return package.displayName();
+    return localizedString(MISC_STRINGS_FILE, UNTITLED_SAVEAS_FILENAME_KEY);
+}
+
 void World::setAuthor(const QString& newAuthor)
 {
     if (sameText(author, newAuthor))

@@ -158,6 +158,9 @@ public:
     void setName(const QString& newName);
     void setAuthor(const QString& newAuthor);
     void setDescription(const QString& newDescription);
+    // What the world is called where a window or a question names it: its name, else the name
+    // of its package, else the untitled name.
+    QString copyDisplayName() const;
 
     qint32 getLoopSoundsCrossFadeDuration() const { return loopSoundsCrossFadeDuration; }
     void setLoopSoundsCrossFadeDuration(qint32 seconds);

@@ -477,6 +477,7 @@ void TestAppShell::askSaveChangesTransitions()
         QCOMPARE(shell->doOpenDocsEvent({b}), status::kOK);
     QCOMPARE(dialogs->askRequests, 1);
     QCOMPARE(dialogs->askQuitting, command == command::kQuit);
+    QCOMPARE(dialogs->askWorldName, hasPackage ? QStringLiteral("World A*") : QStringLiteral("Fresh"));
     QVERIFY(shell->pendingAction() != ASK_SAVE_CHANGES_NONE);
     QVERIFY(endLoop->isEmpty());
 

@@ -19,6 +19,7 @@
 #include "world/World.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -582,41 +583,237 @@ private slots:
         QCOMPARE(field("WET1", 15)->text(), QStringLiteral("30"));
     }
 
-    void invalidTextsBeepAndChangeNothing_data()
+    // Typed key by key, or pasted over the whole text, into each number field: what the field
+    // lets through while the edit lasts, what the world holds, what the field shows once the
+    // edit ends, and whether a key or the paste was refused with a beep. "*" is what the field
+    // showed before; -1 a value left as it was.
+    void numberFieldsTakeWholeNumbersOnly_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<int>("stored");
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("minus") << "-" << false << 0;
-        QTest::newRow("plus") << "+5" << false << 0;
-        QTest::newRow("letter") << "a" << false << 0;
-        QTest::newRow("negative") << "-3" << false << 0;
-        QTest::newRow("trailing letter") << "12a" << false << 0;
-        QTest::newRow("inner blank") << "1 2" << false << 0;
-        QTest::newRow("blanks around") << "  42 " << true << 42;
-        QTest::newRow("minus zero") << "-0" << true << 0;
-        QTest::newRow("zero") << "0" << true << 0;
+        QTest::addColumn<QString>("whileEditing");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<bool>("beeped");
+        struct Case {
+            const char* name;
+            bool pasted;
+            const char* text;
+            const char* whileEditing;
+            qint64 stored;
+            const char* shownAfter;
+            bool beeped;
+        };
+        const Case common[] = {
+            {"1e9", false, "1e9", "19", 19, "19", true},
+            {"2.7", false, "2.7", "27", 27, "27", true},
+            {"1.5", false, "1.5", "15", 15, "15", true},
+            {"abc", false, "abc", "", -1, "*", true},
+            {"-5", false, "-5", "5", 5, "5", true},
+            {"cleared", false, "", "", -1, "*", false},
+            {"007", false, "007", "007", 7, "7", false},
+            {"blanks around", false, "  42 ", "  42 ", 42, "42", false},
+            {"blank between", false, "4 2", "4 ", 4, "4", true},
+            {"zero", false, "0", "0", 0, "0", false},
+            {"paste 12 s", true, "12 s", "*", -1, "*", true},
+            {"paste 1e9", true, "1e9", "*", -1, "*", true},
+            {"paste -5", true, "-5", "*", -1, "*", true},
+            {"paste blanks around", true, " 42 ", " 42 ", 42, "42", false},
+        };
+        const Case seconds[] = {
+            {"largest", false, "2147483647", "2147483647", 2147483647, "2147483647", false},
+            {"over 32 bits", false, "9999999999", "999999999", 999999999, "999999999", true},
+            {"paste over 32 bits", true, "3000000000", "*", -1, "*", true},
+        };
+        const Case percent[] = {
+            {"100", false, "100", "100", 100, "100", false},
+            {"150", false, "150", "15", 15, "15", true},
+            {"1000", false, "1000", "100", 100, "100", true},
+            {"paste 101", true, "101", "*", -1, "*", true},
+            {"paste 12 %", true, "12 %", "*", -1, "*", true},
+        };
+        const auto rows = [](const char* field, const auto& cases) {
+            for (const Case& c : cases) {
+                QTest::addRow("%s %s", field, c.name)
+                    << QString::fromLatin1(field) << c.pasted << QString::fromLatin1(c.text)
+                    << QString::fromLatin1(c.whileEditing) << c.stored << QString::fromLatin1(c.shownAfter) << c.beeped;
+            }
+        };
+        for (const char* field : {"crossFadeField", "minIntervalField", "maxIntervalField"}) {
+            rows(field, common);
+            rows(field, seconds);
+        }
+        for (const char* field : {"loopVolumeField", "minVolumeField", "maxVolumeField"}) {
+            rows(field, common);
+            rows(field, percent);
+        }
     }
-    void invalidTextsBeepAndChangeNothing()
+    void numberFieldsTakeWholeNumbersOnly()
     {
+        QFETCH(QString, field);
+        QFETCH(bool, pasted);
         QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(int, stored);
+        QFETCH(QString, whileEditing);
+        QFETCH(qint64, stored);
+        QFETCH(QString, shownAfter);
+        QFETCH(bool, beeped);
+        const quint32 loop = addLoopSounds({"Rain.wav"}).first();
+        world().setLoopSoundVolume(loop, 0.5);
+        world().setLoopSoundsCrossFadeDuration(1);
         const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
-        world().setEnvironmentSoundMinInterval(bell, 25);
+        world().setEnvironmentSoundMaxInterval(bell, 50);
+        world().setEnvironmentSoundMinInterval(bell, 20);
+        world().setEnvironmentSoundMinVolume(bell, 0.3);
+        world().setEnvironmentSoundMaxVolume(bell, 0.9);
+        const auto worldValue = [&]() -> qint64 {
+            if (field == QLatin1String("crossFadeField"))
+                return world().getLoopSoundsCrossFadeDuration();
+            if (field == QLatin1String("loopVolumeField"))
+                return volumeToPercent(world().getLoopSoundVolume(loop));
+            if (field == QLatin1String("minIntervalField"))
+                return world().getEnvironmentSoundMinInterval(bell);
+            if (field == QLatin1String("maxIntervalField"))
+                return world().getEnvironmentSoundMaxInterval(bell);
+            if (field == QLatin1String("minVolumeField"))
+                return volumeToPercent(world().getEnvironmentSoundMinVolume(bell));
+            return volumeToPercent(world().getEnvironmentSoundMaxVolume(bell));
+        };
+        const qint64 before = worldValue();
         open();
-        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
-        QLineEdit* minimum = field("WET2", 19);
-        minimum->setText(text);
-        const int before = beeps->count();
-        QApplication::postEvent(editor->widget(), new TextChangedEvent(minimum));
+        const bool loopTab = field == QLatin1String("crossFadeField") || field == QLatin1String("loopVolumeField");
+        editor->showTab(loopTab ? WorldEditorWindow::LOOP_SOUNDS_TAB : WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QLineEdit* target = child<QLineEdit>(qPrintable(field));
+        const QString shownBefore = target->text();
+        QCOMPARE(shownBefore, QString::number(before));
+
+        const int beepsBefore = beeps->count();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            target->setFocus();
+            target->selectAll();
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        } else {
+            replaceText(target, text);
+        }
+        QCOMPARE(target->text(), whileEditing == QLatin1String("*") ? shownBefore : whileEditing);
+        QCOMPARE(beeps->count() > beepsBefore, beeped);
+        QCOMPARE(worldValue(), stored < 0 ? before : stored);
+
+        // The edit ends: the field shows what the world holds.
+        (loopTab ? loopList() : environmentList())->setFocus();
         QCoreApplication::processEvents();
-        QCOMPARE(beeps->count() > before, !valid);
-        QCOMPARE(world().getEnvironmentSoundMinInterval(bell), valid ? stored : 25);
-        QCOMPARE(minimum->text(), text);  // the field typed into is never rewritten
-        QCOMPARE(slider("WET2", 18)->exactValue(), valid ? stored : 25);
-        QCOMPARE(isValidIntegerString(text.trimmed()), valid || text.trimmed() == QLatin1String("-3"));
+        QCOMPARE(target->text(), shownAfter == QLatin1String("*") ? shownBefore : shownAfter);
+        QCOMPARE(target->text(), QString::number(worldValue()));
+        QCOMPARE(worldValue(), stored < 0 ? before : stored);
+    }
+
+    // Return ends an edit as leaving the field does; the field is shown again from the world
+    // when another item is selected.
+    void fieldsAreShownFromTheWorld()
+    {
+        const QList<quint32> loops = addLoopSounds({"a.wav", "b.wav"});
+        world().setLoopSoundsCrossFadeDuration(8);
+        const QList<quint32> bells = addEnvironmentSounds({"Bell.wav", "Gong.wav"});
+        world().setEnvironmentSoundMinInterval(bells[0], 10);
+        world().setEnvironmentSoundMinInterval(bells[1], 30);
+        open();
+        QLineEdit* crossFade = field("WET1", 15);
+        replaceText(crossFade, QStringLiteral("00"));
+        QCOMPARE(crossFade->text(), QStringLiteral("00"));
+        QCOMPARE(world().getLoopSoundsCrossFadeDuration(), 0);
+        QTest::keyClick(crossFade, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(crossFade->text(), QStringLiteral("0"));
+        QCOMPARE(QApplication::focusWidget(), crossFade);
+        // Cleared, then another loop sound selected: the cross-fade of them all is shown again.
+        replaceText(crossFade, QString());
+        loopList()->selectOnly(loops[1]);
+        QCOMPARE(crossFade->text(), QStringLiteral("0"));
+
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        environmentList()->selectOnly(bells[0]);
+        QLineEdit* minimum = field("WET2", 19);
+        replaceText(minimum, QString());
+        QCOMPARE(world().getEnvironmentSoundMinInterval(bells[0]), 10);
+        environmentList()->selectOnly(bells[1]);
+        QCOMPARE(minimum->text(), QStringLiteral("30"));
+        QCOMPARE(beeps->count(), 0);
+    }
+
+    // A cross-fade longer than the shortest loop sound is stored all the same, and marked.
+    void aCrossFadeLongerThanALoopSoundIsMarked()
+    {
+        world().addLoopSound(aliasOf(sound("Rain.wav", 20.0)));
+        world().addLoopSound(aliasOf(sound("Brook.wav", 30.0)));
+        world().setLoopSoundsCrossFadeDuration(5);
+        open();
+        QLabel* mark = child<QLabel>("crossFadeMark");
+        QVERIFY(!mark->isVisible());
+        replaceText(field("WET1", 15), QStringLiteral("25"));
+        QCOMPARE(world().getLoopSoundsCrossFadeDuration(), 25);
+        QVERIFY(mark->isVisible());
+        QCOMPARE(mark->text(), QStringLiteral("longer than “Rain.wav” (20 s)"));
+        replaceText(field("WET1", 15), QStringLiteral("20"));
+        QVERIFY(!mark->isVisible());
+        slider("WET1", 14)->setValue(21);  // as a drag does
+        QVERIFY(mark->isVisible());
+
+        // A shorter sound added is named in its place, its length never rounded up.
+        editor->addSoundFilesToList(loopList(), {sound("Drip.wav", 2.58)}, 0);  // as a drop does
+        QCOMPARE(world().getNumLoopSounds(), 3);
+        QCOMPARE(mark->text(), QStringLiteral("longer than “Drip.wav” (2.5 s)"));
+        QCOMPARE(selectedNames(loopList()), QStringList{"Drip.wav"});
+        QTest::keyClick(loopList(), Qt::Key_Delete);
+        QCOMPARE(mark->text(), QStringLiteral("longer than “Rain.wav” (20 s)"));
+        slider("WET1", 14)->setValue(3);
+        QVERIFY(!mark->isVisible());
+    }
+
+    // A volume typed in percent moves its slider and is stored; a slider moved fills its field.
+    // Typed past its partner, a volume moves the partner in the world at once and on screen half
+    // a second after the last key, as a typed pause does.
+    void percentFieldsKeepInStepWithTheirSliders()
+    {
+        const quint32 loop = addLoopSounds({"Rain.wav"}).first();
+        const quint32 bell = addEnvironmentSounds({"Bell.wav"}).first();
+        world().setEnvironmentSoundMinVolume(bell, 0.2);
+        world().setEnvironmentSoundMaxVolume(bell, 0.6);
+        open();
+        QLineEdit* loopVolume = child<QLineEdit>("loopVolumeField");
+        QCOMPARE(loopVolume->text(), QStringLiteral("100"));
+        replaceText(loopVolume, QStringLiteral("35"));
+        QCOMPARE(world().getLoopSoundVolume(loop), 0.35);
+        QCOMPARE(slider("WET1", 8)->value(), 35);
+        slider("WET1", 8)->setValue(70);  // as a drag does
+        QCOMPARE(loopVolume->text(), QStringLiteral("70"));
+
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        QLineEdit* minimum = child<QLineEdit>("minVolumeField");
+        QLineEdit* maximum = child<QLineEdit>("maxVolumeField");
+        QCOMPARE(minimum->text(), QStringLiteral("20"));
+        QCOMPARE(maximum->text(), QStringLiteral("60"));
+        // Typing 3 on the way to 30 into the maximum lowers the minimum in the world only while
+        // the 3 stands.
+        replaceText(maximum, QStringLiteral("3"));
+        QCOMPARE(world().getEnvironmentSoundMinVolume(bell), 0.03);
+        typingtest::typeKeys(maximum, QStringLiteral("0"));
+        QCOMPARE(world().getEnvironmentSoundMinVolume(bell), 0.2);
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.3);
+        QCOMPARE(minimum->text(), QStringLiteral("20"));
+        // 8 on the way to 80 leaves the maximum alone; 80 takes it along.
+        replaceText(minimum, QStringLiteral("8"));
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.3);
+        typingtest::typeKeys(minimum, QStringLiteral("0"));
+        QCOMPARE(world().getEnvironmentSoundMinVolume(bell), 0.8);
+        QCOMPARE(world().getEnvironmentSoundMaxVolume(bell), 0.8);
+        QCOMPARE(maximum->text(), QStringLiteral("30"));
+        QTRY_COMPARE_WITH_TIMEOUT(maximum->text(), QStringLiteral("80"), 2000);
+        QCOMPARE(slider("WET2", 15)->value(), 80);
+        slider("WET2", 15)->setValue(90);
+        QCOMPARE(maximum->text(), QStringLiteral("90"));
+        QCOMPARE(beeps->count(), 0);
     }
 
     void slidersPushTheirPartners()
@@ -762,6 +959,93 @@ private slots:
         editor->hide();
         editor->startEditing();
         QCOMPARE(editor->currentTab(), WorldEditorWindow::WORLD_INFO_TAB);
+    }
+
+    // The tab keys of Linux desktops go round the tabs from wherever the focus is, and each tab
+    // gives the focus to its first field.
+    void tabKeysGoRoundTheTabs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        // Shift+Tab arrives as Backtab.
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << -1;
+    }
+    void tabKeysGoRoundTheTabs()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, step);
+        addLoopSounds({"a.wav"});
+        addEnvironmentSounds({"Bell.wav"});
+        open();
+        const auto press = [&] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor->widget(),
+                            Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        int expected = WorldEditorWindow::LOOP_SOUNDS_TAB;
+        for (int i = 0; i < 5; ++i) {  // once round and on
+            press();
+            expected = (expected - 1 + step + 4) % 4 + 1;
+            QCOMPARE(int(editor->currentTab()), expected);
+            if (expected == WorldEditorWindow::WORLD_INFO_TAB)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field("WET4", 3)));
+            else if (expected == WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(environmentList()));
+        }
+        // Also from a number field and from the description, which takes Tab itself.
+        editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+        field("WET1", 15)->setFocus();
+        press();
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 2 : 4);
+        editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        control<QPlainTextEdit>("WET4", 7)->setFocus();
+        press();
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 1 : 3);
+        QCOMPARE(world().getDescription(), QString());
+    }
+
+    // A group left open and a selection are kept when the lists are filled again from the same
+    // world and when the tab is changed.
+    void theTreeKeepsWhatWasOpenAndSelected()
+    {
+        const quint32 birds = world().addGroup(QStringLiteral("Birds"));
+        const QList<quint32> songs = addEnvironmentSounds({"Lark.wav", "Wren.wav"}, birds);
+        world().addGroup(QStringLiteral("Water"));
+        addEnvironmentSounds({"Bell.wav"});
+        const QList<quint32> loops = addLoopSounds({"a.wav", "b.wav"});
+        open();
+        loopList()->selectOnly(loops[1]);
+        editor->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        SoundListView* list = environmentList();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        list->selectOnly(songs[1]);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+
+        control<QTabWidget>("WERT", 1)->setCurrentIndex(0);  // a click on the tab
+        control<QTabWidget>("WERT", 1)->setCurrentIndex(1);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{songs[1]});
+
+        editor->startEditing();  // as the shell does after a save
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{songs[1]});
+        QCOMPARE(editor->getSelectedEnvironmentSoundID(), songs[1]);
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{loops[1]});
+
+        // Closed by the user: closed it stays.
+        list->collapse(list->soundModel()->indexOfItem(birds));
+        editor->startEditing();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        // Hidden, the lists are emptied: the editor opens again as on a world new to it.
+        list->selectOnly(songs[0]);
+        editor->hide();
+        editor->startEditing();
+        QVERIFY(!list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QCOMPARE(loopList()->selectedItemIDs(), QList<quint32>{loops[0]});
     }
 
     void thePreviewTogglesAndEnds()

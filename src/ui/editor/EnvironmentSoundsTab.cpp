@@ -17,7 +17,25 @@ EnvironmentSoundsTab::EnvironmentSoundsTab(World& world, Ui::WorldEditorWindow& 
                 preview, history, parent),
       ui(ui),
       minIntervalTypingTimer(new QTimer(this)),
-      maxIntervalTypingTimer(new QTimer(this))
+      maxIntervalTypingTimer(new QTimer(this)),
+      minVolumeTypingTimer(new QTimer(this)),
+      maxVolumeTypingTimer(new QTimer(this)),
+      intervals{ui.minIntervalSlider,
+                ui.maxIntervalSlider,
+                ui.minIntervalField,
+                ui.maxIntervalField,
+                minIntervalTypingTimer,
+                maxIntervalTypingTimer,
+                &EnvironmentSoundsTab::storeMinInterval,
+                &EnvironmentSoundsTab::storeMaxInterval},
+      volumes{ui.minVolumeSlider,
+              ui.maxVolumeSlider,
+              ui.minVolumeField,
+              ui.maxVolumeField,
+              minVolumeTypingTimer,
+              maxVolumeTypingTimer,
+              &EnvironmentSoundsTab::storeMinVolume,
+              &EnvironmentSoundsTab::storeMaxVolume}
 {
     connect(ui.environmentList, &SoundListView::editingEnded, model(), &SoundListModel::sortAll);
     // A group renamed in the list.
@@ -27,22 +45,26 @@ EnvironmentSoundsTab::EnvironmentSoundsTab(World& world, Ui::WorldEditorWindow& 
                     emit edited(tr("Rename Group"), 0);
             });
 
-    for (QTimer* timer : {minIntervalTypingTimer, maxIntervalTypingTimer}) {
-        timer->setSingleShot(true);
-        timer->setInterval(UPDATE_SLIDERS_AFTER_TYPING_DELAY_MS);
+    for (const Pair* pair : {&intervals, &volumes}) {
+        for (QTimer* timer : {pair->minTimer, pair->maxTimer}) {
+            timer->setSingleShot(true);
+            timer->setInterval(UPDATE_SLIDERS_AFTER_TYPING_DELAY_MS);
+        }
+        connect(pair->minTimer, &QTimer::timeout, this, [this, pair] { updateSlidersAfterTyping(*pair, pair->minSlider); });
+        connect(pair->maxTimer, &QTimer::timeout, this, [this, pair] { updateSlidersAfterTyping(*pair, pair->maxSlider); });
     }
-    connect(minIntervalTypingTimer, &QTimer::timeout, this, [this] { updateSlidersAfterTyping(this->ui.minIntervalSlider); });
-    connect(maxIntervalTypingTimer, &QTimer::timeout, this, [this] { updateSlidersAfterTyping(this->ui.maxIntervalSlider); });
 
-    const QString percent = tr("%1 %");
-    ui.minVolumeSlider->setValueLabel(ui.minVolumeValue, percent);
-    ui.maxVolumeSlider->setValueLabel(ui.maxVolumeValue, percent);
     for (ExactValueSlider* slider : {ui.minVolumeSlider, ui.maxVolumeSlider, ui.minIntervalSlider, ui.maxIntervalSlider})
         connectSlider(slider);
+    for (QLineEdit* field : {ui.minVolumeField, ui.maxVolumeField})
+        watchNumberField(field, PERCENT_FIELD_MAXIMUM);
+    for (QLineEdit* field : {ui.minIntervalField, ui.maxIntervalField})
+        watchNumberField(field, SECONDS_FIELD_MAXIMUM);
 }
 
 void EnvironmentSoundsTab::fill()
 {
+    const ShownItems shown = shownItems();
     clear();
     QList<quint32> groups;
     for (qint32 i = 0; i < m_world.getNumGroups(); ++i)
@@ -52,8 +74,14 @@ void EnvironmentSoundsTab::fill()
         const quint32 sound = m_world.getIndEnvironmentSoundID(i);
         model()->addItems({sound}, m_world.getEnvironmentSoundGroupID(sound));
     }
-    // Every group is shown closed; a first sound inside one is represented by its group.
+    // Every group is shown closed; a first sound inside one is represented by its group. The
+    // same world filled again (after a save) keeps what was open and selected.
     list()->collapseAll();
+    if (showItems(shown)) {
+        updateRemoveButton();
+        updateDisplayedInfoForSelectedEnvironmentSound();
+        return;
+    }
     quint32 first = 0;
     if (m_world.getNumEnvironmentSounds() > 0) {
         const quint32 sound = m_world.getIndEnvironmentSoundID(0);
@@ -127,8 +155,17 @@ void EnvironmentSoundsTab::showSelection()
     updateDisplayedInfoForSelectedEnvironmentSound();
 }
 
+void EnvironmentSoundsTab::showWorldValues()
+{
+    updateDisplayedInfoForSelectedEnvironmentSound();
+}
+
 void EnvironmentSoundsTab::updateDisplayedInfoForSelectedEnvironmentSound()
 {
+    // What is shown now comes from the world: a partner still to catch up with a number typed
+    // before would be brought to that old number.
+    for (QTimer* timer : {minIntervalTypingTimer, maxIntervalTypingTimer, minVolumeTypingTimer, maxVolumeTypingTimer})
+        timer->stop();
     const quint32 group = getSelectedEnvironmentGroupID();
     const quint32 sound = getSelectedEnvironmentSoundID();
     ExactValueSlider* const minInterval = ui.minIntervalSlider;
@@ -142,6 +179,8 @@ void EnvironmentSoundsTab::updateDisplayedInfoForSelectedEnvironmentSound()
         maxInterval->showPosition(maxInterval->minimum());
         ui.minIntervalField->setText(QString());
         ui.maxIntervalField->setText(QString());
+        syncPercentFieldWithSlider(ui.minVolumeSlider, ui.minVolumeField);
+        syncPercentFieldWithSlider(ui.maxVolumeSlider, ui.maxVolumeField);
         return;
     }
     if (sound != 0) {
@@ -167,6 +206,8 @@ void EnvironmentSoundsTab::updateDisplayedInfoForSelectedEnvironmentSound()
     }
     syncEditTextWithSlider(minInterval, ui.minIntervalField);
     syncEditTextWithSlider(maxInterval, ui.maxIntervalField);
+    syncPercentFieldWithSlider(ui.minVolumeSlider, ui.minVolumeField);
+    syncPercentFieldWithSlider(ui.maxVolumeSlider, ui.maxVolumeField);
 }
 
 // Groups and removal
@@ -217,10 +258,12 @@ void EnvironmentSoundsTab::sliderMoved(ExactValueSlider* slider)
     const qint32 s = slider->value();
     slider->setExactValue(s);
     if (slider == ui.minVolumeSlider) {
+        syncPercentFieldWithSlider(slider, ui.minVolumeField);
         m_world.setEnvironmentSoundMinVolume(sound, percentToVolume(s));
         if (s > ui.maxVolumeSlider->exactValue())
             setPositionAndRun(ui.maxVolumeSlider, s);
     } else if (slider == ui.maxVolumeSlider) {
+        syncPercentFieldWithSlider(slider, ui.maxVolumeField);
         m_world.setEnvironmentSoundMaxVolume(sound, percentToVolume(s));
         if (s < ui.minVolumeSlider->exactValue())
             setPositionAndRun(ui.minVolumeSlider, s);
@@ -257,48 +300,76 @@ void EnvironmentSoundsTab::storeMaxInterval(qint32 seconds)
         m_world.setGroupMaxInterval(getSelectedEnvironmentGroupID(), seconds);
 }
 
+void EnvironmentSoundsTab::storeMinVolume(qint32 percent)
+{
+    m_world.setEnvironmentSoundMinVolume(getSelectedEnvironmentSoundID(), percentToVolume(percent));
+}
+
+void EnvironmentSoundsTab::storeMaxVolume(qint32 percent)
+{
+    m_world.setEnvironmentSoundMaxVolume(getSelectedEnvironmentSoundID(), percentToVolume(percent));
+}
+
 bool EnvironmentSoundsTab::handleEditTextChanged(QWidget* field)
 {
-    if (field != ui.minIntervalField && field != ui.maxIntervalField)
+    const Pair* pair = nullptr;
+    if (field == ui.minIntervalField || field == ui.maxIntervalField)
+        pair = &intervals;
+    else if (field == ui.minVolumeField || field == ui.maxVolumeField)
+        pair = &volumes;
+    else
         return false;
+    const qint32 maximum = pair == &volumes ? PERCENT_FIELD_MAXIMUM : SECONDS_FIELD_MAXIMUM;
     qint32 v = 0;
-    if (!parseTypedSeconds(static_cast<QLineEdit*>(field)->text(), &v)) {
+    switch (readTypedNumber(static_cast<QLineEdit*>(field)->text(), maximum, &v)) {
+    case TypedNumber::Empty:
+        return true;  // nothing to store yet; the edit's end shows the world's values again
+    case TypedNumber::Invalid:
         systemBeep();
         return true;
+    case TypedNumber::Number:
+        break;
     }
-    if (field == ui.minIntervalField) {
-        ui.minIntervalSlider->showExactValue(v);
-        const qint32 maximum = ui.maxIntervalSlider->exactValue();
-        if (maximum < v) {
-            maxIntervalTypingTimer->start();
-            storeMaxInterval(v);
-        } else {
-            storeMaxInterval(maximum);
-        }
-        storeMinInterval(v);
-    } else {
-        ui.maxIntervalSlider->showExactValue(v);
-        const qint32 minimum = ui.minIntervalSlider->exactValue();
-        if (minimum > v) {
-            minIntervalTypingTimer->start();
-            storeMinInterval(v);
-        } else {
-            storeMinInterval(minimum);
-        }
-        storeMaxInterval(v);
-    }
+    typedIntoPair(*pair, field == pair->minField, v);
     return true;
 }
 
-void EnvironmentSoundsTab::updateSlidersAfterTyping(ExactValueSlider* boundSlider)
+void EnvironmentSoundsTab::typedIntoPair(const Pair& pair, bool intoMinimum, qint32 v)
 {
-    ExactValueSlider* const minimum = ui.minIntervalSlider;
-    ExactValueSlider* const maximum = ui.maxIntervalSlider;
+    // The partner's slider keeps its value until it catches up: a number typed on the way to
+    // another (the 3 of 30) moves the partner in the world only while it is past it.
+    if (intoMinimum) {
+        pair.minSlider->showExactValue(v);
+        const qint32 maximum = pair.maxSlider->exactValue();
+        if (maximum < v) {
+            pair.maxTimer->start();
+            (this->*pair.storeMax)(v);
+        } else {
+            (this->*pair.storeMax)(maximum);
+        }
+        (this->*pair.storeMin)(v);
+    } else {
+        pair.maxSlider->showExactValue(v);
+        const qint32 minimum = pair.minSlider->exactValue();
+        if (minimum > v) {
+            pair.minTimer->start();
+            (this->*pair.storeMin)(v);
+        } else {
+            (this->*pair.storeMin)(minimum);
+        }
+        (this->*pair.storeMax)(v);
+    }
+}
+
+void EnvironmentSoundsTab::updateSlidersAfterTyping(const Pair& pair, ExactValueSlider* boundSlider)
+{
+    ExactValueSlider* const minimum = pair.minSlider;
+    ExactValueSlider* const maximum = pair.maxSlider;
     if (boundSlider == maximum && minimum->exactValue() > maximum->exactValue()) {
         maximum->showExactValue(minimum->exactValue());
-        syncEditTextWithSlider(maximum, ui.maxIntervalField);
+        syncEditTextWithSlider(maximum, pair.maxField);
     } else if (boundSlider == minimum && maximum->exactValue() < minimum->exactValue()) {
         minimum->showExactValue(maximum->exactValue());
-        syncEditTextWithSlider(minimum, ui.minIntervalField);
+        syncEditTextWithSlider(minimum, pair.minField);
     }
 }

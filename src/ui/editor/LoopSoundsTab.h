@@ -9,7 +9,8 @@ class WorldEditorWindow;
 }
 
 // The editor's loop-sound tab: the list of the world's loop sounds, the volume of the selected
-// one, and the cross-fade of them all, by slider or typed. Main thread only.
+// one, and the cross-fade of them all, by slider or typed. A cross-fade longer than the shortest
+// loop sound is taken, and a mark beside it names that sound. Main thread only.
 class LoopSoundsTab final : public SoundsTab {
     Q_OBJECT
 public:
@@ -24,15 +25,17 @@ public:
     quint32 getSelectedLoopingSoundID() const;
     void updateDisplayedInfoForSelectedLoopingSound();
     void removeSelected() override;
-    // The typed cross-fade; false for a field of another tab.
+    // The typed cross-fade or volume; false for a field of another tab.
     bool handleEditTextChanged(QWidget* field);
 
 protected:
     void showSelection() override;
     void sliderMoved(ExactValueSlider* slider) override;
+    void showWorldValues() override;
 
 private:
     void showCrossFade();
+    void updateCrossFadeMark();
 
     Ui::WorldEditorWindow& ui;
 };

@@ -1,6 +1,7 @@
 #include "ui/editor/SliderValues.h"
 
-#include <QLabel>
+#include "platform/SystemBeep.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -24,39 +25,45 @@ double percentToVolume(qint32 percent)
     return percent / 100.0;
 }
 
-bool isValidIntegerString(const QString& text)
+TypedNumber readTypedNumber(const QString& text, qint32 maximum, qint32* value)
 {
-    if (text.isEmpty() || text.size() > 255)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            continue;
-        if (c == QLatin1Char('-') && i == 0 && text.size() > 1)
-            continue;
-        return false;
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return TypedNumber::Empty;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return TypedNumber::Invalid;
     }
-    return true;
+    bool ok = false;
+    const qulonglong number = digits.toULongLong(&ok);
+    if (!ok || number > qulonglong(maximum))
+        return TypedNumber::Invalid;
+    *value = qint32(number);
+    return TypedNumber::Number;
 }
 
-bool parseTypedSeconds(const QString& text, qint32* value)
+NumberFieldValidator::NumberFieldValidator(qint32 maximum, QObject* parent) : QValidator(parent), m_maximum(maximum)
 {
-    const QString trimmed = text.trimmed();
-    if (!isValidIntegerString(trimmed))
-        return false;
-    bool ok = false;
-    const qlonglong parsed = trimmed.toLongLong(&ok);
-    if (!ok) {
-        // Beyond 64 bits: digits alone are a huge positive number, with a sign a huge negative.
-        if (trimmed.startsWith(QLatin1Char('-')))
-            return false;
-        *value = std::numeric_limits<qint32>::max();
-        return true;
+}
+
+QValidator::State NumberFieldValidator::validate(QString& input, int&) const
+{
+    qint32 value = 0;
+    switch (readTypedNumber(input, m_maximum, &value)) {
+    case TypedNumber::Empty:
+        return Intermediate;
+    case TypedNumber::Number:
+        return Acceptable;
+    case TypedNumber::Invalid:
+        break;
     }
-    if (parsed < 0)
-        return false;
-    *value = qint32(std::min<qlonglong>(parsed, std::numeric_limits<qint32>::max()));
-    return true;
+    return Invalid;
+}
+
+void makeNumberField(QLineEdit* field, qint32 maximum)
+{
+    field->setValidator(new NumberFieldValidator(maximum, field));
+    QObject::connect(field, &QLineEdit::inputRejected, field, [] { systemBeep(); });
 }
 
 ExactValueSlider::ExactValueSlider(QWidget* parent) : ExactValueSlider(Qt::Horizontal, parent) {}
@@ -78,27 +85,12 @@ void ExactValueSlider::showPosition(int position)
     setValue(position);
 }
 
-void ExactValueSlider::setValueLabel(QLabel* label, const QString& format)
-{
-    m_valueLabel = label;
-    m_valueFormat = format;
-    updateValueLabel();
-}
-
-void ExactValueSlider::sliderChange(SliderChange change)
-{
-    QSlider::sliderChange(change);
-    if (change == SliderValueChange)
-        updateValueLabel();
-}
-
-void ExactValueSlider::updateValueLabel()
-{
-    if (m_valueLabel)
-        m_valueLabel->setText(m_valueFormat.arg(value()));
-}
-
 void syncEditTextWithSlider(const ExactValueSlider* slider, QLineEdit* field)
 {
     field->setText(QString::number(slider->exactValue()));
+}
+
+void syncPercentFieldWithSlider(const QSlider* slider, QLineEdit* field)
+{
+    field->setText(QString::number(slider->value()));
 }

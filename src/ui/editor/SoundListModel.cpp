@@ -155,7 +155,14 @@ bool SoundListModel::itemSortsBefore(quint32 a, quint32 b) const
 
 bool SoundListModel::isGroup(quint32 id) const
 {
-    return m_kind == Kind::EnvironmentSounds && id != 0 && m_world.getGroupIndex(id) >= 0;
+    if (m_kind != Kind::EnvironmentSounds || id == 0)
+        return false;
+    // A listed item stays what it was when it was listed: a save reads the world back with new
+    // IDs before the list is filled again, and until then the list keeps its shape (what is
+    // open, what is selected).
+    if (contains(id))
+        return m_children.contains(id);
+    return m_world.getGroupIndex(id) >= 0;
 }
 
 bool SoundListModel::contains(quint32 id) const
@@ -214,10 +221,13 @@ void SoundListModel::insertItem(quint32 id, quint32 container)
     const QModelIndex parentIndex = indexOfItem(container);
     QVector<quint32>& rows = rowsOf(container);
     const int row = sortedRowFor(rows, id);
+    const bool group = container == 0 && isGroup(id);
     beginInsertRows(parentIndex, row, row);
     rows.insert(row, id);
     if (container != 0)
         m_container.insert(id, container);
+    if (group)
+        m_children.insert(id, {});
     endInsertRows();
 }
 

@@ -8,7 +8,10 @@
 #include "ui/editor/WorldUndoStack.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 SoundsTab::SoundsTab(World& world, SoundListModel::Kind kind, SoundListView* list, QAbstractButton* removeButton,
                      SoundPreview& preview, WorldUndoStack& history, QObject* parent)
@@ -63,6 +66,32 @@ void SoundsTab::connectSlider(ExactValueSlider* slider)
     connect(slider, &QSlider::sliderPressed, this, [this] { m_dragRun = m_history.newRun(); });
 }
 
+void SoundsTab::watchNumberField(QLineEdit* field, qint32 maximum)
+{
+    makeNumberField(field, maximum);
+    field->installEventFilter(this);
+}
+
+bool SoundsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // A context menu of the field is still its edit (its Paste among others).
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            showWorldValues();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            showWorldValues();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void SoundsTab::updateRemoveButton()
 {
     m_removeButton->setEnabled(m_list->firstSelectedItemID() != 0);
@@ -86,6 +115,46 @@ QList<quint32> itemsUnder(const SoundListModel* model, const QModelIndex& parent
 QList<quint32> SoundsTab::listedItems() const
 {
     return itemsUnder(m_model, QModelIndex());
+}
+
+SoundsTab::ShownItems SoundsTab::shownItems() const
+{
+    ShownItems shown;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (m_list->isExpanded(index))
+            shown.open.append(m_history.keyOf(m_model->itemID(index)));
+    }
+    for (quint32 id : m_list->selectedItemIDs())
+        shown.selected.append(m_history.keyOf(id));
+    if (const quint32 current = m_model->itemID(m_list->currentIndex()))
+        shown.current = m_history.keyOf(current);
+    return shown;
+}
+
+bool SoundsTab::showItems(const ShownItems& shown)
+{
+
+    for (quint32 key : shown.open) {
+        const QModelIndex index = m_model->indexOfItem(m_history.liveID(key));
+        if (index.isValid())
+            m_list->expand(index);
+    }
+    QItemSelection selection;
+    for (quint32 key : shown.selected) {
+        const QModelIndex index = m_model->indexOfItem(m_history.liveID(key));
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    if (selection.isEmpty())
+        return false;
+    QModelIndex current = m_model->indexOfItem(m_history.liveID(shown.current));
+    if (!current.isValid() || !selection.contains(current))
+        current = selection.indexes().first();
+    m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->scrollTo(current);
+    return true;
 }
 
 void SoundsTab::itemDoubleClicked(const QModelIndex& index)

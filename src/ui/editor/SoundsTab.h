@@ -10,6 +10,7 @@
 
 class ExactValueSlider;
 class QAbstractButton;
+class QLineEdit;
 class QModelIndex;
 class SoundListView;
 class SoundPreview;
@@ -18,8 +19,9 @@ class WorldUndoStack;
 
 // What the editor's loop-sound tab and environment-sound tab share: a list of the world's
 // sounds with its Remove button (enabled exactly while an item is selected), sound files
-// dropped on it, a double-click that previews a sound or stops its preview, and sliders whose
-// changes are steps of the world's history, a drag being one step. Main thread only.
+// dropped on it, a double-click that previews a sound or stops its preview, sliders whose
+// changes are steps of the world's history, a drag being one step, and number fields that show
+// the world's values again once their edit ends. Main thread only.
 class SoundsTab : public QObject {
     Q_OBJECT
 public:
@@ -52,9 +54,27 @@ protected:
     // A slider's change in position, by the user or pushed by its partner; recorded after it.
     virtual void sliderMoved(ExactValueSlider* slider) = 0;
     void connectSlider(ExactValueSlider* slider);
+    // Makes `field` a number field of 0 to `maximum` (a refused key or paste beeps) whose
+    // edit ends with Return or when the focus leaves it: then showWorldValues.
+    void watchNumberField(QLineEdit* field, qint32 maximum);
+    // Shows in every slider and number field of the tab what the world holds.
+    virtual void showWorldValues() = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateRemoveButton();
     // Every item the list holds, at every depth.
     QList<quint32> listedItems() const;
+
+    // What the list shows open and selected, by the keys of the world's history: a save gives
+    // the items new IDs and keeps their keys, so a list filled again finds them.
+    struct ShownItems {
+        QList<quint32> open;
+        QList<quint32> selected;
+        quint32 current = 0;
+    };
+    ShownItems shownItems() const;
+    // Opens the groups of `shown` that the list holds and selects its items that it holds;
+    // false when none of them is left to select.
+    bool showItems(const ShownItems& shown);
 
     World& m_world;
     SoundPreview& m_preview;

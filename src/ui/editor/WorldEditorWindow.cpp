@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QShortcut>
 #include <QStandardPaths>
 
 WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
@@ -36,6 +38,7 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
 
     history = new WorldUndoStack(world, this);
     connect(history, &WorldUndoStack::worldRestored, this, &WorldEditorWindow::showRestoredWorld);
+    connect(history, &WorldUndoStack::modifiedFollowed, this, &WorldEditorWindow::updateWindowTitle);
     preview = new SoundPreview(world, this);
     typing = new TypingSteps(*history, *this, this);
 
@@ -51,7 +54,9 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
 
     for (QWidget* field : {static_cast<QWidget*>(ui->crossFadeField), static_cast<QWidget*>(ui->minIntervalField),
                            static_cast<QWidget*>(ui->maxIntervalField), static_cast<QWidget*>(ui->nameField),
-                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField)}) {
+                           static_cast<QWidget*>(ui->authorField), static_cast<QWidget*>(ui->descriptionField),
+                           static_cast<QWidget*>(ui->loopVolumeField), static_cast<QWidget*>(ui->minVolumeField),
+                           static_cast<QWidget*>(ui->maxVolumeField)}) {
         TextChangeNotifier::installTextChangeNotifier(field);
         typing->watch(field);
     }
@@ -73,11 +78,24 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
         if (!settingTab)
             showTab(WorldEditorTabs(index + 1));
     });
+    // The tab keys of Linux desktops, wherever the focus is in the window.
+    const auto tabKey = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            showTab(WorldEditorTabs((int(currentTab()) - 1 + step + WORLD_INFO_TAB) % WORLD_INFO_TAB + 1));
+        });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
     showTab(LOOP_SOUNDS_TAB);
     updateDisplayedInfoForSelectedLoopingSound();
     updateDisplayedInfoForSelectedEnvironmentSound();
     ui->removeLoopSoundsButton->setEnabled(false);
     ui->removeEnvironmentItemsButton->setEnabled(false);
+    updateWindowTitle();
 
     gSoundPreviewControl = this;
 }
@@ -88,8 +106,11 @@ WorldEditorWindow::~WorldEditorWindow()
         gSoundPreviewControl = nullptr;
     killSound();
     delete navDialog.data();
-    loopSoundsTab->clear();
-    environmentSoundsTab->clear();
+    // The tabs go before the window: a field that loses the focus as the window goes would
+    // have its tab show the world in controls already deleted.
+    delete loopSoundsTab;
+    delete environmentSoundsTab;
+    delete textsAndPicture;
     delete ui;
 }
 
@@ -97,10 +118,26 @@ WorldEditorWindow::~WorldEditorWindow()
 
 void WorldEditorWindow::startEditing()
 {
+    const bool opening = !isVisible();
     loopSoundsTab->fill();
     environmentSoundsTab->fill();
     textsAndPicture->fill();
+    updateWindowTitle();
     show();
+    // Opened (also with a new world), the editor takes typing in the shown tab's first field;
+    // filled again while it is open (after a save), the focus stays where the user left it.
+    if (opening || !window->focusWidget())
+        focusTab(currentTab());
+}
+
+void WorldEditorWindow::updateWindowTitle()
+{
+    // "[*]" is where the modified mark goes; one in the name itself is written twice.
+    const QString name = gCurrentWorld ? gCurrentWorld->copyDisplayName() : QString();
+    window->setWindowTitle(tr("%1[*] — World Editor — %2")
+                               .arg(QString(name).replace(QLatin1String("[*]"), QLatin1String("[*][*]")),
+                                    copyApplicationNameCFString()));
+    window->setWindowModified(gCurrentWorld && gCurrentWorld->getModified());
 }
 
 void WorldEditorWindow::show()
@@ -131,6 +168,11 @@ void WorldEditorWindow::showTab(WorldEditorTabs tab)
     settingTab = true;
     ui->tabs->setCurrentIndex(int(tab) - 1);
     settingTab = false;
+    focusTab(tab);
+}
+
+void WorldEditorWindow::focusTab(WorldEditorTabs tab)
+{
     if (QWidget* focused = window->focusWidget())
         focused->clearFocus();
     switch (tab) {
@@ -370,6 +412,8 @@ quint32 WorldEditorWindow::previewSoundID() const
 void WorldEditorWindow::recordEdit(const QString& text, quint32 run)
 {
     history->recordEdit(text, run);
+    // A step merged into the one before leaves the history's state as it was; the name may not.
+    updateWindowTitle();
     emit worldEdited();
 }
 
@@ -398,6 +442,7 @@ void WorldEditorWindow::doRedo()
 void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
 {
     typing->endRuns();
+    updateWindowTitle();
     emit worldEdited();
     World& world = *gCurrentWorld;
     const quint32 previewed = previewSoundID();

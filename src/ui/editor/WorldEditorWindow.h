@@ -24,7 +24,8 @@ class WorldEditorWindow;
 
 // The editor of the current world: four tabs (loop sounds, environment sounds, picture, world
 // info) that read and change gCurrentWorld at once, also in the running playback; there is no
-// apply step. Showing or hiding it starts the world's playback, which does nothing while the
+// apply step. Its title names the world and carries the modified mark while the world has
+// unsaved changes; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp go through the tabs. Showing or hiding it starts the world's playback, which does nothing while the
 // world plays. The window holds what the tabs share: their commands, the file dialogs, the
 // messages, the sound preview and the history of the world's edits; each tab's own controls
 // are in LoopSoundsTab, EnvironmentSoundsTab and WorldTextsAndPicture. Its alerts go out through
@@ -53,7 +54,8 @@ public:
     explicit WorldEditorWindow(AlertPresenter& alerts);
     ~WorldEditorWindow() override;
 
-    // Fills every tab from gCurrentWorld and shows the window on the tab it last showed.
+    // Fills every tab from gCurrentWorld and shows the window on the tab it last showed; when
+    // the window was hidden, with the focus in that tab's first field.
     void startEditing();
     void showTab(WorldEditorTabs tab);
     WorldEditorTabs currentTab() const;
@@ -110,6 +112,8 @@ protected:
 
 private:
     void handleEditTextChanged(QWidget* field);
+    void focusTab(WorldEditorTabs tab);
+    void updateWindowTitle();
     void navDialogChose(const QStringList& paths);
     void openFileDialogFor(bool pictures);
     void showRefusal(Alert alert);

@@ -79,6 +79,7 @@ void WorldUndoStack::redo()
 void WorldUndoStack::followCleanState()
 {
     m_world.setModified(!m_stack->isClean());
+    emit modifiedFollowed();
 }
 
 void WorldUndoStack::worldLoaded()

@@ -65,6 +65,9 @@ signals:
     void worldRestored(const QList<quint32>& changed);
     // What Undo and Redo can do has changed.
     void historyChanged();
+    // The world's modified flag was brought in line with the history: after each step, undo,
+    // redo, load and save.
+    void modifiedFollowed();
 
 private:
     struct SoundListOps;

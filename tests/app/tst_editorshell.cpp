@@ -1,0 +1,286 @@
+#include "AppTestSupport.h"
+#include "../world/WorldTestSupport.h"
+
+#include "app/AppShell.h"
+#include "platform/SystemBeep.h"
+#include "ui/CommandDispatch.h"
+#include "ui/Globals.h"
+#include "ui/info/GetInfoWindow.h"
+#include "ui/editor/SoundListModel.h"
+#include "ui/editor/SoundListView.h"
+#include "ui/editor/WorldEditorWindow.h"
+#include "world/World.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using apptest::ScriptedDialogs;
+
+namespace {
+
+// The letter after the single "&" of a text, lower case; null when it has none.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+}  // namespace
+
+// The editor inside the whole shell, with its menu bar: what its title says of the world, the
+// keyboard, and what a save leaves of its lists.
+class TestEditorShell final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellisca"));
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        alerts = std::make_unique<AlertRecorder>();
+        AppShellOptions options;
+        options.preferencesPath = dir->filePath(QStringLiteral("preferences.plist"));
+        options.dialogs = dialogs.get();
+        options.alerts = alerts.get();
+        shell = std::make_unique<AppShell>(options);
+        shell->startUp();
+        setSystemBeepHandler([] {});
+    }
+    void cleanup()
+    {
+        shell.reset();
+        alerts.reset();
+        dialogs.reset();
+        dir.reset();
+    }
+
+    void theTitleNamesTheWorldAndItsUnsavedChanges()
+    {
+        openRain();
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        QMainWindow* editor = gWorldEditorWindow->widget();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Rain[*] — World Editor — Vellisca"));
+        QCOMPARE(shownTitle(), QStringLiteral("Rain — World Editor — Vellisca"));
+
+        // An edit marks it; the name typed is the name shown.
+        gWorldEditorWindow->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral(" at Dusk"));
+        QTRY_COMPARE(gCurrentWorld->getName(), QStringLiteral("Rain at Dusk"));
+        QVERIFY(gCurrentWorld->getModified());
+        QCOMPARE(shownTitle(), QStringLiteral("Rain at Dusk* — World Editor — Vellisca"));
+
+        // Saved: no mark. The editor, filled again, leaves the focus where it was.
+        auto* author = editor->findChild<QLineEdit*>(QStringLiteral("authorField"));
+        author->setFocus();
+        QVERIFY(dispatchCommand(command::kSave));
+        QVERIFY(!gCurrentWorld->getModified());
+        QCOMPARE(shownTitle(), QStringLiteral("Rain at Dusk — World Editor — Vellisca"));
+        QCOMPARE(QApplication::focusWidget(), author);
+        QVERIFY(alerts->alerts.isEmpty());
+
+        // Back to the saved state by undo and redo: the mark follows.
+        QVERIFY(dispatchCommand(command::kUndo));
+        QCOMPARE(shownTitle(), QStringLiteral("Rain* — World Editor — Vellisca"));
+        QVERIFY(dispatchCommand(command::kRedo));
+        QCOMPARE(shownTitle(), QStringLiteral("Rain at Dusk — World Editor — Vellisca"));
+
+        // A world without a name goes by its package's; a new one is untitled.
+        gWorldEditorWindow->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTRY_COMPARE(shownTitle(), QStringLiteral("Rain* — World Editor — Vellisca"));
+        QCOMPARE(gCurrentWorld->getName(), QString());
+        QVERIFY(dispatchCommand(command::kNew));
+        QVERIFY(dialogs->answerAsk(ShellDialogs::SaveChangesAnswer::DontSave));
+        QTRY_COMPARE(shownTitle(), QStringLiteral("Untitled World — World Editor — Vellisca"));
+    }
+
+    // The question before another world is opened, or the application quits, names the world
+    // by its own name, not by its package's.
+    void theAskSaveChangesDialogNamesTheWorld()
+    {
+        openRain();
+        gCurrentWorld->setName(QStringLiteral("Test Rain"));
+        QCOMPARE(shell->doOpenDocsEvent({dir->filePath(QStringLiteral("Other.vellisca"))}), status::kOK);
+        QVERIFY(dialogs->askIsUp());
+        QCOMPARE(dialogs->askWorldName, QStringLiteral("Test Rain"));
+        QVERIFY(dialogs->answerAsk(ShellDialogs::SaveChangesAnswer::Cancel));
+        QVERIFY(dispatchCommand(command::kQuit));
+        QVERIFY(dialogs->askIsUp());
+        QCOMPARE(dialogs->askWorldName, QStringLiteral("Test Rain"));
+        QVERIFY(dialogs->answerAsk(ShellDialogs::SaveChangesAnswer::Cancel));
+    }
+
+    void newWorldFocusesTheFirstField_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("loop sounds") << int(WorldEditorWindow::LOOP_SOUNDS_TAB) << "loopSoundList";
+        QTest::newRow("environment sounds") << int(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB) << "environmentList";
+        QTest::newRow("world info") << int(WorldEditorWindow::WORLD_INFO_TAB) << "nameField";
+    }
+    void newWorldFocusesTheFirstField()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, focused);
+        openRain();
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        gWorldEditorWindow->showTab(WorldEditorWindow::WorldEditorTabs(tab));
+        // Closed, then New World from the info window.
+        gWorldEditorWindow->close();
+        gGetInfoWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));
+        QVERIFY(dispatchCommand(command::kNew));
+        QVERIFY(QTest::qWaitForWindowActive(gWorldEditorWindow->widget()));
+        QCOMPARE(int(gWorldEditorWindow->currentTab()), tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), focused);
+        if (tab == WorldEditorWindow::WORLD_INFO_TAB) {
+            QTest::keyClicks(focus, QStringLiteral("Dawn"));
+            QTRY_COMPARE(gCurrentWorld->getName(), QStringLiteral("Dawn"));
+        }
+    }
+
+    // In each tab every Alt letter is taken once, by the menus, the tabs, the Help button and
+    // the tab's own buttons and field labels; a label's letter goes to its field.
+    void mnemonicsAreUniqueInEachTab()
+    {
+        openRain();
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        QMainWindow* editor = gWorldEditorWindow->widget();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        for (int tab = WorldEditorWindow::LOOP_SOUNDS_TAB; tab <= WorldEditorWindow::WORLD_INFO_TAB; ++tab) {
+            gWorldEditorWindow->showTab(WorldEditorWindow::WorldEditorTabs(tab));
+            QStringList owners;
+            QHash<QChar, QString> taken;
+            const auto take = [&](const QString& text, const QString& owner) {
+                const QChar letter = mnemonicOf(text);
+                QVERIFY2(!letter.isNull(), qPrintable(owner + QStringLiteral(" has no Alt letter: ") + text));
+                QVERIFY2(!taken.contains(letter),
+                         qPrintable(QStringLiteral("%1 and %2 share Alt+%3").arg(taken.value(letter), owner, letter)));
+                taken.insert(letter, owner);
+            };
+            for (const QAction* menu : editor->menuBar()->actions())
+                take(menu->text(), QStringLiteral("menu ") + menu->text());
+            for (int i = 0; i < tabs->count(); ++i)
+                take(tabs->tabText(i), QStringLiteral("tab ") + tabs->tabText(i));
+            for (QAbstractButton* button : editor->findChildren<QAbstractButton*>()) {
+                if (button->isVisible() && !button->text().isEmpty() && !qobject_cast<QTabBar*>(button->parent()))
+                    take(button->text(), QStringLiteral("button ") + button->text());
+            }
+            int labelled = 0;
+            for (QLabel* label : editor->findChildren<QLabel*>()) {
+                if (!label->isVisible() || !label->buddy())
+                    continue;
+                take(label->text(), QStringLiteral("label ") + label->text());
+                ++labelled;
+            }
+            // Every field of the tab has its label.
+            int fields = 0;
+            for (QWidget* widget : editor->findChildren<QWidget*>()) {
+                if (widget->isVisible() && (qobject_cast<QLineEdit*>(widget) || widget->inherits("QPlainTextEdit")))
+                    ++fields;
+            }
+            QCOMPARE(labelled, fields);
+            if (QTest::currentTestFailed())
+                return;  // a check inside `take` ends only `take`
+        }
+
+        // Alt+letter of a label: its field takes the focus.
+        gWorldEditorWindow->showTab(WorldEditorWindow::WORLD_INFO_TAB);
+        auto* author = editor->findChild<QLabel*>(QStringLiteral("authorLabel"));
+        QTest::keyClick(editor, mnemonicOf(author->text()).toLatin1(), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), author->buddy());
+        // Alt+letter of a tab shows it.
+        QTest::keyClick(editor, mnemonicOf(tabs->tabText(0)).toLatin1(), Qt::AltModifier);
+        QCOMPARE(gWorldEditorWindow->currentTab(), WorldEditorWindow::LOOP_SOUNDS_TAB);
+    }
+
+    // A save reads the world back from its package, with new item IDs: the open group and the
+    // selected sound are still open and selected.
+    void aSaveKeepsTheTreeAsItWas()
+    {
+        openRain();
+        World& world = *gCurrentWorld;
+        const quint32 birds = world.getIndGroupID(0);
+        const QString wren = dir->filePath(QStringLiteral("Wren.wav"));
+        QVERIFY(worldtest::writeToneWav(wren, 12000, 6000));
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        gWorldEditorWindow->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        auto* list = gWorldEditorWindow->widget()->findChild<SoundListView*>(QStringLiteral("environmentList"));
+        gWorldEditorWindow->addSoundFilesToList(list, {wren}, birds);  // as a drop on Birds does
+        const quint32 added = gWorldEditorWindow->getSelectedEnvironmentSoundID();
+        QCOMPARE(world.getEnvironmentSoundGroupID(added), birds);
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birds)));
+        QVERIFY(gCurrentWorld->getModified());
+
+        QVERIFY(dispatchCommand(command::kSave));
+        QVERIFY(alerts->alerts.isEmpty());
+        QVERIFY(!gCurrentWorld->getModified());
+        const quint32 birdsNow = world.getIndGroupID(0);
+        QVERIFY(birdsNow != birds);  // read back: new IDs
+        QVERIFY(list->isExpanded(list->soundModel()->indexOfItem(birdsNow)));
+        const quint32 selected = gWorldEditorWindow->getSelectedEnvironmentSoundID();
+        QVERIFY(selected != 0 && selected != added);
+        QCOMPARE(world.getEnvironmentSoundFilename(selected), QStringLiteral("Wren.wav"));
+        QCOMPARE(list->selectedItemIDs(), QList<quint32>{selected});
+    }
+
+private:
+    // The package "Rain" (group Birds, a loop sound and a lone sound) beside another world,
+    // and Rain opened.
+    void openRain()
+    {
+        const QString loop = dir->filePath(QStringLiteral("Brook.wav"));
+        const QString bell = dir->filePath(QStringLiteral("Bell.wav"));
+        QVERIFY(worldtest::writeToneWav(loop, 12000, 24000));
+        QVERIFY(worldtest::writeToneWav(bell, 12000, 6000));
+        QVERIFY(worldtest::writeSimplePackage(dir->filePath(QStringLiteral("Rain.vellisca")), loop, bell));
+        QVERIFY(apptest::writeWorldPackage(dir->filePath(QStringLiteral("Other.vellisca")), QStringLiteral("Other")));
+        QCOMPARE(shell->doOpenDocsEvent({dir->filePath(QStringLiteral("Rain.vellisca"))}), status::kOK);
+        QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Rain"));
+        QVERIFY(!gCurrentWorld->getModified());
+    }
+    // The title as the window system shows it, the modified mark put in.
+    QString shownTitle() const { return gWorldEditorWindow->widget()->windowHandle()->title(); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AlertRecorder> alerts;
+    std::unique_ptr<AppShell> shell;
+};
+
+QTEST_MAIN(TestEditorShell)
+#include "tst_editorshell.moc"
