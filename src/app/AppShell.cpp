@@ -13,6 +13,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
 #include "ui/about/AboutWindow.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -71,6 +72,7 @@ void AppShell::startUp()
     connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
+    gHelpWindow = new HelpWindow;
     gSoundPreviewControl = gWorldEditorWindow;
 
     gPrefs->loadPreferences();
@@ -80,10 +82,10 @@ void AppShell::startUp()
     gPrefs->writeChangesAsTheyCome();
 
     m_menus = std::make_unique<AppMenus>();
-    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, gAboutWindow);
+    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, {gAboutWindow, gHelpWindow});
     connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
     setApplicationCommandHandler(this);
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow})
+    for (MyCarbonWindow* window : windows())
         connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
@@ -198,11 +200,13 @@ void AppShell::shutDown()
     AudioEngine::setNoOutputHandler(nullptr);
     m_menus.reset();
     gSoundPreviewControl = nullptr;
+    delete gHelpWindow;
     delete gAboutWindow;
     delete gGetInfoWindow;
     delete gWorldEditorWindow;
     delete gCurrentWorld;
     delete gPrefs;
+    gHelpWindow = nullptr;
     gAboutWindow = nullptr;
     gGetInfoWindow = nullptr;
     gWorldEditorWindow = nullptr;
@@ -211,12 +215,17 @@ void AppShell::shutDown()
     m_nextOpenDocument = FileAlias();
 }
 
+std::array<MyCarbonWindow*, 4> AppShell::windows()
+{
+    return {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gHelpWindow};
+}
+
 void AppShell::windowClosedByUser()
 {
     if (m_trayAvailable)
         return;
     // Without a tray, closing the last window is quitting, unsaved changes asked about.
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible())
             return;
     }
@@ -227,7 +236,7 @@ void AppShell::showAWindowWithoutTray()
 {
     if (m_trayAvailable || !gCurrentWorld->isPlaying())
         return;
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible())
             return;
     }
@@ -252,7 +261,7 @@ void AppShell::openRequestedFromOutside(const QStringList& paths)
 
 void AppShell::bringForward()
 {
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible()) {
             window->show();
             return;

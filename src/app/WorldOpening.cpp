@@ -58,7 +58,7 @@ Status AppShell::openNow(const Opening& opening)
     } else {
         alertRefusedSounds();
         // A world met for the first time is introduced by its info window.
-        if (!known)
+        if (!known || opening.showsInfo)
             gGetInfoWindow->show();
         else if (gGetInfoWindow->isVisible())
             gGetInfoWindow->updateDisplay();
@@ -108,6 +108,8 @@ void AppShell::doOpenAppEvent()
     };
     // The editor opens on the empty world instead.
     opening.failed = [](Status) { gWorldEditorWindow->startEditing(); };
+    // Started from the launcher, the user is to see it start, tray or not.
+    opening.showsInfo = true;
     openWorld(opening);
 }
 

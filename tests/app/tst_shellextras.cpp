@@ -166,7 +166,7 @@ void TestShellExtras::sleepTimerEndsInThePause()
     m_shell->sleepTimer()->recheck();
     // The paused state: held, the world loaded, Play offered.
     QVERIFY(playback.isPaused());
-    QCOMPARE(playback.trayAction()->text(), QStringLiteral("Play"));
+    QCOMPARE(playback.playPauseAction()->text(), QStringLiteral("&Play"));
     QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
     playback.play();
     QCOMPARE(playback.state(), PlaybackControl::State::Playing);

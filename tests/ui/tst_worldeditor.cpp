@@ -5,6 +5,7 @@
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/editor/PictureWell.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/SoundListModel.h"
@@ -15,6 +16,7 @@
 #include "world/SoundPreviewControl.h"
 #include "world/World.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrl>
 
@@ -138,8 +141,8 @@ private slots:
     void init() { setUp(); }
     void cleanup()
     {
+        gHelpWindow = nullptr;
         tearDown();
-        setHelpPageOpener(nullptr);
     }
 
     void fillingFromAWorld()
@@ -1011,22 +1014,24 @@ private slots:
         QVERIFY(!pictures.acceptsPath(package, true));
     }
 
-    void theHelpCommandOpensOurPage()
+    void theHelpButtonShowsOurPage()
     {
-        QUrl opened;
-        setHelpPageOpener([&](const QUrl& url) {
-            opened = url;
-            return true;
-        });
-        QVERIFY(editor->handleCommand(WorldEditorWindow::kHelp));
-        QVERIFY(opened.isLocalFile());
-        QVERIFY(opened.toLocalFile().startsWith(cacheHome.path()));
-        QCOMPARE(QFileInfo(opened.toLocalFile()).fileName(), QStringLiteral("CreatingAWorld.html"));
-        QFile page(opened.toLocalFile());
-        QVERIFY(page.open(QIODevice::ReadOnly));
-        QVERIFY(page.readAll().contains("<title>Creating a World</title>"));
+        // Without the application's help window there is nowhere to show it.
+        QCOMPARE(myGotoHelpPage(localizedString(MISC_STRINGS_FILE, HELP_PAGE_CREATING_A_WORLD_KEY)), -50);
+        HelpWindow help;
+        gHelpWindow = &help;
+        editor->startEditing();
+        auto* button = editor->widget()->findChild<QAbstractButton*>(QStringLiteral("helpButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(help.isVisible());
+        // The page compiled into the program, in a window of our own.
+        QCOMPARE(help.page(), QUrl(QStringLiteral("qrc:/help/CreatingAWorld.html")));
+        QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("Loop sounds")));
+        QCOMPARE(help.widget()->windowTitle(), QStringLiteral("Creating a World"));
         QCOMPARE(myGotoHelpPage(QStringLiteral("../etc/passwd")), -43);
         QCOMPARE(myGotoHelpPage(QStringLiteral("NoSuchPage.html")), -43);
+        QCOMPARE(help.page(), QUrl(QStringLiteral("qrc:/help/CreatingAWorld.html")));
         QVERIFY(!editor->handleCommand(fourCharCode("none")));
     }
 
