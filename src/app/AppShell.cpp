@@ -12,6 +12,7 @@
 #include "prefs/Preferences.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
+#include "ui/DialogLooks.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/info/GetInfoWindow.h"
@@ -55,6 +56,7 @@ void AppShell::startUp()
     m_nextOpenDocument = FileAlias();
 
     setSystemBeepHandler(&QApplication::beep);
+    useDialogButtonsWithoutIcons();
     // Told once, without holding anything up: the world keeps playing in silence. A device that
     // cannot be opened now is told at once, a later fallback when the playback meets it.
     auto tellNoOutput = [this] { m_alerts->present(alerttext::noSoundOutput()); };

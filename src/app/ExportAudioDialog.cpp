@@ -2,6 +2,7 @@
 
 #include "app/AudioExport.h"
 #include "prefs/Preferences.h"
+#include "ui/DialogLooks.h"
 #include "world/World.h"
 
 #include <QComboBox>
@@ -97,6 +98,7 @@ ExportAudioDialog::ExportAudioDialog(World& world, QWidget* parent)
     m_path->setObjectName(QStringLiteral("path"));
     m_path->setMinimumWidth(320);
     auto* browse = new QPushButton(tr("&Choose…"), m_form);
+    browse->setObjectName(QStringLiteral("choose"));
     fileRow->addWidget(m_path, 1);
     fileRow->addWidget(browse);
     auto* fileLabel = new QLabel(tr("F&ile:"), m_form);
@@ -129,6 +131,7 @@ ExportAudioDialog::ExportAudioDialog(World& world, QWidget* parent)
     connect(m_buttons, &QDialogButtonBox::rejected, this, &ExportAudioDialog::reject);
     connect(m_export, &AudioExport::progressChanged, this, &ExportAudioDialog::updateProgress);
     connect(m_export, &AudioExport::finished, this, &ExportAudioDialog::exportFinished);
+    makeRoomForTitle(this);
 }
 
 ExportAudioDialog::~ExportAudioDialog() = default;
@@ -205,6 +208,7 @@ void ExportAudioDialog::chooseFile()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(suffixFor(m_format->currentIndex()));
     dialog->setNameFilter(m_format->currentIndex() == 1 ? tr("FLAC files (*.flac)") : tr("WAV files (*.wav)"));
+    fitFileDialog(dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { m_path->setText(file); });
     dialog->open();
 }

@@ -31,7 +31,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QTest>
 #include <QUrl>
 
@@ -1012,6 +1016,47 @@ private slots:
         QVERIFY(!pictures.acceptsPath(wav, false));
         QVERIFY(pictures.acceptsPath(folder, true));
         QVERIFY(!pictures.acceptsPath(package, true));
+    }
+
+    void theSoundDialogNamesItsFilterAndShowsItsColumns()
+    {
+        sound(QStringLiteral("Rain 1.wav"), 30.0);
+        textFile(QStringLiteral("notes.txt"));
+        // A larger font than the toolkit's own, as many users set: the columns grow with it.
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        QApplication::setFont(font);
+        const auto restoreFont = qScopeGuard([] { QApplication::setFont(QFont()); });
+        open();
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kAddLoopSounds));
+        QFileDialog* dialog = editor->openFileDialog();
+        QVERIFY(dialog);
+        // It shows sound files only, whatever their names: its filter says so.
+        auto* filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(filter);
+        QCOMPARE(filter->currentText(), QStringLiteral("Sound files"));
+        dialog->setDirectory(dir->path());
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+        QCoreApplication::processEvents();
+        const QModelIndex root = details->rootIndex();
+        const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+        bool sawSound = false;
+        for (int row = 0; row < details->model()->rowCount(root); ++row) {
+            const QString name = details->model()->index(row, 0, root).data().toString();
+            QVERIFY2(name != QStringLiteral("notes.txt"), "a text file shown");
+            sawSound = sawSound || name == QStringLiteral("Rain 1.wav");
+            for (int column = 1; column < 4; ++column) {
+                const QString text = details->model()->index(row, column, root).data().toString();
+                const int needed = details->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                QVERIFY2(details->columnWidth(column) >= needed,
+                         qPrintable(QStringLiteral("“%1”: %2 < %3").arg(text).arg(details->columnWidth(column)).arg(needed)));
+            }
+        }
+        QVERIFY(sawSound);
+        dialog->reject();
     }
 
     void theHelpButtonShowsOurPage()
