@@ -36,15 +36,15 @@
     </message>
     <message>
         <source>Select a picture file to represent this world</source>
-        <translation>Select a picture file to represent this world</translation>
+        <translation>Select a Picture File to Represent This World</translation>
     </message>
     <message>
         <source>Select Looping Sound Files</source>
-        <translation>Select looping sound files</translation>
+        <translation>Select Looping Sound Files</translation>
     </message>
     <message>
         <source>Select Environment Sound Files</source>
-        <translation>Select environment sound files</translation>
+        <translation>Select Environment Sound Files</translation>
     </message>
     <message>
         <source>CreatingAWorld.html</source>

@@ -5,14 +5,17 @@
 
 #include "app/AppMenus.h"
 #include "app/TextEditing.h"
+#include "app/playback/PlaybackControl.h"
 #include "app/playback/SleepTimer.h"
 #include "app/playback/VolumeLevels.h"
 #include "app/playback/WorldFader.h"
 #include "platform/FileRef.h"
+#include "platform/LocalizedStrings.h"
 #include "prefs/Preferences.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
+#include "ui/HelpPages.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -84,6 +87,17 @@ bool AppShell::applicationCommand(CommandID id)
         return true;
     case command::kWorldInfo:
         gGetInfoWindow->show();
+        return true;
+    case command::kHelp:
+        myGotoHelpPage(localizedString(MISC_STRINGS_FILE, HELP_PAGE_CREATING_A_WORLD_KEY));
+        return true;
+    case command::kPlayPause:
+        if (m_playback)
+            m_playback->playPause();
+        return true;
+    case command::kPause:
+        if (m_playback)
+            m_playback->pause();
         return true;
     case command::kWorldEditor:
         gWorldEditorWindow->startEditing();

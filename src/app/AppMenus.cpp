@@ -30,23 +30,34 @@ QString levelText(int level)
     return QApplication::translate("AppMenus", "Level %1").arg(level);
 }
 
-// A known-worlds menu as the preferences store fills it.
+// A known-worlds menu as the preferences store fills it. The worlds are one exclusive group, so
+// that the current one shows as the Volume and Sleep Timer menus show their one choice.
 class QMenuKnownWorlds final : public KnownWorldsMenu {
 public:
     explicit QMenuKnownWorlds(QMenu* menu) : m_menu(menu) {}
-    void clear() override { m_menu->clear(); }
+    void clear() override
+    {
+        m_menu->clear();
+        delete m_menu->findChild<QActionGroup*>(QStringLiteral("knownWorlds"), Qt::FindDirectChildrenOnly);
+        m_group = new QActionGroup(m_menu);
+        m_group->setObjectName(QStringLiteral("knownWorlds"));
+        m_group->setExclusive(true);
+    }
     void appendItem(const QString& text, quint32 commandID, bool checked) override
     {
         // An ampersand in a world's name is text, not a mnemonic.
         QAction* action = m_menu->addAction(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
         setCommandID(action, commandID);
-        action->setCheckable(checked);
+        action->setCheckable(true);
         action->setChecked(checked);
+        if (m_group)
+            m_group->addAction(action);
         connectCommandAction(action);
     }
 
 private:
     QMenu* m_menu;
+    QActionGroup* m_group = nullptr;
 };
 
 void refreshKnownWorlds(QMenu* menu)
@@ -100,6 +111,16 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     m_worldMenu = newMenu(tr("&World"));
     m_worldMenu->addAction(makeAction(tr("World &Info"), command::kWorldInfo, QKeySequence(tr("Ctrl+I"))));
     m_worldMenu->addAction(makeAction(tr("World &Editor"), command::kWorldEditor, QKeySequence(tr("Ctrl+E"))));
+    m_worldMenu->addSeparator();
+    // Pause and Play, also in the tray menu. The media keys work in every window; Space works
+    // in the info window, where it is no button's (GetInfoWindow). Ctrl+P would be Print. The
+    // Play key toggles too, as many keyboards send it from their one Play/Pause key.
+    QAction* playPause = makeAction(tr("&Pause"), command::kPlayPause);
+    playPause->setShortcuts({QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay)});
+    playPause->setEnabled(false);  // until the application's pause takes it (PlaybackControl)
+    m_worldMenu->addAction(playPause);
+    // The Pause key only pauses; it is in no menu.
+    makeAction(tr("Pause"), command::kPause, QKeySequence(Qt::Key_MediaPause));
 
     // Menu 130: up, down, a separator, then the eight levels as its items 4 to 11.
     m_volumeMenu = newMenu(tr("&Volume"));
@@ -115,6 +136,8 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     }
 
     m_helpMenu = newMenu(tr("&Help"));
+    m_helpMenu->addAction(makeAction(tr("&Creating a World"), command::kHelp, QKeySequence::HelpContents));
+    m_helpMenu->addSeparator();
     m_helpMenu->addAction(makeAction(tr("&About Vellisca"), command::kAbout));
 
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_worldMenu, m_volumeMenu, m_helpMenu})
@@ -138,7 +161,8 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     }
     m_trayMenu = newMenu(QString());
 
-    for (QMenu* menu : {m_fileMenu, m_editMenu, m_volumeMenu, m_knownWorldsMenu, m_trayMenu, m_dockVolumeSubMenu})
+    for (QMenu* menu : {m_fileMenu, m_editMenu, m_worldMenu, m_volumeMenu, m_knownWorldsMenu, m_trayMenu,
+                        m_dockVolumeSubMenu, m_applicationMenu})
         connect(menu, &QMenu::aboutToShow, this, &AppMenus::updateEnabling);
     connect(m_knownWorldsMenu, &QMenu::aboutToShow, this, &AppMenus::populateKnownWorldsMenu);
     connect(m_trayMenu, &QMenu::aboutToShow, this, &AppMenus::populateTrayMenu);
@@ -172,10 +196,12 @@ QAction* AppMenus::action(CommandID id) const
     return nullptr;
 }
 
-void AppMenus::attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, MyCarbonWindow* about)
+void AppMenus::attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, std::initializer_list<MyCarbonWindow*> others)
 {
     editor->widget()->setMenuBar(m_menuBar.release());
-    for (MyCarbonWindow* window : {editor, info, about}) {
+    QList<MyCarbonWindow*> windows{editor, info};
+    windows.append(QList<MyCarbonWindow*>(others));
+    for (MyCarbonWindow* window : windows) {
         window->widget()->addActions(m_commandActions);
         window->widget()->installEventFilter(this);
         m_windows.append(window->widget());
@@ -216,7 +242,6 @@ void AppMenus::createTrayIcon()
 void AppMenus::setSleepTimerMenu(QMenu* menu)
 {
     m_sleepTimerMenu = menu;
-    m_worldMenu->addSeparator();
     m_worldMenu->addMenu(menu);
     if (m_trayIcon)
         populateTrayMenu();
@@ -244,8 +269,7 @@ void AppMenus::populateTrayMenu()
     refreshKnownWorlds(m_trayMenu);
     m_trayMenu->addSeparator();
     m_trayMenu->addMenu(m_dockVolumeSubMenu);
-    if (m_playbackAction)
-        m_trayMenu->addAction(m_playbackAction);
+    m_trayMenu->addAction(action(command::kPlayPause));
     if (m_sleepTimerMenu != nullptr)
         m_trayMenu->addMenu(m_sleepTimerMenu);
     m_trayMenu->addSeparator();
@@ -256,14 +280,9 @@ void AppMenus::populateTrayMenu()
     updateEnabling();
 }
 
-void AppMenus::setPlaybackAction(QAction* action)
-{
-    m_playbackAction = action;
-    populateTrayMenu();
-}
-
 void AppMenus::updateEnabling()
 {
+    emit aboutToUpdate();
     const double v = gCurrentWorld ? gCurrentWorld->getVolume() : 1.0;
     action(command::kVolumeDown)->setEnabled(!(v < VOLUME_LEVEL_BOUNDS.front()));
     action(command::kVolumeUp)->setEnabled(v < VOLUME_LEVEL_BOUNDS.back());

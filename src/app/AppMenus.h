@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     AppMenus& operator=(const AppMenus&) = delete;
 
     // The menu bar on the editor, the context menu on the info window, and every shortcut on
-    // all three windows.
-    void attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, MyCarbonWindow* about);
+    // these and the other windows.
+    void attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, std::initializer_list<MyCarbonWindow*> others);
 
     // The tray icon with its menu; only where the desktop has a tray.
     void createTrayIcon();
@@ -45,8 +46,6 @@ public:
     // Rebuild before they open; public so that tests can look at them as a user would.
     void populateKnownWorldsMenu();
     void populateTrayMenu();
-    // The tray menu's Pause/Play item, kept by its owner.
-    void setPlaybackAction(QAction* action);
 
     // The sleep timer's submenu, shown in the World menu and the tray menu (not owned), and
     // its line in the tray icon's tooltip (empty: none).
@@ -56,7 +55,9 @@ public:
     QAction* action(CommandID id) const;
     QMenu* fileMenu() const { return m_fileMenu; }            // holds 'clos'
     QMenu* editMenu() const { return m_editMenu; }
+    QMenu* worldMenu() const { return m_worldMenu; }
     QMenu* volumeMenu() const { return m_volumeMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
     QMenu* knownWorldsMenu() const { return m_knownWorldsMenu; }
     QMenu* trayMenu() const { return m_trayMenu; }
     QMenu* dockVolumeSubMenu() const { return m_dockVolumeSubMenu; }
@@ -65,6 +66,9 @@ public:
 signals:
     // The tray icon was clicked.
     void trayIconClicked();
+    // The enabling is being brought up to date (a menu opens, a window shows, a command ran):
+    // what keeps an item of its own (Pause/Play) updates it now.
+    void aboutToUpdate();
 
 protected:
     // A window that shows or hides changes what the close command can do.
@@ -88,7 +92,6 @@ private:
     QMenu* m_sleepTimerMenu = nullptr;
     QString m_trayStatus;
     std::array<QAction*, 8> m_dockLevels{};
-    QAction* m_playbackAction = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     QList<QAction*> m_commandActions;
     QList<QWidget*> m_windows;

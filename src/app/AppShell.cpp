@@ -12,7 +12,9 @@
 #include "prefs/Preferences.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
+#include "ui/DialogLooks.h"
 #include "ui/about/AboutWindow.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -54,6 +56,7 @@ void AppShell::startUp()
     m_nextOpenDocument = FileAlias();
 
     setSystemBeepHandler(&QApplication::beep);
+    useDialogButtonsWithoutIcons();
     // Told once, without holding anything up: the world keeps playing in silence. A device that
     // cannot be opened now is told at once, a later fallback when the playback meets it.
     auto tellNoOutput = [this] { m_alerts->present(alerttext::noSoundOutput()); };
@@ -71,6 +74,7 @@ void AppShell::startUp()
     connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
+    gHelpWindow = new HelpWindow;
     gSoundPreviewControl = gWorldEditorWindow;
     gSoundPreviewControl->setPreviewListener(this);
 
@@ -81,10 +85,10 @@ void AppShell::startUp()
     gPrefs->writeChangesAsTheyCome();
 
     m_menus = std::make_unique<AppMenus>();
-    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, gAboutWindow);
+    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, {gAboutWindow, gHelpWindow});
     connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
     setApplicationCommandHandler(this);
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow})
+    for (MyCarbonWindow* window : windows())
         connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
@@ -212,11 +216,13 @@ void AppShell::shutDown()
     m_menus.reset();
     gSoundPreviewControl->setPreviewListener(nullptr);
     gSoundPreviewControl = nullptr;
+    delete gHelpWindow;
     delete gAboutWindow;
     delete gGetInfoWindow;
     delete gWorldEditorWindow;
     delete gCurrentWorld;
     delete gPrefs;
+    gHelpWindow = nullptr;
     gAboutWindow = nullptr;
     gGetInfoWindow = nullptr;
     gWorldEditorWindow = nullptr;
@@ -225,12 +231,17 @@ void AppShell::shutDown()
     m_nextOpenDocument = FileAlias();
 }
 
+std::array<MyCarbonWindow*, 4> AppShell::windows()
+{
+    return {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gHelpWindow};
+}
+
 void AppShell::windowClosedByUser()
 {
     if (m_trayAvailable)
         return;
     // Without a tray, closing the last window is quitting, unsaved changes asked about.
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible())
             return;
     }
@@ -241,7 +252,7 @@ void AppShell::showAWindowWithoutTray()
 {
     if (m_trayAvailable || !gCurrentWorld->isPlaying())
         return;
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible())
             return;
     }
@@ -266,7 +277,7 @@ void AppShell::openRequestedFromOutside(const QStringList& paths)
 
 void AppShell::bringForward()
 {
-    for (MyCarbonWindow* window : std::initializer_list<MyCarbonWindow*>{gWorldEditorWindow, gGetInfoWindow, gAboutWindow}) {
+    for (MyCarbonWindow* window : windows()) {
         if (window->isVisible()) {
             window->show();
             return;

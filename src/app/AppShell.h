@@ -14,8 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
-
 #include <memory>
 #include <optional>
 
@@ -23,6 +23,7 @@ class AlertPresenter;
 struct SaveResult;
 class AppMenus;
 class ExportAudioDialog;
+class MyCarbonWindow;
 class PlaybackControl;
 class ShellDialogs;
 class SleepTimer;
@@ -78,7 +79,8 @@ public:
     // The first world of a launch: the changes an earlier run kept and never saved are offered
     // first; then the paths, or without paths the last played world.
     void launch(const QStringList& paths);
-    // A launch without paths.
+    // A launch without paths: the last played world plays, its info window in front; without
+    // one, the open dialog.
     void doOpenAppEvent();
     // A launch with paths, or paths handed over by a second launch: the first world package
     // among them opens. The status of the last item examined.
@@ -167,6 +169,8 @@ private:
         bool empty = false;
         // The editor opens on the world, also where it was hidden.
         bool intoEditor = false;
+        // The info window shows the world, as at a plain launch: a launch must show something.
+        bool showsInfo = false;
     };
     // The one path every open takes (a launch, the desktop, the open dialog, a pending open,
     // the known-worlds menu, a new world, recovered changes): the world that plays fades out,
@@ -191,6 +195,8 @@ private:
     bool fadesBeforeLeaving() const;
     void dropPendingAction();
     void newWorld();
+    // The application's windows, in the order they are made.
+    static std::array<MyCarbonWindow*, 4> windows();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();

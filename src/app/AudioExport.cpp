@@ -1,5 +1,6 @@
 #include "app/AudioExport.h"
 
+#include "audio/WavWriter.h"
 #include "platform/FileIO.h"
 #include "platform/FileRef.h"
 #include "platform/StatusWords.h"
@@ -28,6 +29,15 @@ AudioExport::~AudioExport()
         m_process->waitForFinished(5000);
     }
     removeTemporaryCopy();
+}
+
+qint64 AudioExport::maxSeconds(Format format)
+{
+    if (format == Format::Flac)
+        return 24 * 3600;
+    constexpr quint64 kMaxRiffBytes = 0xFFFFFFFFu;
+    constexpr quint64 kFrameBytes = 2 * sizeof(float);
+    return qint64((kMaxRiffBytes - WavWriter::kFloatHeaderBytes) / (kFrameBytes * kSampleRate));
 }
 
 QString AudioExport::defaultRenderTool()
@@ -96,7 +106,8 @@ bool AudioExport::start(World& world, const QString& output, double seconds, For
     m_clock.start();
     m_process->start(m_tool, {package.path(), QStringLiteral("-o"), m_renderFile, QStringLiteral("--duration"),
                               QString::number(seconds, 'g', 17), QStringLiteral("--seed"), QString::number(seed),
-                              QStringLiteral("--format"), suffix, QStringLiteral("--progress")});
+                              QStringLiteral("--rate"), QString::number(kSampleRate), QStringLiteral("--format"),
+                              suffix, QStringLiteral("--progress")});
     return true;
 }
 

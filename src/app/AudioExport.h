@@ -22,6 +22,12 @@ public:
     enum class Format { Wav, Flac };
     static constexpr double kDefaultSeconds = 600.0;
     static constexpr unsigned kDefaultSeed = 1;
+    static constexpr int kSampleRate = 48000;
+
+    // The longest render a file of the format holds, in whole seconds. A WAV file states its
+    // sizes in 32 bits: 4 GiB less its header, at 8 bytes a frame (stereo 32-bit float), is
+    // 3 h 6 min at 48 kHz. FLAC has no such limit; the renderer takes up to a day.
+    static qint64 maxSeconds(Format format);
 
     explicit AudioExport(QObject* parent = nullptr);
     ~AudioExport() override;  // a render under way is cancelled

@@ -2,6 +2,7 @@
 
 #include "app/WorldPaths.h"
 #include "ui/AlertPresenter.h"
+#include "ui/DialogLooks.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -72,6 +73,7 @@ public:
           m_done(std::move(done))
     {
         setOption(QFileDialog::DontUseNativeDialog);
+        fitFileDialog(this);
         setFileMode(QFileDialog::ExistingFile);
         setAcceptMode(QFileDialog::AcceptOpen);
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
@@ -130,6 +132,7 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);  // asked here, for packages
+        fitFileDialog(this);
         setFileMode(QFileDialog::AnyFile);
         setAcceptMode(QFileDialog::AcceptSave);
         selectFile(name);

@@ -68,7 +68,7 @@ Status AppShell::openNow(const Opening& opening)
         alertRefusedSounds();
         offerInterruptedSave();
         // A world met for the first time is introduced by its info window.
-        if (!known)
+        if (!known || opening.showsInfo)
             gGetInfoWindow->show();
         else if (gGetInfoWindow->isVisible())
             gGetInfoWindow->updateDisplay();
@@ -172,6 +172,8 @@ void AppShell::doOpenAppEvent()
     };
     // The editor opens on the empty world instead.
     opening.failed = [](Status) { gWorldEditorWindow->startEditing(); };
+    // Started from the launcher, the user is to see it start, tray or not.
+    opening.showsInfo = true;
     openWorld(opening);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/FileRef.h"
 #include "platform/PreferencesDomain.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,16 @@ void Preferences::loadPreferences()
     fadeTimes.worldFadeOut = seconds(PREF_KEY_WORLD_FADE_OUT_SECONDS, MAX_WORLD_FADE_SECONDS, defaults.worldFadeOut);
     fadeTimes.sleepFade = seconds(PREF_KEY_SLEEP_FADE_SECONDS, MAX_SLEEP_FADE_SECONDS, defaults.sleepFade);
 
+    const PlistValue minutes = m_domain->value(QLatin1String(PREF_KEY_EXPORT_MINUTES));
+    const PlistValue format = m_domain->value(QLatin1String(PREF_KEY_EXPORT_FORMAT));
+    const PlistValue folder = m_domain->value(QLatin1String(PREF_KEY_EXPORT_FOLDER));
+    if (minutes.isInteger() && minutes.toInteger() >= 1 && minutes.toInteger() <= MAX_EXPORT_MINUTES && format.isString() &&
+        (format.toString() == QLatin1String("wav") || format.toString() == QLatin1String("flac")) &&
+        folder.isString() && QDir::isAbsolutePath(folder.toString())) {
+        exportChoices = ExportChoices{int(minutes.toInteger()), format.toString(), folder.toString()};
+        exportChoicesSet = true;
+    }
+
     const PlistValue lastPlayed = m_domain->value(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS));
     if (lastPlayed.isData()) {
         const QByteArray bytes = lastPlayed.toData();
@@ -107,6 +119,11 @@ bool Preferences::savePreferences()
     d.setValue(QLatin1String(PREF_KEY_LAST_PLAYED_ALIAS),
                lastWorldAlias.isNull() ? PlistValue() : PlistValue::fromData(lastWorldAlias.bytes()));
     d.setValue(QLatin1String(PREF_KEY_KNOWN_WORLDS_ARRAY), createCFArrayOfKnownWorlds());
+    if (exportChoicesSet) {
+        d.setValue(QLatin1String(PREF_KEY_EXPORT_MINUTES), PlistValue::fromInteger(exportChoices.minutes));
+        d.setValue(QLatin1String(PREF_KEY_EXPORT_FORMAT), PlistValue::fromString(exportChoices.format));
+        d.setValue(QLatin1String(PREF_KEY_EXPORT_FOLDER), PlistValue::fromString(exportChoices.folder));
+    }
     return d.synchronize();
 }
 
@@ -115,6 +132,15 @@ void Preferences::setMasterVolume(double volume)
     if (volume == masterVolume)
         return;
     masterVolume = volume;
+    changed();
+}
+
+void Preferences::setExportChoices(const ExportChoices& choices)
+{
+    if (exportChoicesSet && choices == exportChoices)
+        return;
+    exportChoices = choices;
+    exportChoicesSet = true;
     changed();
 }
 

@@ -47,6 +47,10 @@ public:
     static constexpr char PREF_KEY_WORLD_FADE_IN_SECONDS[] = "World Fade In Seconds";
     static constexpr char PREF_KEY_WORLD_FADE_OUT_SECONDS[] = "World Fade Out Seconds";
     static constexpr char PREF_KEY_SLEEP_FADE_SECONDS[] = "Sleep Timer Fade Seconds";
+    // What the Export Audio dialog last exported: written once it has been used.
+    static constexpr char PREF_KEY_EXPORT_MINUTES[] = "Export Audio Minutes";
+    static constexpr char PREF_KEY_EXPORT_FORMAT[] = "Export Audio Format";  // "wav" or "flac"
+    static constexpr char PREF_KEY_EXPORT_FOLDER[] = "Export Audio Folder";
 
     static constexpr qint32 MAX_KNOWN_WORLDS = 200;
     // Command ID of the first known-worlds menu item ('ZZZZ'); item i carries this plus i.
@@ -91,6 +95,18 @@ public:
     static constexpr double MAX_SLEEP_FADE_SECONDS = 600.0;
     const FadeTimes& getFadeTimes() const { return fadeTimes; }
 
+    // The length, format and folder of the last export. Read back only when whole: minutes from
+    // 1 to MAX_EXPORT_MINUTES, a known format and an absolute folder, else the defaults.
+    struct ExportChoices {
+        int minutes = 10;
+        QString format = QStringLiteral("wav");
+        QString folder;  // empty: none chosen yet
+        bool operator==(const ExportChoices&) const = default;
+    };
+    static constexpr int MAX_EXPORT_MINUTES = 24 * 60;
+    const ExportChoices& getExportChoices() const { return exportChoices; }
+    void setExportChoices(const ExportChoices& choices);
+
     // The store's own alias; none when there is no last world.
     const FileAlias& getLastWorldAlias() const { return lastWorldAlias; }
     void setLastWorldAlias(const FileAlias& alias);
@@ -124,6 +140,8 @@ private:
 
     double masterVolume = 1.0;
     FadeTimes fadeTimes;
+    ExportChoices exportChoices;
+    bool exportChoicesSet = false;  // written only once set, so a file without them stays so
     FileAlias lastWorldAlias;
     std::array<KnownWorld, MAX_KNOWN_WORLDS> knownWorlds;
     qint32 numKnownWorlds = 0;

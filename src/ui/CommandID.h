@@ -38,6 +38,9 @@ inline constexpr CommandID kClear = fourCharCode("clea");
 inline constexpr CommandID kSelectAll = fourCharCode("sall");
 inline constexpr CommandID kToggleInfo = fourCharCode("TINF");
 inline constexpr CommandID kExportAudio = fourCharCode("EXPA");
+inline constexpr CommandID kPlayPause = fourCharCode("PLAY");
+inline constexpr CommandID kPause = fourCharCode("PAUS");  // the Pause key: pauses, never plays
+inline constexpr CommandID kHelp = fourCharCode("HELP");   // "Creating a World" in the help window
 
 // 'VOL0' to 'VOL7'.
 constexpr CommandID volumeLevel(int level) { return kVolume0 + CommandID(level); }

@@ -4,3 +4,4 @@ World* gCurrentWorld = nullptr;
 WorldEditorWindow* gWorldEditorWindow = nullptr;
 GetInfoWindow* gGetInfoWindow = nullptr;
 AboutWindow* gAboutWindow = nullptr;
+HelpWindow* gHelpWindow = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/MyCarbonWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QVariant>
@@ -100,6 +101,15 @@ void MyCarbonWindow::close()
 {
     hide();
     emit closedByUser();
+}
+
+void MyCarbonWindow::closeOnEscape()
+{
+    auto* escape = new QAction(window);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, &MyCarbonWindow::close);
+    window->addAction(escape);
 }
 
 bool MyCarbonWindow::handleCommand(CommandID id)

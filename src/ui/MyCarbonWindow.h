@@ -82,6 +82,8 @@ protected:
     explicit MyCarbonWindow(const QString& windowName);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window, as it does a dialog (the about and help windows).
+    void closeOnEscape();
 
     QMainWindow* window = nullptr;  // owned
     bool copyAllowedFlag = false;

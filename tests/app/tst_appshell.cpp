@@ -13,6 +13,7 @@
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
 #include "ui/about/AboutWindow.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/CommandDispatch.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
@@ -24,6 +25,7 @@
 #include "world/World.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -109,6 +111,7 @@ private slots:
     void plainLaunchWithoutALastWorldShowsTheOpenDialog();
     void plainLaunchWithADeletedLastWorldOpensTheEditor_data();
     void plainLaunchWithADeletedLastWorldOpensTheEditor();
+    void plainLaunchPlaysTheLastWorld_data();
     void plainLaunchPlaysTheLastWorld();
     void openDocumentsOpensTheFirstWorldPackage_data();
     void openDocumentsOpensTheFirstWorldPackage();
@@ -247,7 +250,7 @@ void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
         QVERIFY(prefs.savePreferences());
     }
     startShell();
-    QVERIFY(gPrefs && gCurrentWorld && gWorldEditorWindow && gGetInfoWindow && gAboutWindow);
+    QVERIFY(gPrefs && gCurrentWorld && gWorldEditorWindow && gGetInfoWindow && gAboutWindow && gHelpWindow);
     QCOMPARE(gCurrentWorld->getVolume(), 1.0);
     QVERIFY(!gWorldEditorWindow->isVisible() && !gGetInfoWindow->isVisible() && !gAboutWindow->isVisible());
     // The menu bar on the editor; the same menus as the info window's context menu.
@@ -260,8 +263,11 @@ void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
     QCOMPARE(gGetInfoWindow->widget()->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(itemTexts(shell->menus()->volumeMenu()).mid(0, 4),
              (QStringList{"Volume &Up", "Volume &Down", "-", "Silent"}));
+    QCOMPARE(itemTexts(shell->menus()->worldMenu()),
+             (QStringList{"World &Info", "World &Editor", "-", "&Pause", "Sleep &Timer"}));
+    QCOMPARE(itemTexts(shell->menus()->helpMenu()), (QStringList{"&Creating a World", "-", "&About Vellisca"}));
     shell->shutDown();
-    QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow);
+    QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow && !gHelpWindow);
     Preferences reread(dir->filePath(QStringLiteral("preferences.plist")));
     reread.loadPreferences();
     QCOMPARE(reread.getMasterVolume(), 1.0);
@@ -330,21 +336,38 @@ void TestAppShell::plainLaunchWithADeletedLastWorldOpensTheEditor()
     QVERIFY(alerts->alerts.isEmpty());
 }
 
+void TestAppShell::plainLaunchPlaysTheLastWorld_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
 void TestAppShell::plainLaunchPlaysTheLastWorld()
 {
+    QFETCH(bool, tray);
     const QString path = packagePath(*dir, QStringLiteral("Rain"));
     QVERIFY(apptest::writeWorldPackage(path, QStringLiteral("Rain")));
     {
+        // A world played before, and so known: nothing would introduce it.
         Preferences prefs(dir->filePath(QStringLiteral("preferences.plist")));
         prefs.setLastWorldAlias(FileAlias::ofPath(path));
+        prefs.updateKnownWorlds(FileAlias::ofPath(path), QStringLiteral("Rain"));
         QVERIFY(prefs.savePreferences());
     }
-    startShell(true);
+    startShell(tray);
     shell->doOpenAppEvent();
     QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Rain"));
     QVERIFY(gCurrentWorld->isPlaying());
-    // With a tray, the plain launch shows no window.
-    QVERIFY(!gGetInfoWindow->isVisible() && !gWorldEditorWindow->isVisible());
+    // Started from the launcher, the user sees the world start: its info window shows.
+    QVERIFY(gGetInfoWindow->isVisible());
+    QCOMPARE(gGetInfoWindow->widget()->windowTitle(), QStringLiteral("Rain Info"));
+    QVERIFY(!gWorldEditorWindow->isVisible());
+    // Closing it afterwards keeps the tray's rules: with one the world plays on, without one
+    // the run ends.
+    gGetInfoWindow->widget()->close();
+    QCOMPARE(endLoop->size(), tray ? 0 : 1);
+    QVERIFY(gCurrentWorld->isPlaying());
 }
 
 void TestAppShell::openDocumentsOpensTheFirstWorldPackage_data()
@@ -1167,13 +1190,16 @@ void TestAppShell::trayMenuAndClick()
     openWorld(a);
     AppMenus* menus = shell->menus();
     menus->populateTrayMenu();
-    QCOMPARE(itemTexts(menus->trayMenu()),
-             (QStringList{"World A", "-", "Volume", "Sleep &Timer", "-", "World &Info", "World &Editor", "-", "&Quit"}));
+    QCOMPARE(itemTexts(menus->trayMenu()), (QStringList{"World A", "-", "Volume", "&Pause", "Sleep &Timer", "-",
+                                                         "World &Info", "World &Editor", "-", "&Quit"}));
     QVERIFY(menus->trayMenu()->actions().at(0)->isChecked());
     QCOMPARE(menus->trayMenu()->actions().at(2)->menu(), menus->dockVolumeSubMenu());
+    // Pause/Play is the World menu's item itself.
+    QCOMPARE(menus->trayMenu()->actions().at(3), menus->action(command::kPlayPause));
+    QVERIFY(menus->worldMenu()->actions().contains(menus->action(command::kPlayPause)));
     // Rebuilt each time, not appended to.
     menus->populateTrayMenu();
-    QCOMPARE(menus->trayMenu()->actions().size(), 9);
+    QCOMPARE(menus->trayMenu()->actions().size(), 10);
 
     gGetInfoWindow->show();
     QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));
@@ -1196,11 +1222,33 @@ void TestAppShell::knownWorldsMenuListsTheCurrentWorld()
     shell->menus()->populateKnownWorldsMenu();
     QCOMPARE(itemTexts(shell->menus()->knownWorldsMenu()), QStringList{"Renamed"});
     QVERIFY(shell->menus()->knownWorldsMenu()->actions().at(0)->isChecked());
+    // The one current choice, as the Volume and Sleep Timer menus show theirs: radio items of
+    // one exclusive group, in the menu bar's and the tray's lists alike.
+    gCurrentWorld->setName(QStringLiteral("Second"));
+    QVERIFY(dispatchCommand(command::kSaveAs));
+    QVERIFY(dialogs->answerSaveAs(dir->path(), QStringLiteral("Second.vellisca")));
+    shell->menus()->populateTrayMenu();
+    const QList<QAction*> volumeLevels = shell->menus()->volumeMenu()->actions().mid(3);
+    QVERIFY(volumeLevels.first()->actionGroup() && volumeLevels.first()->actionGroup()->isExclusive());
+    for (QMenu* menu : {shell->menus()->knownWorldsMenu(), shell->menus()->trayMenu()}) {
+        if (menu == shell->menus()->knownWorldsMenu())
+            shell->menus()->populateKnownWorldsMenu();
+        const QList<QAction*> worlds = menu->actions().mid(0, 2);
+        QCOMPARE(worlds.at(0)->text(), QStringLiteral("Renamed"));
+        QCOMPARE(worlds.at(1)->text(), QStringLiteral("Second"));
+        QActionGroup* group = worlds.at(0)->actionGroup();
+        QVERIFY(group && group->isExclusive());
+        QCOMPARE(group->actions(), worlds);
+        QVERIFY(worlds.at(0)->isCheckable() && worlds.at(1)->isCheckable());
+        QVERIFY(!worlds.at(0)->isChecked() && worlds.at(1)->isChecked());
+    }
 
+    makeModified();
     shell->handleCommand(command::kNew);
     QVERIFY(dialogs->answerAsk(Answer::DontSave));
     shell->menus()->populateKnownWorldsMenu();
     QVERIFY(!shell->menus()->knownWorldsMenu()->actions().at(0)->isChecked());
+    QVERIFY(!shell->menus()->knownWorldsMenu()->actions().at(1)->isChecked());
 }
 
 void TestAppShell::editCommandsFollowTheFocusedField()
@@ -1345,7 +1393,11 @@ void TestAppShell::shortcutsWorkInEveryWindow_data()
         QTest::newRow(qPrintable(w + " Ctrl+Shift+S")) << w << QKeySequence("Ctrl+Shift+S") << "save as";
         QTest::newRow(qPrintable(w + " Ctrl+N")) << w << QKeySequence("Ctrl+N") << "editor";
         QTest::newRow(qPrintable(w + " Ctrl+W")) << w << QKeySequence("Ctrl+W") << "closed";
+        QTest::newRow(qPrintable(w + " F1")) << w << QKeySequence(Qt::Key_F1) << "help";
     }
+    QTest::newRow("help F1") << "help" << QKeySequence(Qt::Key_F1) << "help";
+    QTest::newRow("help Ctrl+I") << "help" << QKeySequence("Ctrl+I") << "info";
+    QTest::newRow("help Ctrl+W") << "help" << QKeySequence("Ctrl+W") << "closed";
 }
 
 void TestAppShell::shortcutsWorkInEveryWindow()
@@ -1356,7 +1408,10 @@ void TestAppShell::shortcutsWorkInEveryWindow()
     startShell(true);
     MyCarbonWindow* target = window == "info" ? static_cast<MyCarbonWindow*>(gGetInfoWindow)
         : window == "editor"                  ? static_cast<MyCarbonWindow*>(gWorldEditorWindow)
+        : window == "help"                    ? static_cast<MyCarbonWindow*>(gHelpWindow)
                                               : static_cast<MyCarbonWindow*>(gAboutWindow);
+    if (target == gHelpWindow)
+        QCOMPARE(gHelpWindow->showPage(QStringLiteral("CreatingAWorld.html")), status::kOK);
     target->show();
     QVERIFY(QTest::qWaitForWindowActive(target->widget()));
     if (target != gWorldEditorWindow)
@@ -1377,6 +1432,8 @@ void TestAppShell::shortcutsWorkInEveryWindow()
         QVERIFY(dialogs->saveAsIsUp());
     else if (effect == "closed")
         QVERIFY(!target->isVisible());
+    else if (effect == "help")
+        QVERIFY(gHelpWindow->isVisible() && QTest::qWaitForWindowActive(gHelpWindow->widget()));
 }
 
 void TestAppShell::noSoundOutputIsToldOnce()

@@ -3,16 +3,30 @@
 
 #include "AppTestSupport.h"
 
+#include "app/Application.h"
+#include "app/ExportAudioDialog.h"
 #include "app/ShellDialogs.h"
+#include "app/playback/SleepTimer.h"
+#include "app/playback/SleepTimerMenu.h"
+#include "ui/DialogLooks.h"
+#include "world/World.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QAction>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -65,12 +79,44 @@ void clickButton(QMessageBox* box, const QString& text)
     QFAIL(qPrintable("no button " + text));
 }
 
+class IconsOnStandardButtonsStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 class TestShellDialogs final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        setApplicationIdentity();
+        // As a desktop whose theme puts icons on standard dialog buttons (OK, Cancel, Save)
+        // and on no others.
+        QApplication::setStyle(new IconsOnStandardButtonsStyle);
+        QDialogButtonBox themed(QDialogButtonBox::Ok);
+        QVERIFY(!themed.button(QDialogButtonBox::Ok)->icon().isNull());
+        useDialogButtonsWithoutIcons();
+    }
+
+    void cleanup()
+    {
+        // What a failed case left up goes, so that the next finds its own dialog.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                widget->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void init()
     {
         QVERIFY(dir.isValid());
@@ -215,6 +261,103 @@ private slots:
         else
             clickButton(box, button);
         QTRY_COMPARE(got, answer);
+    }
+
+    // Every dialog of ours, as it first shows: its title, its buttons, its file list.
+    void theDialogsLookAlike_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("open") << "open" << "Open World";
+        QTest::newRow("save as") << "save" << "Save World As";
+        QTest::newRow("ask save changes") << "ask" << "Vellisca";
+        QTest::newRow("sleep timer") << "sleep" << "Sleep Timer";
+        QTest::newRow("export") << "export" << "Export Audio";
+        QTest::newRow("export's file") << "exportFile" << "Export Audio";
+    }
+
+    void theDialogsLookAlike()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        useDialogButtonsWithoutIcons();
+        // A larger font than the toolkit's own, as many users set: the columns grow with it.
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        QApplication::setFont(font);
+        const auto restoreFont = qScopeGuard([] { QApplication::setFont(QFont()); });
+        QtShellDialogs dialogs;
+        SleepTimer timer;
+        SleepTimerMenu timerMenu(&timer);
+        World world;
+        world.setName(QStringLiteral("Rain"));
+        std::unique_ptr<ExportAudioDialog> exportDialog;
+        QVERIFY(apptest::writeFile(dir.filePath("Folder/A rather long file name for a sound.wav"),
+                                   QByteArray(57 * 1024, '\0')));
+        if (which == "open") {
+            dialogs.chooseWorldToOpen([](const QString&) {});
+        } else if (which == "save") {
+            dialogs.chooseWhereToSave(dir.path(), QStringLiteral("Rain"), [](const QString&, const QString&) {});
+        } else if (which == "ask") {
+            dialogs.askSaveChanges(QStringLiteral("Rain"), false, [](ShellDialogs::SaveChangesAnswer) {});
+        } else if (which == "sleep") {
+            timerMenu.customAction()->trigger();
+        } else {
+            exportDialog = std::make_unique<ExportAudioDialog>(world);
+            exportDialog->show();
+            if (which == "exportFile")
+                exportDialog->findChild<QPushButton*>(QStringLiteral("choose"))->click();
+        }
+        QWidget* dialog = which == "ask"          ? static_cast<QWidget*>(shownTopLevel<QMessageBox>())
+                          : which == "sleep"      ? static_cast<QWidget*>(shownTopLevel<QInputDialog>())
+                          : which == "export"     ? static_cast<QWidget*>(exportDialog.get())
+                          : which == "exportFile" ? static_cast<QWidget*>(exportDialog->findChild<QFileDialog*>())
+                                                  : static_cast<QWidget*>(shownTopLevel<QFileDialog>());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), title);
+
+        // No button carries an icon, the standard ones (OK, Cancel, Save) as the others.
+        const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons) {
+            if (qobject_cast<QDialogButtonBox*>(button->parentWidget()))
+                QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
+        }
+        QVERIFY(!dialog->findChildren<QDialogButtonBox*>().isEmpty());
+
+        // The title with the application's name fits beside a window manager's buttons.
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        // The window system adds the application's name to a title that is not that name.
+        const QString shownTitle = dialog->windowTitle() == QStringLiteral("Vellisca")
+            ? dialog->windowTitle()
+            : dialog->windowTitle() + QStringLiteral(" — Vellisca");
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle);
+        QVERIFY2(dialog->width() >= titleWidth + 120,
+                 qPrintable(QStringLiteral("%1 < %2").arg(dialog->width()).arg(titleWidth + 120)));
+
+        // A file list shows its columns whole: the size, the kind and the date.
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog)) {
+            fileDialog->setViewMode(QFileDialog::Detail);
+            fileDialog->setDirectory(dir.filePath("Folder"));
+            fileDialog->setNameFilter(QStringLiteral("All (*)"));
+            auto* details = fileDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(details);
+            QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+            QCoreApplication::processEvents();
+            const QModelIndex root = details->rootIndex();
+            for (int row = 0; row < details->model()->rowCount(root); ++row) {
+                for (int column = 1; column < 4; ++column) {
+                    const QString text = details->model()->index(row, column, root).data().toString();
+                    // As the view's items draw it: the text within a margin at each side.
+                    const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+                    const int needed = details->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                    QVERIFY2(details->columnWidth(column) >= needed,
+                             qPrintable(QStringLiteral("“%1”: %2 < %3").arg(text).arg(details->columnWidth(column)).arg(needed)));
+                }
+            }
+            QVERIFY(details->columnWidth(0) > 0);  // the name takes what is left
+        }
+        dialog->close();
     }
 
 private:

@@ -5,12 +5,14 @@
 
 #include "app/AppMenus.h"
 #include "app/AppShell.h"
+#include "app/AudioExport.h"
 #include "app/ExportAudioDialog.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/playback/SleepTimer.h"
 #include "app/playback/SleepTimerMenu.h"
 #include "audio/AudioEngine.h"
 #include "platform/EventClock.h"
+#include "prefs/Preferences.h"
 #include "ui/CommandDispatch.h"
 #include "ui/CommandID.h"
 #include "ui/Globals.h"
@@ -21,7 +23,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -40,6 +45,9 @@ private slots:
     void sleepTimerEndsInSilenceWithTheWorldLoaded();
     void sleepTimerEndsInThePause();
     void exportAudioDialog();
+    void exportLength_data();
+    void exportLength();
+    void exportRemembersItsChoices();
     void sessionEndAsksAboutUnsavedChanges_data();
     void sessionEndAsksAboutUnsavedChanges();
 
@@ -166,7 +174,7 @@ void TestShellExtras::sleepTimerEndsInThePause()
     m_shell->sleepTimer()->recheck();
     // The paused state: held, the world loaded, Play offered.
     QVERIFY(playback.isPaused());
-    QCOMPARE(playback.trayAction()->text(), QStringLiteral("Play"));
+    QCOMPARE(playback.playPauseAction()->text(), QStringLiteral("&Play"));
     QVERIFY(!gCurrentWorld->getPackageAlias().isNull());
     playback.play();
     QCOMPARE(playback.state(), PlaybackControl::State::Playing);
@@ -182,21 +190,130 @@ void TestShellExtras::exportAudioDialog()
     ExportAudioDialog* dialog = m_shell->exportAudioDialog();
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
-    auto* minutes = dialog->findChild<QSpinBox*>(QStringLiteral("minutes"));
+    auto* length = dialog->findChild<QLineEdit*>(QStringLiteral("length"));
+    auto* limit = dialog->findChild<QLabel*>(QStringLiteral("lengthLimit"));
     auto* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
     auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
-    QVERIFY(minutes && format && path);
-    QCOMPARE(minutes->value(), 10);  // ten minutes unless changed
+    QVERIFY(length && limit && format && path);
+    QCOMPARE(length->text(), QStringLiteral("10"));  // ten minutes unless changed
+    QCOMPARE(dialog->lengthMinutes(), 10);
     QVERIFY2(path->text().endsWith(QStringLiteral("/Rain.wav")), qPrintable(path->text()));
-    QCOMPARE(minutes->maximum(), 186);  // what a WAV file can hold
+    // What a WAV file can hold, shown beside the field.
+    QCOMPARE(dialog->maxMinutes(), 186);
+    QVERIFY2(limit->text().contains(QStringLiteral("at most 186 min (3:06)")), qPrintable(limit->text()));
     format->setCurrentIndex(1);
     QVERIFY2(path->text().endsWith(QStringLiteral("/Rain.flac")), qPrintable(path->text()));
-    QCOMPARE(minutes->maximum(), 24 * 60);
+    QCOMPARE(dialog->maxMinutes(), 24 * 60);
+    QVERIFY2(limit->text().contains(QStringLiteral("at most 1440 min (24:00)")), qPrintable(limit->text()));
     // The same dialog comes forward again; quitting closes it.
     QVERIFY(dispatchCommand(command::kExportAudio));
     QCOMPARE(m_shell->exportAudioDialog(), dialog);
     m_shell->shutDown();
     QCOMPARE(m_shell->exportAudioDialog(), nullptr);
+}
+
+void TestShellExtras::exportLength_data()
+{
+    QTest::addColumn<QString>("typed");    // as the keys are pressed
+    QTest::addColumn<int>("format");       // 0 WAV, 1 FLAC
+    QTest::addColumn<QString>("shown");    // what the field holds afterwards
+    QTest::addColumn<int>("minutes");      // the length taken; -1: none, Export disabled
+    QTest::newRow("240 min, WAV: too long, not cut to 24") << "240" << 0 << "240" << -1;
+    QTest::newRow("240 min, FLAC") << "240" << 1 << "240" << 240;
+    QTest::newRow("0") << "0" << 0 << "0" << -1;
+    QTest::newRow("nothing") << "" << 0 << "" << -1;
+    QTest::newRow("1:30") << "1:30" << 0 << "1:30" << 90;
+    QTest::newRow("186, the WAV maximum") << "186" << 0 << "186" << 186;
+    QTest::newRow("187, WAV") << "187" << 0 << "187" << -1;
+    QTest::newRow("3:06, WAV") << "3:06" << 0 << "3:06" << 186;
+    QTest::newRow("3:07, WAV") << "3:07" << 0 << "3:07" << -1;
+    QTest::newRow("187, FLAC") << "187" << 1 << "187" << 187;
+    QTest::newRow("24:00, the FLAC maximum") << "24:00" << 1 << "24:00" << 1440;
+    QTest::newRow("1441, FLAC") << "1441" << 1 << "1441" << -1;
+    QTest::newRow("0:00") << "0:00" << 1 << "0:00" << -1;
+    QTest::newRow("1:60") << "1:60" << 1 << "1:60" << -1;
+    QTest::newRow("1: unfinished") << "1:" << 0 << "1:" << -1;
+    QTest::newRow("letters and signs are not taken") << "-4x5.m" << 0 << "45" << 45;
+    QTest::newRow("a second colon is not taken") << "1:2:3" << 0 << "1:23" << 83;
+}
+
+void TestShellExtras::exportLength()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, format);
+    QFETCH(QString, shown);
+    QFETCH(int, minutes);
+    startShell();
+    QVERIFY(dispatchCommand(command::kExportAudio));
+    ExportAudioDialog* dialog = m_shell->exportAudioDialog();
+    QVERIFY(dialog);
+    auto* length = dialog->findChild<QLineEdit*>(QStringLiteral("length"));
+    auto* exportButton = dialog->findChild<QDialogButtonBox*>()->buttons().first();
+    for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+        if (button->text() == QStringLiteral("&Export"))
+            exportButton = button;
+    }
+    QCOMPARE(exportButton->text(), QStringLiteral("&Export"));
+    dialog->findChild<QComboBox*>(QStringLiteral("format"))->setCurrentIndex(format);
+    length->selectAll();
+    QTest::keyClick(length, Qt::Key_Backspace);
+    QTest::keyClicks(length, typed);
+    QCOMPARE(length->text(), shown);
+    QCOMPARE(dialog->lengthMinutes(), minutes);
+    QCOMPARE(exportButton->isEnabled(), minutes > 0);
+    // Nor does anything else start an export without a length.
+    if (minutes < 0) {
+        dialog->startExport();
+        QVERIFY(!dialog->exporter()->isRunning());
+    }
+}
+
+void TestShellExtras::exportRemembersItsChoices()
+{
+    startShell();
+    const QString folder = m_dir->filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(dispatchCommand(command::kExportAudio));
+    ExportAudioDialog* dialog = m_shell->exportAudioDialog();
+    auto* length = dialog->findChild<QLineEdit*>(QStringLiteral("length"));
+    auto* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+    length->setText(QStringLiteral("1:30"));
+    format->setCurrentIndex(1);
+    path->setText(folder + QStringLiteral("/Storm.flac"));
+    dialog->exporter()->setRenderTool(QStringLiteral(VELLISCA_RENDER));
+    dialog->exporter()->setTemporaryFolder(m_dir->filePath(QStringLiteral("copies")));
+    dialog->startExport();
+    QVERIFY(dialog->exporter()->isRunning());
+    QSignalSpy finished(dialog->exporter(), &AudioExport::finished);
+    QAbstractButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    cancel->click();  // the render, which leaves no file
+    QVERIFY(finished.wait(10000));
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    cancel->click();  // the dialog
+    QTRY_COMPARE(m_shell->exportAudioDialog(), nullptr);
+
+    // The next dialog starts from the last export: its length, format and folder, the
+    // world's own name.
+    auto reopened = [this] {
+        return dispatchCommand(command::kExportAudio) ? m_shell->exportAudioDialog() : nullptr;
+    };
+    dialog = reopened();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("length"))->text(), QStringLiteral("90"));
+    QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("format"))->currentIndex(), 1);
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("path"))->text(), folder + QStringLiteral("/Rain.flac"));
+
+    // Kept by the preferences, for the next run.
+    m_shell->shutDown();
+    Preferences prefs(m_dir->filePath(QStringLiteral("preferences.plist")));
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getExportChoices(), (Preferences::ExportChoices{90, QStringLiteral("flac"), folder}));
+    startShell();
+    dialog = reopened();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("length"))->text(), QStringLiteral("90"));
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("path"))->text(), folder + QStringLiteral("/Rain.flac"));
 }
 
 void TestShellExtras::sessionEndAsksAboutUnsavedChanges_data()

@@ -5,9 +5,12 @@
 #include "AppTestSupport.h"
 
 #include "../audio/AudioTestSupport.h"
+#include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/desktop/TerminationSignals.h"
+#include "app/playback/SleepTimer.h"
+#include "app/playback/SleepTimerMenu.h"
 #include "app/playback/WorldFader.h"
 #include "app/WorldRecovery.h"
 #include "audio/AudioEngine.h"
@@ -19,14 +22,20 @@
 #include "ui/CommandDispatch.h"
 #include "ui/Globals.h"
 #include "ui/editor/SoundPreview.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/info/GetInfoWindow.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -67,6 +76,10 @@ private slots:
     void aPreviewDucksTheWorld_data();
     void aPreviewDucksTheWorld();
     void aPauseDuringAPreviewStaysSilent();
+    void pauseAndPlayFromTheMenusAndKeys_data();
+    void pauseAndPlayFromTheMenusAndKeys();
+    void spaceOnTheInfoButtonPressesIt();
+    void playAfterTheSleepTimerEnded();
     void aSignalFadesOutThenQuits_data();
     void aSignalFadesOutThenQuits();
 
@@ -384,6 +397,118 @@ void TestShellFades::aPauseDuringAPreviewStaysSilent()
     QVERIFY(!gCurrentWorld->isPlaying());
     QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
     QCOMPARE(audiotest::peak(out), 0.0);
+}
+
+void TestShellFades::pauseAndPlayFromTheMenusAndKeys_data()
+{
+    QTest::addColumn<QString>("window");  // where the key goes; empty: the item is chosen
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("plays");  // the second press plays again
+    QTest::newRow("the World menu's item") << QString() << 0 << true;
+    QTest::newRow("Space in the info window") << "info" << int(Qt::Key_Space) << true;
+    QTest::newRow("Play/Pause key in the info window") << "info" << int(Qt::Key_MediaTogglePlayPause) << true;
+    QTest::newRow("Play/Pause key in the editor") << "editor" << int(Qt::Key_MediaTogglePlayPause) << true;
+    QTest::newRow("Play key in the about window") << "about" << int(Qt::Key_MediaPlay) << true;
+    QTest::newRow("Pause key in the editor: pauses only") << "editor" << int(Qt::Key_MediaPause) << false;
+}
+
+void TestShellFades::pauseAndPlayFromTheMenusAndKeys()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(bool, plays);
+    AppMenus* menus = m_shell->menus();
+    QAction* item = menus->action(command::kPlayPause);
+    // One item: in the World menu, so in the info window's context menu, and in the tray.
+    QVERIFY(menus->worldMenu()->actions().contains(item));
+    QVERIFY(menus->applicationMenu()->actions().contains(menus->worldMenu()->menuAction()));
+    menus->populateTrayMenu();
+    QVERIFY(menus->trayMenu()->actions().contains(item));
+    QCOMPARE(item->text(), QStringLiteral("&Pause"));
+    QVERIFY(item->isEnabled());
+
+    MyCarbonWindow* target = window == "info" ? static_cast<MyCarbonWindow*>(gGetInfoWindow)
+        : window == "editor"                  ? static_cast<MyCarbonWindow*>(gWorldEditorWindow)
+        : window == "about"                   ? static_cast<MyCarbonWindow*>(gAboutWindow)
+                                              : nullptr;
+    if (target == gWorldEditorWindow)
+        gWorldEditorWindow->startEditing();
+    else if (target)
+        target->show();
+    if (target)
+        QVERIFY(QTest::qWaitForWindowActive(target->widget()));
+    auto press = [&] {
+        if (!target) {
+            item->trigger();
+            return;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        // As the keyboard sends it: the shortcuts first, then the focused control and up.
+        QTest::sendKeyEvent(QTest::Click, focus && focus->window() == target->widget() ? focus : target->widget(),
+                            Qt::Key(key), key == Qt::Key_Space ? QStringLiteral(" ") : QString(), Qt::NoModifier);
+    };
+
+    const double full = levelAt(run(0.2), 0);
+    QVERIFY(full > 0.1);
+    press();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    QVERIFY(m_shell->fader()->isFadingOut());
+    QCOMPARE(item->text(), QStringLiteral("&Play"));
+    QVERIFY(item->isEnabled());
+    QVector<float> out = run(1.5);
+    QVERIFY(!gCurrentWorld->isPlaying());
+    QCOMPARE(audiotest::peak(out.mid(out.size() - 2 * kRate / 4)), 0.0);
+
+    press();
+    if (!plays) {
+        QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+        QVERIFY(!gCurrentWorld->isPlaying());
+        return;
+    }
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    QCOMPARE(item->text(), QStringLiteral("&Pause"));
+    const QVector<float> in = run(3.0);
+    QVERIFY(levelAt(in, 0, 8) < full * 0.02);
+    QVERIFY(std::fabs(levelAt(in, in.size() / 2 - 16) - full) < full * 0.01);
+}
+
+void TestShellFades::spaceOnTheInfoButtonPressesIt()
+{
+    gGetInfoWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(gGetInfoWindow->widget()));
+    auto* button = gGetInfoWindow->widget()->findChild<QToolButton*>(QStringLiteral("infoButton"));
+    QVERIFY(button);
+    // Tab reaches the button; Space there is the button's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(gGetInfoWindow->textState().scrolling());
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    QVERIFY(!m_shell->fader()->isFadingOut());
+}
+
+void TestShellFades::playAfterTheSleepTimerEnded()
+{
+    QAction* item = m_shell->menus()->action(command::kPlayPause);
+    const double full = levelAt(run(0.2), 0);
+    m_shell->sleepTimerMenu()->setCustomTimeAsker([](int, std::function<void(int)> done) { done(1); });
+    m_shell->sleepTimerMenu()->customAction()->trigger();
+    QVERIFY(m_shell->sleepTimer()->isRunning());
+    for (int i = 0; i < 70 && m_shell->sleepTimer()->isRunning(); ++i) {
+        run(1.0);
+        m_shell->sleepTimer()->recheck();
+    }
+    QVERIFY(!m_shell->sleepTimer()->isRunning());
+    run(1.5);
+    QVERIFY(!gCurrentWorld->isPlaying());
+    // The world is loaded and paused: the World menu offers Play, and Play brings it back.
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
+    QCOMPARE(item->text(), QStringLiteral("&Play"));
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
+    const QVector<float> in = run(3.0);
+    QVERIFY(std::fabs(levelAt(in, in.size() / 2 - 16) - full) < full * 0.01);
 }
 
 void TestShellFades::aSignalFadesOutThenQuits_data()

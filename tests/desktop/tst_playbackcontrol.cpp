@@ -158,16 +158,16 @@ void TestPlaybackControl::playLeavesThePause()
 
 void TestPlaybackControl::trayItemToggles()
 {
-    QAction* pause = trayItem(*m_shell, QStringLiteral("Pause"));
+    QAction* pause = trayItem(*m_shell, QStringLiteral("&Pause"));
     QVERIFY(pause);
     QVERIFY(pause->isEnabled());
     pause->trigger();
     QCOMPARE(m_playback->state(), PlaybackControl::State::Paused);
-    QAction* play = trayItem(*m_shell, QStringLiteral("Play"));
+    QAction* play = trayItem(*m_shell, QStringLiteral("&Play"));
     QVERIFY(play);
     play->trigger();
     QCOMPARE(m_playback->state(), PlaybackControl::State::Playing);
-    QVERIFY(trayItem(*m_shell, QStringLiteral("Pause")));
+    QVERIFY(trayItem(*m_shell, QStringLiteral("&Pause")));
 }
 
 void TestPlaybackControl::openingAWorldLeavesThePause()

@@ -26,9 +26,9 @@ void TestLocalizedStrings::englishTexts_data()
     row(MISC_STRINGS_FILE, UNTITLED_SAVEAS_FILENAME_KEY, "Untitled World");
     row(MISC_STRINGS_FILE, WORLD_INFO_KEY, "%1 Info");
     row(MISC_STRINGS_FILE, UNTITLED_WORLD_INFO_KEY, "World Info");
-    row(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY, "Select a picture file to represent this world");
-    row(MISC_STRINGS_FILE, SELECT_LOOPING_SOUND_FILES_PROMPT_KEY, "Select looping sound files");
-    row(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY, "Select environment sound files");
+    row(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY, "Select a Picture File to Represent This World");
+    row(MISC_STRINGS_FILE, SELECT_LOOPING_SOUND_FILES_PROMPT_KEY, "Select Looping Sound Files");
+    row(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY, "Select Environment Sound Files");
     row(MISC_STRINGS_FILE, HELP_PAGE_CREATING_A_WORLD_KEY, "CreatingAWorld.html");
     row(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_OPENING_WORLD, "The world could not be opened.");
     row(ERRORS_STRINGS_FILE, UNKNOWN_ERROR_SAVING_WORLD, "The world could not be saved.");

@@ -120,6 +120,9 @@ private slots:
     void roundTrip();
     void fadeTimesOnReading_data();
     void fadeTimesOnReading();
+    void exportChoicesOnReading_data();
+    void exportChoicesOnReading();
+    void exportChoicesRoundTrip();
     void masterVolumeOnReading_data();
     void masterVolumeOnReading();
     void lastPlayedOnReading_data();
@@ -263,6 +266,72 @@ void TestPreferences::fadeTimesOnReading_data()
     QTest::newRow("sleep fade, integer") << sleep << PlistValue::fromInteger(120) << 120.0;
     QTest::newRow("sleep fade, too long") << sleep << PlistValue::fromInteger(601) << 30.0;
     QTest::newRow("sleep fade, absent") << sleep << PlistValue() << 30.0;
+}
+
+void TestPreferences::exportChoicesOnReading_data()
+{
+    QTest::addColumn<PlistValue>("minutes");
+    QTest::addColumn<PlistValue>("format");
+    QTest::addColumn<PlistValue>("folder");
+    QTest::addColumn<bool>("taken");  // else the defaults
+    const PlistValue ninety = PlistValue::fromInteger(90);
+    const PlistValue flac = PlistValue::fromString(QStringLiteral("flac"));
+    const PlistValue folder = PlistValue::fromString(QStringLiteral("/home/someone/Music"));
+    QTest::newRow("whole") << ninety << flac << folder << true;
+    QTest::newRow("a day") << PlistValue::fromInteger(Preferences::MAX_EXPORT_MINUTES) << flac << folder << true;
+    QTest::newRow("longer than a day") << PlistValue::fromInteger(Preferences::MAX_EXPORT_MINUTES + 1) << flac
+                                       << folder << false;
+    QTest::newRow("zero minutes") << PlistValue::fromInteger(0) << flac << folder << false;
+    QTest::newRow("minutes as a real") << PlistValue::fromReal(90.0) << flac << folder << false;
+    QTest::newRow("an unknown format") << ninety << PlistValue::fromString(QStringLiteral("mp3")) << folder << false;
+    QTest::newRow("a relative folder") << ninety << flac << PlistValue::fromString(QStringLiteral("Music")) << false;
+    QTest::newRow("no folder") << ninety << flac << PlistValue() << false;
+    QTest::newRow("none") << PlistValue() << PlistValue() << PlistValue() << false;
+}
+
+void TestPreferences::exportChoicesOnReading()
+{
+    QFETCH(PlistValue, minutes);
+    QFETCH(PlistValue, format);
+    QFETCH(PlistValue, folder);
+    QFETCH(bool, taken);
+    PlistDictionary values;
+    values.insert(QLatin1String(Preferences::PREF_KEY_MASTER_VOLUME), PlistValue::fromReal(0.5));
+    const std::pair<const char*, PlistValue> stored[] = {{Preferences::PREF_KEY_EXPORT_MINUTES, minutes},
+                                                         {Preferences::PREF_KEY_EXPORT_FORMAT, format},
+                                                         {Preferences::PREF_KEY_EXPORT_FOLDER, folder}};
+    for (const auto& [key, value] : stored) {
+        if (!value.isNone())
+            values.insert(QString::fromLatin1(key), value);
+    }
+    QVERIFY(writeStored(m_prefsPath, values));
+    Preferences prefs(m_prefsPath);
+    prefs.loadPreferences();
+    QCOMPARE(prefs.getMasterVolume(), 0.5);
+    const Preferences::ExportChoices expected =
+        taken ? Preferences::ExportChoices{int(minutes.toInteger()), format.toString(), folder.toString()}
+              : Preferences::ExportChoices();
+    QCOMPARE(prefs.getExportChoices(), expected);
+    // Not set in this run: a save leaves what the file holds as it was.
+    QVERIFY(prefs.savePreferences());
+    const PlistDictionary after = readStored(m_prefsPath);
+    for (const auto& [key, value] : stored)
+        QCOMPARE(after.value(QString::fromLatin1(key)), value);
+}
+
+void TestPreferences::exportChoicesRoundTrip()
+{
+    const Preferences::ExportChoices choices{135, QStringLiteral("flac"), m_dir->path()};
+    {
+        Preferences prefs(m_prefsPath);
+        prefs.loadPreferences();
+        QCOMPARE(prefs.getExportChoices(), Preferences::ExportChoices());
+        prefs.setExportChoices(choices);
+        QVERIFY(prefs.savePreferences());
+    }
+    Preferences reread(m_prefsPath);
+    reread.loadPreferences();
+    QCOMPARE(reread.getExportChoices(), choices);
 }
 
 void TestPreferences::fadeTimesOnReading()

@@ -40,6 +40,7 @@ private slots:
     void aLinkThatCannotBeOpenedBeeps();
     void urlsThatAreNotShortAsciiBeep_data();
     void urlsThatAreNotShortAsciiBeep();
+    void escapeClosesTheWindow();
 
 private:
     QList<QUrl> opened;
@@ -250,6 +251,17 @@ void TestAboutWindow::urlsThatAreNotShortAsciiBeep()
     QCOMPARE(beeps, opens ? 0 : 1);
     if (opens)
         QCOMPARE(opened.first().toString(), url);
+}
+
+void TestAboutWindow::escapeClosesTheWindow()
+{
+    AboutWindow about;
+    QSignalSpy closed(&about, &MyCarbonWindow::closedByUser);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(about.widget()));
+    QTest::keyClick(about.widget(), Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(TestAboutWindow)

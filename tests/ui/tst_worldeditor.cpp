@@ -8,6 +8,7 @@
 #include "ui/info/InfoImageView.h"
 #include "ui/Globals.h"
 #include "ui/HelpPages.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/editor/PictureWell.h"
 #include "ui/editor/SliderValues.h"
 #include "ui/editor/SoundListModel.h"
@@ -18,6 +19,7 @@
 #include "world/SoundPreviewControl.h"
 #include "world/World.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -35,6 +37,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTreeView>
 #include <QTest>
 #include <QUrl>
 
@@ -144,8 +151,8 @@ private slots:
     void init() { setUp(); }
     void cleanup()
     {
+        gHelpWindow = nullptr;
         tearDown();
-        setHelpPageOpener(nullptr);
     }
 
     void fillingFromAWorld()
@@ -1464,22 +1471,65 @@ private slots:
         QVERIFY(!pictures.acceptsPath(package, true));
     }
 
-    void theHelpCommandOpensOurPage()
+    void theSoundDialogNamesItsFilterAndShowsItsColumns()
     {
-        QUrl opened;
-        setHelpPageOpener([&](const QUrl& url) {
-            opened = url;
-            return true;
-        });
-        QVERIFY(editor->handleCommand(WorldEditorWindow::kHelp));
-        QVERIFY(opened.isLocalFile());
-        QVERIFY(opened.toLocalFile().startsWith(cacheHome.path()));
-        QCOMPARE(QFileInfo(opened.toLocalFile()).fileName(), QStringLiteral("CreatingAWorld.html"));
-        QFile page(opened.toLocalFile());
-        QVERIFY(page.open(QIODevice::ReadOnly));
-        QVERIFY(page.readAll().contains("<title>Creating a World</title>"));
+        sound(QStringLiteral("Rain 1.wav"), 30.0);
+        textFile(QStringLiteral("notes.txt"));
+        // A larger font than the toolkit's own, as many users set: the columns grow with it.
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        QApplication::setFont(font);
+        const auto restoreFont = qScopeGuard([] { QApplication::setFont(QFont()); });
+        open();
+        QVERIFY(editor->handleCommand(WorldEditorWindow::kAddLoopSounds));
+        QFileDialog* dialog = editor->openFileDialog();
+        QVERIFY(dialog);
+        // It shows sound files only, whatever their names: its filter says so.
+        auto* filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(filter);
+        QCOMPARE(filter->currentText(), QStringLiteral("Sound files"));
+        dialog->setDirectory(dir->path());
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+        QCoreApplication::processEvents();
+        const QModelIndex root = details->rootIndex();
+        const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+        bool sawSound = false;
+        for (int row = 0; row < details->model()->rowCount(root); ++row) {
+            const QString name = details->model()->index(row, 0, root).data().toString();
+            QVERIFY2(name != QStringLiteral("notes.txt"), "a text file shown");
+            sawSound = sawSound || name == QStringLiteral("Rain 1.wav");
+            for (int column = 1; column < 4; ++column) {
+                const QString text = details->model()->index(row, column, root).data().toString();
+                const int needed = details->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                QVERIFY2(details->columnWidth(column) >= needed,
+                         qPrintable(QStringLiteral("“%1”: %2 < %3").arg(text).arg(details->columnWidth(column)).arg(needed)));
+            }
+        }
+        QVERIFY(sawSound);
+        dialog->reject();
+    }
+
+    void theHelpButtonShowsOurPage()
+    {
+        // Without the application's help window there is nowhere to show it.
+        QCOMPARE(myGotoHelpPage(localizedString(MISC_STRINGS_FILE, HELP_PAGE_CREATING_A_WORLD_KEY)), -50);
+        HelpWindow help;
+        gHelpWindow = &help;
+        editor->startEditing();
+        auto* button = editor->widget()->findChild<QAbstractButton*>(QStringLiteral("helpButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(help.isVisible());
+        // The page compiled into the program, in a window of our own.
+        QCOMPARE(help.page(), QUrl(QStringLiteral("qrc:/help/CreatingAWorld.html")));
+        QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("Loop sounds")));
+        QCOMPARE(help.widget()->windowTitle(), QStringLiteral("Creating a World"));
         QCOMPARE(myGotoHelpPage(QStringLiteral("../etc/passwd")), -43);
         QCOMPARE(myGotoHelpPage(QStringLiteral("NoSuchPage.html")), -43);
+        QCOMPARE(help.page(), QUrl(QStringLiteral("qrc:/help/CreatingAWorld.html")));
         QVERIFY(!editor->handleCommand(fourCharCode("none")));
     }
 

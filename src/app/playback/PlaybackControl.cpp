@@ -4,22 +4,25 @@
 #include "app/AppShell.h"
 #include "app/playback/WorldFader.h"
 #include "prefs/Preferences.h"
+#include "ui/CommandID.h"
 #include "ui/Globals.h"
 #include "world/World.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPointer>
 
 #include <cmath>
 
 PlaybackControl::PlaybackControl(AppShell& shell)
-    : m_shell(shell), m_action(new QAction(this))
+    : m_shell(shell), m_action(shell.menus()->action(command::kPlayPause))
 {
+    shell.attachPlaybackControl(this);
     connect(&shell, &AppShell::worldOpened, this, &PlaybackControl::leavePause);
-    shell.menus()->setPlaybackAction(m_action);
-    connect(shell.menus()->trayMenu(), &QMenu::aboutToShow, this, &PlaybackControl::updateAction);
-    connect(m_action, &QAction::triggered, this, &PlaybackControl::playPause);
+    // The item is triggered as a command, which the shell hands to playPause. Its text follows
+    // whatever starts or stops the world: the shell brings the menus up to date after each
+    // command and open, and before a menu shows.
+    connect(shell.menus(), &AppMenus::aboutToUpdate, this, &PlaybackControl::updateAction);
+    connect(&shell, &AppShell::worldChanged, this, &PlaybackControl::updateAction);
     updateAction();
 }
 
@@ -108,6 +111,8 @@ void PlaybackControl::setMasterVolume(double volume)
 
 void PlaybackControl::updateAction()
 {
-    m_action->setText(state() == State::Playing ? tr("Pause") : tr("Play"));
+    if (!m_action)
+        return;
+    m_action->setText(state() == State::Playing ? tr("&Pause") : tr("&Play"));
     m_action->setEnabled(canPlay());
 }

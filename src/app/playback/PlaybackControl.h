@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class AppShell;
-class QAction;
+#include <QAction>
 
-// Pause and play for the whole application: the tray's Pause/Play item and the desktop's media
+// Pause and play for the whole application: the Pause/Play item of the World menu and the tray
+// menu (one action, whose text and enabling it keeps), its keys, and the desktop's media
 // controls. Pausing fades the world out over FADE_SECONDS and stops it, and holds it stopped
 // until Play or the opening of a world; the editor's show and hide and a save do not restart it
 // meanwhile. Play fades the world in over the fade-in time. Both fades are the shell's world
@@ -19,7 +21,7 @@ public:
 
     enum class State { Stopped, Playing, Paused };
 
-    // Puts the Pause/Play item into the shell's tray menu and leaves the pause whenever the
+    // Becomes the shell's pause, keeps its Pause/Play item, and leaves the pause whenever the
     // shell opens a world.
     explicit PlaybackControl(AppShell& shell);
     ~PlaybackControl() override;
@@ -41,16 +43,17 @@ public:
     double masterVolume() const;
     void setMasterVolume(double volume);
 
-    // "Pause" or "Play", for the tray menu.
-    QAction* trayAction() const { return m_action; }
+    // The menus' item: "Pause" while the world plays, else "Play"; enabled while there is
+    // anything to play. Null after the shell's shut-down.
+    QAction* playPauseAction() const { return m_action; }
+    // Brings the item's text and enabling up to date.
+    void updateAction();
 
 signals:
     // The state changed.
     void stateChanged();
 
 private:
-    void updateAction();
-
     AppShell& m_shell;
-    QAction* m_action = nullptr;
+    QPointer<QAction> m_action;
 };

@@ -1,6 +1,7 @@
 #include "app/playback/SleepTimerMenu.h"
 
 #include "app/playback/SleepTimer.h"
+#include "ui/DialogLooks.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,6 +26,7 @@ void askWithDialog(int lastMinutes, std::function<void(int)> done)
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setIntRange(1, SleepTimerMenu::kMaxCustomMinutes);
     dialog->setIntValue(lastMinutes);
+    makeRoomForTitle(dialog);
     QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, done](int result) {
         done(result == QDialog::Accepted ? dialog->intValue() : 0);
     });

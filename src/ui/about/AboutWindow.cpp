@@ -33,6 +33,7 @@ AboutWindow::AboutWindow()
     ui->webLink->setText(QString::fromUtf8(appinfo::homePage));
     for (LinkLabel* link : {ui->emailLink, ui->webLink})
         connect(link, &LinkLabel::activated, this, [this, link] { linkHit(link); });
+    closeOnEscape();
 }
 
 AboutWindow::~AboutWindow()

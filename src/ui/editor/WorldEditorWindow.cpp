@@ -4,6 +4,7 @@
 #include "platform/SystemBeep.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Globals.h"
+#include "ui/DialogLooks.h"
 #include "ui/HelpPages.h"
 #include "ui/TextChangeNotifier.h"
 #include "ui/editor/ContentTypeFileFilter.h"
@@ -347,6 +348,7 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         dialog->setFileMode(QFileDialog::ExistingFile);
         message = localizedString(MISC_STRINGS_FILE, SELECT_PICTURE_FILE_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Pictures, dialog));
+        dialog->setNameFilter(tr("Picture files (*)"));
         dialog->setDirectory(startFolder(lastPictureFolder, QStandardPaths::PicturesLocation));
     } else {
         dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -355,9 +357,13 @@ void WorldEditorWindow::openFileDialogFor(bool pictures)
         else if (ui->environmentList->isVisible())
             message = localizedString(MISC_STRINGS_FILE, SELECT_ENVIRONMENT_SOUND_FILES_PROMPT_KEY);
         dialog->setProxyModel(new ContentTypeFileFilter(ContentTypeFileFilter::Kind::Sounds, dialog));
+        dialog->setNameFilter(tr("Sound files (*)"));
         dialog->setDirectory(startFolder(lastSoundFolder, QStandardPaths::MusicLocation));
     }
+    // The filter goes by what a file holds, not by its name: the pattern would say nothing.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
+    fitFileDialog(dialog);
     dialog->setWindowTitle(message.isEmpty() ? QApplication::applicationDisplayName() : message);
     connect(dialog, &QFileDialog::filesSelected, this, [this, dialog, pictures](const QStringList& paths) {
         (pictures ? lastPictureFolder : lastSoundFolder) = dialog->directory().absolutePath();

@@ -10,6 +10,7 @@
 #include "world/World.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
@@ -51,6 +52,9 @@ GetInfoWindow::GetInfoWindow()
     settleTimer->setInterval(kSettleDelay);
     connect(settleTimer, &QTimer::timeout, this, &GetInfoWindow::applySizeRules);
 
+    // The picture takes the focus (a click, or the window's show), so that Space is the
+    // window's Pause/Play; Tab still reaches the info button, where Space presses it.
+    ui->imageView->setFocusPolicy(Qt::ClickFocus);
     ui->imageView->installEventFilter(this);
     zoomToIdealSize();
 }
@@ -67,6 +71,8 @@ void GetInfoWindow::show()
     ui->textLayer->setFace(fontID);
     stopScrolling();
     updateDisplay();
+    if (!window->isVisible())
+        ui->imageView->setFocus(Qt::OtherFocusReason);
     MyCarbonWindow::show();
     holdAspect();
 }
@@ -140,6 +146,15 @@ bool GetInfoWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->imageView && event->type() == QEvent::Resize) {
         placeControls();
         settleTimer->start();
+    }
+    // Space that no focused control took: Pause/Play, as the World menu's item.
+    if (watched == window && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                dispatchCommand(command::kPlayPause);
+            return true;
+        }
     }
     return MyCarbonWindow::eventFilter(watched, event);
 }

@@ -1,0 +1,98 @@
+#include "ui/help/HelpWindow.h"
+
+#include "ui/OpenURL.h"
+#include "ui_HelpWindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTextBrowser>
+
+namespace {
+
+// The page keeps a light card of its own, as its style sheet sets dark text.
+const QColor kPageColour(0xFF, 0xFF, 0xFF);
+const QColor kPageTextColour(0x22, 0x22, 0x22);
+
+bool isPlainPageName(const QString& page)
+{
+    return !page.isEmpty() && !page.contains(QLatin1Char('/')) && !page.contains(QLatin1Char('\\')) &&
+           page != QLatin1String(".") && page != QLatin1String("..");
+}
+
+QUrl withoutAnchor(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveFragment);
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow() : MyCarbonWindow(QStringLiteral("HelpWindow")), ui(new Ui::HelpWindow)
+{
+    ui->setupUi(window);
+    QPalette page = ui->browser->palette();
+    page.setColor(QPalette::Base, kPageColour);
+    page.setColor(QPalette::Text, kPageTextColour);
+    ui->browser->setPalette(page);
+    connect(ui->browser, &QTextBrowser::anchorClicked, this, &HelpWindow::linkActivated);
+    connect(ui->browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = ui->browser->documentTitle();
+        window->setWindowTitle(title.isEmpty() ? tr("Help") : title);
+    });
+    closeOnEscape();
+}
+
+HelpWindow::~HelpWindow()
+{
+    delete ui;
+}
+
+QUrl HelpWindow::pageUrl(const QString& page)
+{
+    if (!isPlainPageName(page))
+        return QUrl();
+    const QString installed = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("help/") + page);
+    if (!installed.isEmpty())
+        return QUrl::fromLocalFile(QFileInfo(installed).absoluteFilePath());
+    const QString compiledIn = QStringLiteral(":/help/") + page;
+    if (QFile::exists(compiledIn))
+        return QUrl(QStringLiteral("qrc") + compiledIn);
+    return QUrl();
+}
+
+Status HelpWindow::showPage(const QString& page, const QString& anchor)
+{
+    QUrl url = pageUrl(page);
+    if (url.isEmpty())
+        return status::kNotFound;
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (withoutAnchor(ui->browser->source()) != withoutAnchor(url))
+        ui->browser->setSource(url);
+    if (!anchor.isEmpty())
+        ui->browser->scrollToAnchor(anchor);
+    show();
+    return status::kOK;
+}
+
+QTextBrowser* HelpWindow::browser() const
+{
+    return ui->browser;
+}
+
+QUrl HelpWindow::page() const
+{
+    return withoutAnchor(ui->browser->source());
+}
+
+void HelpWindow::linkActivated(const QUrl& link)
+{
+    const QUrl target = ui->browser->source().resolved(link);
+    if (withoutAnchor(target) == page()) {
+        if (target.hasFragment())
+            ui->browser->scrollToAnchor(target.fragment());
+        return;
+    }
+    openURL(target.toString());
+}
