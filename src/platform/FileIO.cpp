@@ -34,6 +34,18 @@ Status errnoStatus(int err)
     return status::fromErrno(err);
 }
 
+// What identifies a regular file from its status; -1302 for anything else.
+Status identityOf(const struct stat& st, FileIdentity* out)
+{
+    if (!S_ISREG(st.st_mode))
+        return status::kNotAFile;
+    out->device = quint64(st.st_dev);
+    out->inode = quint64(st.st_ino);
+    out->size = qint64(st.st_size);
+    out->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return status::kOK;
+}
+
 // Opens the folder that holds the item and checks that the entry there is still the item.
 Status openParentOf(const FileRef& item, File* parent, QByteArray* name, struct stat* st)
 {
@@ -563,13 +575,7 @@ Status identify(const File& file, FileIdentity* out)
     struct stat st;
     if (::fstat(file.descriptor(), &st) != 0)
         return errnoStatus(errno);
-    if (!S_ISREG(st.st_mode))
-        return status::kNotAFile;
-    out->device = quint64(st.st_dev);
-    out->inode = quint64(st.st_ino);
-    out->size = qint64(st.st_size);
-    out->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return status::kOK;
+    return identityOf(st, out);
 }
 
 Status setSize(const File& file, qint64 size)
@@ -881,11 +887,5 @@ Status identifyFile(const QByteArray& nativePath, FileIdentity* out)
     struct stat info;
     if (::stat(nativePath.constData(), &info) != 0)
         return status::fromErrno(errno);
-    if (!S_ISREG(info.st_mode))
-        return status::kNotAFile;
-    out->device = quint64(info.st_dev);
-    out->inode = quint64(info.st_ino);
-    out->size = qint64(info.st_size);
-    out->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return status::kOK;
+    return fileio::identityOf(info, out);
 }

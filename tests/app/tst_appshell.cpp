@@ -70,17 +70,6 @@ int checkedLevel(const QMenu* menu, int first)
     return checked;
 }
 
-// The id of a process that has ended (and been reaped): no process has it for now.
-pid_t endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // The name a save of the package `stem`.vellisca by the process `pid` of `host` gives its
 // temporary package.
 QString saveName(const QString& stem, const QString& host, qint64 pid, int number)
@@ -1005,7 +994,7 @@ void TestAppShell::leftoversOfEndedSavesAreSweptAtOpenAndSave()
     startShell();
     if (atSave)
         openWorld(a);
-    const qint64 ended = endedProcessId();
+    const qint64 ended = savetest::endedProcessId();
     const QString host = savetest::hostTag();
     const QString swept = dir->filePath(saveName("A", host, ended, 1) + ".partial");
     const QStringList kept{
@@ -1043,7 +1032,7 @@ void TestAppShell::aNewerCopyLeftByACutShortSaveIsOffered()
 {
     QFETCH(InterruptedSaveAnswer, answer);
     const QString a = packagePath(*dir, "A");
-    const QString copy = dir->filePath(saveName("A", savetest::hostTag(), endedProcessId(), 5));
+    const QString copy = dir->filePath(saveName("A", savetest::hostTag(), savetest::endedProcessId(), 5));
     QVERIFY(apptest::writeWorldPackage(a, "World A"));
     QVERIFY(apptest::writeWorldPackage(copy, "World A, newer"));
     {

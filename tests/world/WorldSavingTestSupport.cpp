@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace savetest {
@@ -76,6 +77,16 @@ QMap<QString, QByteArray> treeOf(const QString& path)
 QStringList tempItemsIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral(".*.save-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 QString hostTag()

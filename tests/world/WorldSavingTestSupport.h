@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 class World;
 
 namespace savetest {
@@ -40,6 +42,8 @@ QStringList tempItemsIn(const QString& folder);
 QString temporaryName(const QString& stem, qint32 number);
 // This host's name as temporary names carry it.
 QString hostTag();
+// The id of a process that has ended (and been reaped): no process has it for now.
+pid_t endedProcessId();
 
 // What a World holds, without where its files are: texts, cross-fade, groups, sounds with their
 // settings and file names (and the bytes of each sound's file), picture name and bytes.

@@ -71,17 +71,6 @@ bool buildSmallWorld(World& world, const QString& sources, const QString& name)
     return !world.getPictureFileAlias().isNull();
 }
 
-// The id of a process that has ended (and been reaped): no process has it for now.
-pid_t endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // A temporary name with `{host}`, `{ended}` and `{alive}` filled in.
 QString fillName(QString name, pid_t ended)
 {
@@ -727,7 +716,7 @@ void TestWorldSaving::onlyWorkingFoldersOfEndedSavesAreSwept()
     World world;
     QVERIFY(buildSmallWorld(world, path(QStringLiteral("sources")), QStringLiteral("Swept")));
     QCOMPARE(world.doSaveAs(refOf(m_dir->path()), kTarget).status, status::kOK);
-    const QString item = path(fillName(name, endedProcessId()));
+    const QString item = path(fillName(name, savetest::endedProcessId()));
     const QString elsewhere = path(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/Loop Sounds")));
     QVERIFY(writeFile(elsewhere + QStringLiteral("/Loop Sounds/kept.wav"), "kept"));
@@ -775,7 +764,7 @@ void TestWorldSaving::wholeCopiesOfEndedSavesAreOffered()
     World newer;
     QVERIFY(buildSmallWorld(newer, path(QStringLiteral("sources")), QStringLiteral("Newer")));
     QCOMPARE(newer.doSaveAs(refOf(m_dir->path()), QStringLiteral("made.vellisca")).status, status::kOK);
-    const QString copy = path(fillName(name, endedProcessId()));
+    const QString copy = path(fillName(name, savetest::endedProcessId()));
     QVERIFY(QDir().rename(path(QStringLiteral("made.vellisca")), copy));
     QVERIFY(setModified(copy + QStringLiteral("/data.plist"), age));
     const auto copyTree = treeOf(copy);
