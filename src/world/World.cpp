@@ -459,6 +459,19 @@ std::optional<MissingSound> World::getMissingLoopSound(quint32 soundID) const
     return row < 0 ? std::nullopt : loopSoundsMissing[size_t(row)];
 }
 
+bool World::hasPlayableSound() const
+{
+    for (qint32 i = 0; i < numLoopSounds; ++i) {
+        if (!loopSoundsMissing[size_t(i)])
+            return true;
+    }
+    for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
+        if (!environmentSoundsMissing[size_t(i)])
+            return true;
+    }
+    return false;
+}
+
 std::optional<MissingSound> World::getMissingEnvironmentSound(quint32 soundID) const
 {
     const qint32 row = getEnvironmentSoundIndex(soundID);

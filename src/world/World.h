@@ -194,6 +194,8 @@ public:
     quint32 addMissingLoopSound(const MissingSound& sound);
     // The row's missing sound; none for a sound that plays.
     std::optional<MissingSound> getMissingLoopSound(quint32 soundID) const;
+    // Whether a sound of either table can play: one that is not missing.
+    bool hasPlayableSound() const;
     void removeLoopSound(quint32 soundID);
     void setLoopSoundIndex(quint32 soundID, qint32 index);
 

@@ -9,11 +9,14 @@
 #include "app/playback/WorldFader.h"
 #include "audio/AudioEngine.h"
 #include "platform/EventClock.h"
+#include "ui/CommandID.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "world/World.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,6 +50,7 @@ private slots:
     void trayItemToggles();
     void openingAWorldLeavesThePause();
     void volumeDuringTheFadeIsTheUsers();
+    void aWorldOfMissingSoundsOffersNoPlay();
 
 private:
     // Moves the clock on by `seconds`, and the fades with it.
@@ -197,6 +201,22 @@ void TestPlaybackControl::volumeDuringTheFadeIsTheUsers()
     QCOMPARE(m_playback->masterVolume(), 1.0);
     m_playback->setMasterVolume(-1.0);
     QCOMPARE(m_playback->masterVolume(), 0.0);
+}
+
+void TestPlaybackControl::aWorldOfMissingSoundsOffersNoPlay()
+{
+    // The demo's description alone: every sound it names is missing, kept in its lists.
+    const QString package = m_dir.filePath(QStringLiteral("Gone.vellisca"));
+    QVERIFY(QDir().mkpath(package));
+    QVERIFY(QFile::copy(QStringLiteral(VELLISCA_DEMO_WORLD "/data.plist"), package + QStringLiteral("/data.plist")));
+    QCOMPARE(m_shell->doOpenDocsEvent({package}), status::kOK);
+    QVERIFY(gCurrentWorld->getNumLoopSounds() > 0 && gCurrentWorld->getNumEnvironmentSounds() > 0);
+    QAction* item = m_shell->menus()->action(command::kPlayPause);
+    QVERIFY(item);
+    QVERIFY(!item->isEnabled());
+
+    QCOMPARE(m_shell->doOpenDocsEvent({QStringLiteral(VELLISCA_DEMO_WORLD)}), status::kOK);
+    QVERIFY(item->isEnabled());
 }
 
 QTEST_MAIN(TestPlaybackControl)

@@ -42,7 +42,7 @@ bool PlaybackControl::isPaused() const
 
 bool PlaybackControl::canPlay() const
 {
-    return gCurrentWorld && (gCurrentWorld->getNumLoopSounds() > 0 || gCurrentWorld->getNumEnvironmentSounds() > 0);
+    return gCurrentWorld && gCurrentWorld->hasPlayableSound();
 }
 
 void PlaybackControl::pause()
