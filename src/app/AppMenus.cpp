@@ -116,10 +116,12 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     // in the info window, where it is no button's (GetInfoWindow). Ctrl+P would be Print. The
     // Play key toggles too, as many keyboards send it from their one Play/Pause key.
     QAction* playPause = makeAction(tr("&Pause"), command::kPlayPause);
-    playPause->setShortcuts({QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay)});
     playPause->setEnabled(false);  // until the application's pause takes it (PlaybackControl)
     m_worldMenu->addAction(playPause);
-    // The Pause key only pauses; it is in no menu.
+    // The media keys are in no menu: the item would show a key's own name ("Toggle Media
+    // Play/Pause"), which tells a reader nothing. The Pause key only pauses.
+    makeAction(tr("Play or Pause"), command::kPlayPause)
+        ->setShortcuts({QKeySequence(Qt::Key_MediaTogglePlayPause), QKeySequence(Qt::Key_MediaPlay)});
     makeAction(tr("Pause"), command::kPause, QKeySequence(Qt::Key_MediaPause));
 
     // Menu 130: up, down, a separator, then the eight levels as its items 4 to 11.

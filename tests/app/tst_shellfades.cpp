@@ -426,6 +426,8 @@ void TestShellFades::pauseAndPlayFromTheMenusAndKeys()
     QVERIFY(menus->trayMenu()->actions().contains(item));
     QCOMPARE(item->text(), QStringLiteral("&Pause"));
     QVERIFY(item->isEnabled());
+    // No key's own name beside the item: the media keys are on an action of no menu.
+    QVERIFY(item->shortcuts().isEmpty());
 
     MyCarbonWindow* target = window == "info" ? static_cast<MyCarbonWindow*>(gGetInfoWindow)
         : window == "editor"                  ? static_cast<MyCarbonWindow*>(gWorldEditorWindow)
