@@ -234,4 +234,5 @@ private:
     bool m_navRecoveryDialog = false;
     bool m_navInterruptedSaveDialog = false;
     bool m_openPromptOfLaunch = false;  // the open dialog stands in for a last played world
+    bool m_launchShowsInfo = false;     // the worlds of a launch show their info window
 };

@@ -44,10 +44,14 @@ void AppShell::launch(const QStringList& paths)
 
 void AppShell::openAtLaunch(const QStringList& paths)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty()) {
         doOpenAppEvent();
-    else
-        doOpenDocsEvent(paths);
+        return;
+    }
+    // Started with a world (from a file manager, say), the user sees it start, known or not.
+    m_launchShowsInfo = true;
+    doOpenDocsEvent(paths);
+    m_launchShowsInfo = false;
 }
 
 bool AppShell::restoreRecoveredWorld(const WorldRecovery::Offer& offer)

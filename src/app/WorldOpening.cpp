@@ -88,6 +88,7 @@ Status AppShell::openSequence(const FileRef& file)
     opening.load = [contents] { return gCurrentWorld->loadFromPackage(*contents); };
     opening.failed = [this, file](Status err) { m_alerts->present(alerttext::packageNotOpened(err, file.path())); };
     opening.introduce = file;
+    opening.showsInfo = m_launchShowsInfo;
     return openWorld(opening);
 }
 

@@ -328,13 +328,17 @@ void TestAppShell::plainLaunchWithADeletedLastWorldOpensTheEditor()
 void TestAppShell::plainLaunchPlaysTheLastWorld_data()
 {
     QTest::addColumn<bool>("tray");
-    QTest::newRow("with a tray") << true;
-    QTest::newRow("without a tray") << false;
+    QTest::addColumn<bool>("withPath");  // launched with the known world's path, as a file manager does
+    QTest::newRow("with a tray") << true << false;
+    QTest::newRow("without a tray") << false << false;
+    QTest::newRow("with a tray, the world's path") << true << true;
+    QTest::newRow("without a tray, the world's path") << false << true;
 }
 
 void TestAppShell::plainLaunchPlaysTheLastWorld()
 {
     QFETCH(bool, tray);
+    QFETCH(bool, withPath);
     const QString path = packagePath(*dir, QStringLiteral("Rain"));
     QVERIFY(apptest::writeWorldPackage(path, QStringLiteral("Rain")));
     {
@@ -345,7 +349,7 @@ void TestAppShell::plainLaunchPlaysTheLastWorld()
         QVERIFY(prefs.savePreferences());
     }
     startShell(tray);
-    shell->doOpenAppEvent();
+    shell->launch(withPath ? QStringList{path} : QStringList{});
     QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Rain"));
     QVERIFY(gCurrentWorld->isPlaying());
     // Started from the launcher, the user sees the world start: its info window shows.
