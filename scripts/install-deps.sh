@@ -27,6 +27,8 @@ packages=(
   desktop-file-utils appstream shared-mime-info man-db
   # a session bus of the tests' own, and asking the program over it (MPRIS)
   dbus libglib2.0-bin
+  # the media controls as a desktop's own client asks them (tests of the player without windows)
+  playerctl
   # remaking the icon's PNG sizes from its SVG (resources/desktop/icons/make-icons.sh)
   librsvg2-bin
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb

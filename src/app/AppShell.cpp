@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <utility>
 
@@ -164,6 +165,13 @@ void AppShell::setUpSleepTimer()
 void AppShell::attachPlaybackControl(PlaybackControl* playback)
 {
     m_playback = playback;
+    if (!playback || !m_menus)
+        return;
+    // The World menu's and the tray's Pause/Play item is the control's; its text follows
+    // whatever starts or stops the world, as the menus come up to date after each command and
+    // open, and before a menu shows.
+    playback->setPlayPauseAction(m_menus->action(command::kPlayPause));
+    connect(m_menus.get(), &AppMenus::aboutToUpdate, playback, &PlaybackControl::updateAction, Qt::UniqueConnection);
 }
 
 void AppShell::startPlayback(bool intoEditor)
@@ -273,6 +281,17 @@ void AppShell::openRequestedFromOutside(const QStringList& paths)
         bringForward();
     else
         doOpenDocsEvent(paths);
+}
+
+void AppShell::quitFromOutside()
+{
+    QTimer::singleShot(0, this, [this] { handleCommand(command::kQuit); });
+}
+
+void AppShell::raise()
+{
+    if (gGetInfoWindow)
+        gGetInfoWindow->show();
 }
 
 void AppShell::bringForward()

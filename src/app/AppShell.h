@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WorldRecovery.h"
+#include "app/playback/PlayerShell.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/Status.h"
@@ -57,7 +58,7 @@ struct AppShellOptions {
 // It keeps the known-worlds list: the world tells it of every package it loads. Every alert, its
 // own and the windows', goes through one AlertPresenter.
 // One exists while the application runs. Main thread only.
-class AppShell final : public QObject,
+class AppShell final : public PlayerShell,
                        public CommandHandler,
                        private LoadedPackageListener,
                        private SoundPreviewListener {
@@ -84,14 +85,19 @@ public:
     void doOpenAppEvent();
     // A launch with paths, or paths handed over by a second launch: the first world package
     // among them opens. The status of the last item examined.
-    Status doOpenDocsEvent(const QStringList& paths);
+    Status doOpenDocsEvent(const QStringList& paths) override;
     // A second launch without paths: the running application comes forward.
     void bringForward();
     // What a second launch hands over: its paths are opened, or without paths the application
     // comes forward. While one of the shell's dialogs is up, the request waits for no one: it
     // is refused with a beep and the dialog comes forward, so that its answer does not apply
     // to a world the user did not see it for.
-    void openRequestedFromOutside(const QStringList& paths);
+    void openRequestedFromOutside(const QStringList& paths) override;
+    // The Quit command, after the caller's reply has gone out.
+    void quitFromOutside() override;
+    // The info window comes forward.
+    bool canRaise() const override { return true; }
+    void raise() override;
 
     // The application's commands, then the standard handling (quit, the edit commands on the
     // focused text field).
@@ -106,11 +112,11 @@ public:
     AskSaveChangesActions pendingAction() const { return m_askSaveChangesAction; }
     bool trayAvailable() const { return m_trayAvailable; }
     AppMenus* menus() const { return m_menus.get(); }
-    SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
+    SleepTimer* sleepTimer() const override { return m_sleepTimer.get(); }
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
     WorldRecovery* recovery() const { return m_recovery.get(); }
-    WorldFader* fader() const { return m_fader.get(); }
+    WorldFader* fader() const override { return m_fader.get(); }
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,
@@ -124,18 +130,13 @@ public:
 
     // The application's pause: the sleep timer ends in it, and Play afterwards glides the
     // sound back in. Without one the timer's end stops the world.
-    void attachPlaybackControl(PlaybackControl* playback);
+    void attachPlaybackControl(PlaybackControl* playback) override;
 
 signals:
     // The event loop is to end: a quit without (or after dealing with) unsaved changes.
     void endEventLoop();
     // What waited for the ask-save-changes dialog (and a save) was called off.
     void pendingActionDropped();
-    // A world was opened by the user and is about to play.
-    void worldOpened();
-    // What the desktop is told of the world may have changed: a command ran (a volume level,
-    // Save As, a new world) or the editor changed the world.
-    void worldChanged();
 
 private:
     // A package the world loaded becomes a known world, or its entry takes the world's name.

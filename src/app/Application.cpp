@@ -5,6 +5,7 @@
 #include "app/playback/PlaybackControl.h"
 #include "app/desktop/SingleInstance.h"
 #include "app/desktop/TerminationSignals.h"
+#include "app/remote/RemoteControl.h"
 #include "ui/AppInfo.h"
 
 #include <QApplication>
@@ -29,6 +30,26 @@ void describeCommandLine(QCommandLineParser& parser)
     parser.setApplicationDescription(QCoreApplication::translate("main", "Plays and edits ambient soundscapes."));
     parser.addHelpOption();
     parser.addVersionOption();
+    auto option = [&parser](const char* name, const char* description, const char* valueName = nullptr) {
+        parser.addOption(valueName ? QCommandLineOption(QLatin1String(name), QCoreApplication::translate("main", description),
+                                                        QCoreApplication::translate("main", valueName))
+                                   : QCommandLineOption(QLatin1String(name), QCoreApplication::translate("main", description)));
+    };
+    // Requests to the running Vellisca.
+    option("play", QT_TRANSLATE_NOOP("main", "Play the world of the running Vellisca."));
+    option("pause", QT_TRANSLATE_NOOP("main", "Pause it."));
+    option("toggle", QT_TRANSLATE_NOOP("main", "Pause it when it plays, else play it."));
+    option("volume", QT_TRANSLATE_NOOP("main", "Set its master volume, 0 to 100."), QT_TRANSLATE_NOOP("main", "percent"));
+    option("volume-up", QT_TRANSLATE_NOOP("main", "One volume level up."));
+    option("volume-down", QT_TRANSLATE_NOOP("main", "One volume level down."));
+    option("sleep", QT_TRANSLATE_NOOP("main", "Pause after this many minutes, faded out; 0 turns the sleep timer off."),
+           QT_TRANSLATE_NOOP("main", "minutes"));
+    option("open", QT_TRANSLATE_NOOP("main", "Open a world in the running Vellisca, or start Vellisca with it."),
+           QT_TRANSLATE_NOOP("main", "world"));
+    option("status", QT_TRANSLATE_NOOP("main", "Print the world's name, playing or paused, the volume and the sleep timer."));
+    option("json", QT_TRANSLATE_NOOP("main", "With --status: print it as a JSON object."));
+    option("quit", QT_TRANSLATE_NOOP("main", "Quit the running Vellisca."));
+    option("headless", QT_TRANSLATE_NOOP("main", "Play without windows or tray, needing no display; controlled by the requests above and the media controls."));
     parser.addPositionalArgument(
         QStringLiteral("worlds"),
         QCoreApplication::translate("main", "World packages to open: a .vellisca folder, or the data.plist inside it."),
@@ -87,8 +108,11 @@ int runVellisca(const QStringList& paths)
     PlaybackControl playback(shell);
     shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
+    RemoteControl remote(shell, playback);
+    instance.setRemoteHandler([&remote](const remote::Request& request) { return remote.answer(request); });
     QTimer::singleShot(0, &shell, [&shell, paths] { shell.launch(paths); });
     const int result = QApplication::exec();
+    instance.setRemoteHandler({});
     shell.shutDown();
     return result;
 }

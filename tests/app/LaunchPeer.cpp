@@ -9,6 +9,10 @@
 //   launch_peer send SOCKET PATH
 //       Hands PATH over as a later launch would; says "answered" when the request was taken,
 //       "refused" otherwise.
+//   launch_peer older SOCKET
+//       Listens on SOCKET as a Vellisca from before the command-line requests did: a request
+//       with paths is answered "ok", anything else drops the connection. Says "listening",
+//       and runs until it is killed.
 
 #include "app/desktop/SingleInstance.h"
 
@@ -71,6 +75,33 @@ int listen(const QString& socketPath, const QString& lockPath)
     return QCoreApplication::exec();
 }
 
+int older(const QString& socketPath)
+{
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(socketPath))
+        return 4;
+    // The magic that starts every request with paths.
+    const QByteArray pathsMagic = SingleInstance::request({}).mid(4, 4);
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, pathsMagic] {
+        while (QLocalSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, pathsMagic] {
+                if (socket->bytesAvailable() < 8)
+                    return;
+                if (socket->readAll().mid(4, 4) == pathsMagic) {
+                    socket->write("ok");
+                    socket->flush();
+                } else {
+                    socket->abort();
+                }
+            });
+        }
+    });
+    say("listening");
+    return QCoreApplication::exec();
+}
+
 int send(const QString& socketPath, const QString& path)
 {
     QLocalSocket socket;
@@ -92,6 +123,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("listen"))
         return listen(arguments.at(2), arguments.value(3));
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("older"))
+        return older(arguments.at(2));
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("send"))
         return send(arguments.at(2), arguments.at(3));
     return 2;

@@ -42,6 +42,8 @@ private slots:
     void init();
     void cleanup();
     void sleepTimerInTheMenus();
+    void sleepTimerStartedElsewhere_data();
+    void sleepTimerStartedElsewhere();
     void sleepTimerEndsInSilenceWithTheWorldLoaded();
     void sleepTimerEndsInThePause();
     void exportAudioDialog();
@@ -140,6 +142,36 @@ void TestShellExtras::sleepTimerInTheMenus()
     QVERIFY(!m_shell->sleepTimer()->isRunning());
     QVERIFY(timerMenu->offAction()->isChecked());
     QCOMPARE(menus->trayIcon()->toolTip(), QApplication::applicationDisplayName());
+}
+
+void TestShellExtras::sleepTimerStartedElsewhere_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("checkedText");
+    QTest::newRow("a preset's time") << 30 << QStringLiteral("30 Minutes (30 min left)");
+    QTest::newRow("another time") << 20 << QStringLiteral("Custom: 20 Minutes (20 min left)");
+}
+
+void TestShellExtras::sleepTimerStartedElsewhere()
+{
+    QFETCH(int, minutes);
+    QFETCH(QString, checkedText);
+    // The command line starts the timer itself: the menus show it as if chosen there.
+    startShell();
+    SleepTimerMenu* timerMenu = m_shell->sleepTimerMenu();
+    timerMenu->presetAction(15)->trigger();
+    m_shell->sleepTimer()->start(minutes * 60.0);
+    QAction* checked = nullptr;
+    for (QAction* action : timerMenu->menu()->actions()) {
+        if (action->isChecked())
+            checked = action;
+    }
+    QVERIFY(checked);
+    QCOMPARE(checked->text(), checkedText);
+    QCOMPARE(timerMenu->presetAction(15)->text(), QStringLiteral("15 Minutes"));
+    QVERIFY(m_shell->menus()->trayIcon()->toolTip().endsWith(QStringLiteral("Sleep timer: %1 min left").arg(minutes)));
+    m_shell->sleepTimer()->cancel();
+    QVERIFY(timerMenu->offAction()->isChecked());
 }
 
 void TestShellExtras::sleepTimerEndsInSilenceWithTheWorldLoaded()

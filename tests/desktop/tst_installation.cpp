@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,8 +48,15 @@ private slots:
     void programsRunFromThePrefix();
     void launcherNamesWhatIsInstalled();
     void fileTypes();
+    void shellCompletion_data();
+    void shellCompletion();
+    void completionKnowsEveryOption();
 
 private:
+    // What the installed bash completion offers for the command line `words`, the last one
+    // being completed.
+    QStringList bashCompletes(const QStringList& words) const;
+
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
     QTemporaryDir m_prefix;
@@ -85,6 +93,8 @@ void TestInstallation::installedFiles_data()
         QStringLiteral("share/icons/hicolor/512x512/apps/vellisca.png"),
         QStringLiteral("share/man/man1/vellisca.1"),
         QStringLiteral("share/man/man1/vellisca-render.1"),
+        QStringLiteral("share/bash-completion/completions/vellisca"),
+        QStringLiteral("share/zsh/site-functions/_vellisca"),
         QStringLiteral("share/vellisca/examples/Demo.vellisca/data.plist"),
         QStringLiteral("share/vellisca/examples/Demo.vellisca/Evening.jpg"),
     };
@@ -172,6 +182,61 @@ void TestInstallation::fileTypes()
     // Other property lists keep their own type.
     QVERIFY(db.mimeTypeForFile(QStringLiteral("Info.plist"), QMimeDatabase::MatchExtension).name()
             != data.name());
+}
+
+QStringList TestInstallation::bashCompletes(const QStringList& words) const
+{
+    QStringList quoted;
+    for (const QString& word : words)
+        quoted.append(QLatin1Char('\'') + word + QLatin1Char('\''));
+    const QString script = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _vellisca; printf '%s\\n' \"${COMPREPLY[@]}\"")
+                               .arg(installed(QStringLiteral("share/bash-completion/completions/vellisca")), quoted.join(u' '))
+                               .arg(words.size() - 1);
+    const Run r = run(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), script});
+    return r.exitCode == 0 ? r.out.split(u'\n', Qt::SkipEmptyParts) : QStringList{QStringLiteral("bash: ") + r.err};
+}
+
+void TestInstallation::shellCompletion_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("volume options") << QStringList{"vellisca", "--vol"} << QStringList{"--volume", "--volume-down", "--volume-up"};
+    QTest::newRow("status") << QStringList{"vellisca", "--st"} << QStringList{"--status"};
+    QTest::newRow("sleep minutes") << QStringList{"vellisca", "--sleep", "3"} << QStringList{"30"};
+    QTest::newRow("volume percent") << QStringList{"vellisca", "--volume", "10"} << QStringList{"10", "100"};
+}
+
+void TestInstallation::shellCompletion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QStringList got = bashCompletes(words);
+    got.sort();
+    QCOMPARE(got, offered);
+}
+
+void TestInstallation::completionKnowsEveryOption()
+{
+    // Every option --help lists is offered by bash and named in the zsh completion.
+    const Run help = run(installed(QStringLiteral("bin/vellisca")), {QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QStringList options;
+    const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--[a-z][a-z-]*)"));
+    for (const QString& line : help.out.split(u'\n')) {
+        if (line.startsWith(QLatin1String("  -")))
+            for (const QRegularExpressionMatch& m : option.globalMatch(line))
+                options.append(m.captured(1));
+    }
+    QVERIFY2(options.contains(QLatin1String("--headless")) && options.contains(QLatin1String("--sleep")),
+             qPrintable(options.join(u' ')));
+    const QStringList bash = bashCompletes({QStringLiteral("vellisca"), QStringLiteral("--")});
+    QFile zshFile(installed(QStringLiteral("share/zsh/site-functions/_vellisca")));
+    QVERIFY(zshFile.open(QIODevice::ReadOnly));
+    const QString zsh = QString::fromUtf8(zshFile.readAll());
+    for (const QString& name : std::as_const(options)) {
+        QVERIFY2(bash.contains(name), qPrintable(name + QStringLiteral(" not offered by bash: ") + bash.join(u' ')));
+        QVERIFY2(zsh.contains(name + QLatin1Char('[')) || zsh.contains(name + QLatin1Char('}')), qPrintable(name + QStringLiteral(" not in _vellisca")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInstallation)

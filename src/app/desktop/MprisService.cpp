@@ -1,10 +1,8 @@
 #include "app/desktop/MprisService.h"
 
-#include "app/AppShell.h"
 #include "app/playback/PlaybackControl.h"
+#include "app/playback/PlayerShell.h"
 #include "platform/FileRef.h"
-#include "ui/CommandID.h"
-#include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "world/World.h"
 
@@ -28,7 +26,7 @@ QString fileUrlOf(const FileAlias& alias)
 
 }  // namespace
 
-MprisService::MprisService(AppShell& shell, PlaybackControl& playback)
+MprisService::MprisService(PlayerShell& shell, PlaybackControl& playback)
     : m_shell(shell)
     , m_playback(playback)
 {
@@ -58,8 +56,9 @@ MprisService::MprisService(AppShell& shell, PlaybackControl& playback)
                    {QStringLiteral("CanPlay"), canPlay()},
                    {QStringLiteral("CanPause"), canPause()}};
     connect(&m_playback, &PlaybackControl::stateChanged, this, &MprisService::publishChanges);
-    connect(&m_shell, &AppShell::worldOpened, this, &MprisService::publishChanges, Qt::QueuedConnection);
-    connect(&m_shell, &AppShell::worldChanged, this, &MprisService::publishChanges);
+    connect(&m_playback, &PlaybackControl::volumeChanged, this, &MprisService::publishChanges);
+    connect(&m_shell, &PlayerShell::worldOpened, this, &MprisService::publishChanges, Qt::QueuedConnection);
+    connect(&m_shell, &PlayerShell::worldChanged, this, &MprisService::publishChanges);
 }
 
 MprisService::~MprisService()
@@ -133,16 +132,20 @@ bool MprisService::canPause() const
     return m_playback.canPlay();
 }
 
+bool MprisService::canRaise() const
+{
+    return m_shell.canRaise();
+}
+
 void MprisService::raise()
 {
-    if (gGetInfoWindow)
-        gGetInfoWindow->show();
+    m_shell.raise();
 }
 
 void MprisService::quit()
 {
     // After the reply has gone out: the quit may end the event loop at once.
-    QTimer::singleShot(0, &m_shell, [this] { m_shell.handleCommand(command::kQuit); });
+    m_shell.quitFromOutside();
 }
 
 void MprisService::play()
@@ -196,6 +199,11 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service)
     , m_service(service)
 {
+}
+
+bool MprisRootAdaptor::canRaise() const
+{
+    return m_service->canRaise();
 }
 
 QString MprisRootAdaptor::identity() const

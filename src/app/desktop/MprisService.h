@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class AppShell;
 class PlaybackControl;
+class PlayerShell;
 
 // The desktop's media controls and media keys: Vellisca as an MPRIS2 player on the session bus
 // (org.mpris.MediaPlayer2.vellisca at /org/mpris/MediaPlayer2). The playing world's name is
@@ -20,7 +20,7 @@ public:
     static constexpr char SERVICE_NAME[] = "org.mpris.MediaPlayer2.vellisca";
     static constexpr char OBJECT_PATH[] = "/org/mpris/MediaPlayer2";
 
-    MprisService(AppShell& shell, PlaybackControl& playback);
+    MprisService(PlayerShell& shell, PlaybackControl& playback);
     ~MprisService() override;
     MprisService(const MprisService&) = delete;
     MprisService& operator=(const MprisService&) = delete;
@@ -34,6 +34,7 @@ public:
     void setVolume(double volume);
     bool canPlay() const;
     bool canPause() const;
+    bool canRaise() const;
 
     // What the interfaces ask for.
     void raise();
@@ -47,7 +48,7 @@ private:
     // Tells the bus about every property that changed since the last time.
     void publishChanges();
 
-    AppShell& m_shell;
+    PlayerShell& m_shell;
     PlaybackControl& m_playback;
     QString m_serviceName;
     QVariantMap m_published;
@@ -69,7 +70,7 @@ public:
     explicit MprisRootAdaptor(MprisService* service);
 
     bool canQuit() const { return true; }
-    bool canRaise() const { return true; }
+    bool canRaise() const;
     bool hasTrackList() const { return false; }
     QString identity() const;
     QString desktopEntry() const;

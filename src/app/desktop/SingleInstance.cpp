@@ -286,7 +286,12 @@ void SingleInstance::readRequest(QLocalSocket* socket)
     if (socket->bytesAvailable() < qint64(sizeof(quint32)) + size)
         return;
     socket->read(sizeof(quint32));
-    QDataStream in(socket->read(size));
+    const QByteArray body = socket->read(size);
+    if (remote::isRemoteRequest(body)) {
+        answerRemoteRequest(socket, body);
+        return;
+    }
+    QDataStream in(body);
     quint32 magic = 0;
     QStringList paths;
     in >> magic >> paths;
@@ -297,4 +302,20 @@ void SingleInstance::readRequest(QLocalSocket* socket)
     socket->write("ok");
     socket->flush();
     emit openRequested(paths);
+}
+
+void SingleInstance::answerRemoteRequest(QLocalSocket* socket, const QByteArray& body)
+{
+    remote::Request request;
+    if (!remote::decodeRequest(body, &request)) {
+        socket->abort();
+        return;
+    }
+    remote::Answer answer;
+    if (request.version > remote::PROTOCOL_VERSION || !m_remoteHandler)
+        answer.outcome = remote::Answer::Outcome::Unknown;
+    else
+        answer = m_remoteHandler(request);
+    socket->write(remote::encodeAnswer(answer));
+    socket->flush();
 }

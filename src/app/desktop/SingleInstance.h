@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/remote/RemoteRequest.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -50,6 +54,12 @@ public:
     // What a launch sends the running one: the paths, framed.
     static QByteArray request(const QStringList& paths);
 
+    // Answers the requests of a command-line launch (--pause, --status, ...), which come with
+    // the same checks of the other end as the paths. Without one, every such request is
+    // answered as unknown.
+    using RemoteHandler = std::function<remote::Answer(const remote::Request&)>;
+    void setRemoteHandler(RemoteHandler handler) { m_remoteHandler = std::move(handler); }
+
     QString folder() const { return m_folder; }
     QString lockPath() const;
     QString socketPath() const;
@@ -64,9 +74,11 @@ private:
     bool listen();
     void takeConnections();
     void readRequest(QLocalSocket* socket);
+    void answerRemoteRequest(QLocalSocket* socket, const QByteArray& body);
 
     QString m_folder;
     QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    RemoteHandler m_remoteHandler;
 };

@@ -1,10 +1,9 @@
 #include "app/playback/PlaybackControl.h"
 
-#include "app/AppMenus.h"
-#include "app/AppShell.h"
+#include "app/playback/PlayerShell.h"
+#include "app/playback/VolumeLevels.h"
 #include "app/playback/WorldFader.h"
 #include "prefs/Preferences.h"
-#include "ui/CommandID.h"
 #include "ui/Globals.h"
 #include "world/World.h"
 
@@ -13,16 +12,12 @@
 
 #include <cmath>
 
-PlaybackControl::PlaybackControl(AppShell& shell)
-    : m_shell(shell), m_action(shell.menus()->action(command::kPlayPause))
+PlaybackControl::PlaybackControl(PlayerShell& shell)
+    : m_shell(shell)
 {
     shell.attachPlaybackControl(this);
-    connect(&shell, &AppShell::worldOpened, this, &PlaybackControl::leavePause);
-    // The item is triggered as a command, which the shell hands to playPause. Its text follows
-    // whatever starts or stops the world: the shell brings the menus up to date after each
-    // command and open, and before a menu shows.
-    connect(shell.menus(), &AppMenus::aboutToUpdate, this, &PlaybackControl::updateAction);
-    connect(&shell, &AppShell::worldChanged, this, &PlaybackControl::updateAction);
+    connect(&shell, &PlayerShell::worldOpened, this, &PlaybackControl::leavePause);
+    connect(&shell, &PlayerShell::worldChanged, this, &PlaybackControl::updateAction);
     updateAction();
 }
 
@@ -107,6 +102,20 @@ void PlaybackControl::setMasterVolume(double volume)
     gCurrentWorld->setVolume(qBound(0.0, volume, 1.0));
     if (gPrefs)
         gPrefs->setMasterVolume(gCurrentWorld->getVolume());
+    emit volumeChanged();
+}
+
+void PlaybackControl::stepMasterVolume(int levels)
+{
+    if (gCurrentWorld)
+        setMasterVolume(gCurrentWorld->getVolume() + levels * VOLUME_STEP);
+}
+
+void PlaybackControl::setPlayPauseAction(QAction* action)
+{
+    // The item is triggered as a command, which the shell hands to playPause.
+    m_action = action;
+    updateAction();
 }
 
 void PlaybackControl::updateAction()

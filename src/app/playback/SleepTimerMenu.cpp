@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QMenu>
 
+#include <cmath>
+
 namespace {
 
 QString minutesText(int minutes)
@@ -98,6 +100,8 @@ void SleepTimerMenu::refresh()
 {
     if (!m_timer->isRunning())
         m_chosen = nullptr;
+    else
+        followRunningTime();
     const QString left = m_timer->remainingText();
     for (const auto& [minutes, action] : m_presets) {
         const QString text = minutesText(minutes);
@@ -107,4 +111,17 @@ void SleepTimerMenu::refresh()
                                            : tr("Custom…"));
     (m_chosen != nullptr ? m_chosen : m_off)->setChecked(true);
     emit statusTextChanged(m_chosen != nullptr ? tr("Sleep timer: %1 left").arg(left) : QString());
+}
+
+void SleepTimerMenu::followRunningTime()
+{
+    // A time chosen elsewhere (the command line) is checked here as if chosen from the menu.
+    const int minutes = int(std::lround(m_timer->chosenSeconds() / 60.0));
+    if (m_chosen == m_custom ? m_customMinutes == minutes : (m_chosen && presetAction(minutes) == m_chosen))
+        return;
+    m_chosen = presetAction(minutes);
+    if (!m_chosen) {
+        m_customMinutes = minutes;
+        m_chosen = m_custom;
+    }
 }

@@ -41,6 +41,7 @@ signals:
 private:
     void choose(QAction* action, int minutes);
     void refresh();
+    void followRunningTime();
 
     SleepTimer* m_timer;
     std::unique_ptr<QMenu> m_menu;
