@@ -28,7 +28,10 @@ class PlaybackControl;
 class ShellDialogs;
 class SleepTimer;
 class SleepTimerMenu;
+class QProgressDialog;
+class WorldDrops;
 class WorldFader;
+class WorldShare;
 
 // The action carried out after the user has answered the ask-save-changes dialog.
 enum AskSaveChangesActions : qint32 {
@@ -48,6 +51,11 @@ struct AppShellOptions {
     bool fadesWithChosenOutput = false;  // the fades before an open and a quit, also then
     QString recoveryFolder;              // where unsaved changes are kept; empty: nowhere
     int recoveryDelayMs = WorldRecovery::DEFAULT_DELAY_MS;
+    // Where Share World as File writes: `done` gets the chosen file, or a null string on
+    // Cancel. Empty: the file dialog.
+    std::function<void(const QString& proposed, std::function<void(const QString& chosen)> done)> chooseShareFile;
+    // Where opened world archives unpack; empty: defaultWorldsFolder().
+    QString worldsFolder;
 };
 
 // The application shell: it makes the global objects and destroys them, opens worlds at launch,
@@ -111,6 +119,10 @@ public:
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
     WorldRecovery* recovery() const { return m_recovery.get(); }
     WorldFader* fader() const { return m_fader.get(); }
+    // The share under way, or the last one; null before the first.
+    WorldShare* worldShare() const { return m_share.get(); }
+    // $XDG_DATA_HOME/vellisca/worlds: where world archives unpack.
+    static QString defaultWorldsFolder();
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,
@@ -206,6 +218,15 @@ private:
     void startPlayback(bool intoEditor);
     static constexpr double kQuitFadeSeconds = 1.0;
     void showExportAudioDialog();
+    // Share World as File… (sharing/WorldSharing.cpp): asks where, then writes the archive on a
+    // thread of its own, its progress shown with Cancel for a world that takes a while.
+    void shareWorldAsFile();
+    void startShare(const QString& output);
+    // The world package a path to open stands for (worldPackageForPath), or, for a world
+    // archive, the package it unpacks to in the worlds folder: every route that opens a world
+    // asks here. *package is null for a path that is no world. A refused archive's status,
+    // told to the user already; else 0.
+    Status packageToOpen(const QString& path, QString* package);
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
@@ -220,6 +241,9 @@ private:
     std::unique_ptr<WorldFader> m_fader;
     std::unique_ptr<WorldRecovery> m_recovery;
     ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
+    std::unique_ptr<WorldShare> m_share;
+    QPointer<QProgressDialog> m_shareProgress;
+    std::unique_ptr<WorldDrops> m_drops;
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;

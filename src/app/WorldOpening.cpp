@@ -187,7 +187,11 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
         result = FileRef::fromPath(path, &item);
         if (result != status::kOK)
             continue;
-        const QString package = worldPackageForPath(item.path());
+        QString package;
+        if (result = packageToOpen(item.path(), &package); result != status::kOK) {
+            sawWorld = true;  // an archive refused, and the user told why
+            break;
+        }
         if (package.isNull())
             continue;
         FileRef packageRef;
@@ -229,7 +233,9 @@ void AppShell::doWorldOpenPrompt()
                 gWorldEditorWindow->startEditing();
             return;
         }
-        const QString package = worldPackageForPath(chosen);
+        QString package;
+        if (packageToOpen(chosen, &package) != status::kOK)
+            return;
         FileRef file;
         const Status err = FileRef::fromPath(package.isNull() ? chosen : package, &file);
         if (err != status::kOK) {
