@@ -349,11 +349,11 @@ private:
     fileio::File m_fd;
 };
 
-// An entry's path split into its names; false for one that may not be unpacked: absolute, with
-// an empty name, ".", "..", or a name no folder can hold.
+// An entry's path split into its names; false for one that may not be unpacked: with an empty
+// name (an absolute path begins with one), ".", "..", or a name no folder can hold.
 bool splitEntryPath(const char* utf8, bool* isFolder, QStringList* names)
 {
-    if (utf8 == nullptr || *utf8 == '\0' || *utf8 == '/')
+    if (utf8 == nullptr)
         return false;
     QString path = QString::fromUtf8(utf8);
     if (path.toUtf8() != QByteArray(utf8))

@@ -552,6 +552,8 @@ void TestWorldArchive::aFailedOrCancelledShareLeavesNoFile_data()
     QTest::newRow("the sync") << QString::fromLatin1(fileio::op::kSync) << status::kIOError;
     QTest::newRow("putting it in place") << QString::fromLatin1(fileio::op::kReplace) << status::kPermissionDenied;
     QTest::newRow("cancelled") << QString() << status::kCancelled;
+    // After the last byte of the last sound, as the archive's index goes out.
+    QTest::newRow("cancelled at the last write") << QStringLiteral("last write") << status::kCancelled;
 }
 
 void TestWorldArchive::aFailedOrCancelledShareLeavesNoFile()
@@ -568,9 +570,27 @@ void TestWorldArchive::aFailedOrCancelledShareLeavesNoFile()
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     Progress progress;
-    if (failing.isEmpty())
+    if (failing.isEmpty()) {
         progress.cancelled = true;
-    else
+    } else if (failing == QLatin1String("last write")) {
+        // How many writes a share makes, counted in a share elsewhere; the last one cancels.
+        int writes = 0;
+        fileio::setFaultHook([&writes](const char* op) {
+            writes += qstrcmp(op, fileio::op::kWrite) == 0;
+            return status::kOK;
+        });
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("count"))));
+        QCOMPARE(writeArchive(refOf(package), QStringLiteral("Evening Rain"), refOf(m_dir->filePath(QStringLiteral("count"))),
+                              QStringLiteral("count.vellisca-world")),
+                 status::kOK);
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("count"))).removeRecursively());
+        QVERIFY(writes > 2);
+        fileio::setFaultHook([&progress, left = writes](const char* op) mutable {
+            if (qstrcmp(op, fileio::op::kWrite) == 0 && --left == 0)
+                progress.cancelled = true;
+            return status::kOK;
+        });
+    } else
         fileio::setFaultHook([failing, expected](const char* op) {
             return failing == QLatin1String(op) ? expected : status::kOK;
         });
@@ -598,14 +618,16 @@ void TestWorldArchive::safeNames_data()
     QTest::newRow("empty") << QString() << QStringLiteral("fallback");
     QTest::newRow("spaces") << QStringLiteral("   ") << QStringLiteral("fallback");
     QTest::newRow("long") << QString(300, QLatin1Char('r')) << QString(kMaxNameLength, QLatin1Char('r'));
-    // Four bytes each: the file name's 255 bytes run out before the characters do.
-    QString birds;
+    // Three bytes each: the file name's 255 bytes run out before the characters do.
+    QTest::newRow("long in bytes") << QString(150, QChar(0x96E8)) << QString(80, QChar(0x96E8));
+    // Two units each, after one: a cut at the cap would fall inside a character.
+    QString birds = QStringLiteral("a");
     for (int i = 0; i < 80; ++i)
         birds += QStringLiteral("🐦");
-    QString fitting;
-    for (int i = 0; i < 50; ++i)
+    QString fitting = QStringLiteral("a");
+    for (int i = 0; i < 49; ++i)
         fitting += QStringLiteral("🐦");
-    QTest::newRow("long in bytes, not cut inside a character") << birds << fitting;
+    QTest::newRow("not cut inside a character") << birds << fitting;
 }
 
 void TestWorldArchive::safeNames()
