@@ -4,6 +4,7 @@
 #include "app/ExportAudioDialog.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/ShellDialogs.h"
+#include "app/sharing/ArchiveUnpacking.h"
 #include "app/sharing/WorldDrops.h"
 #include "app/sharing/WorldShare.h"
 #include "app/playback/SleepTimer.h"
@@ -207,6 +208,7 @@ void AppShell::shutDown()
     delete m_exportDialog;
     delete m_shareProgress;
     m_share.reset();
+    m_unpacking.reset();
     m_drops.reset();
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();

@@ -29,6 +29,7 @@ class ShellDialogs;
 class SleepTimer;
 class SleepTimerMenu;
 class QProgressDialog;
+class ArchiveUnpacking;
 class WorldDrops;
 class WorldFader;
 class WorldShare;
@@ -121,6 +122,8 @@ public:
     WorldFader* fader() const { return m_fader.get(); }
     // The share under way, or the last one; null before the first.
     WorldShare* worldShare() const { return m_share.get(); }
+    // True while a world archive that was opened unpacks.
+    bool isUnpacking() const;
     // $XDG_DATA_HOME/vellisca/worlds: where world archives unpack.
     static QString defaultWorldsFolder();
 
@@ -222,11 +225,12 @@ private:
     // thread of its own, its progress shown with Cancel for a world that takes a while.
     void shareWorldAsFile();
     void startShare(const QString& output);
-    // The world package a path to open stands for (worldPackageForPath), or, for a world
-    // archive, the package it unpacks to in the worlds folder: every route that opens a world
-    // asks here. *package is null for a path that is no world. A refused archive's status,
-    // told to the user already; else 0.
-    Status packageToOpen(const QString& path, QString* package);
+    // The world package a path to open stands for (worldPackageForPath): every route that opens
+    // a world asks here. A world archive is unpacked into the worlds folder first, on a thread
+    // of its own: *unpacking is then set, and the package it unpacks to opens once it is there
+    // as if handed over from outside, or the refusal is told. *package is null for a path that
+    // is no world, and while an archive unpacks. The status of an unpacking that could not start.
+    Status packageToOpen(const QString& path, QString* package, bool* unpacking);
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
@@ -244,6 +248,7 @@ private:
     std::unique_ptr<WorldShare> m_share;
     QPointer<QProgressDialog> m_shareProgress;
     std::unique_ptr<WorldDrops> m_drops;
+    std::unique_ptr<ArchiveUnpacking> m_unpacking;
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;

@@ -188,8 +188,10 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
         if (result != status::kOK)
             continue;
         QString package;
-        if (result = packageToOpen(item.path(), &package); result != status::kOK) {
-            sawWorld = true;  // an archive refused, and the user told why
+        bool unpacking = false;
+        result = packageToOpen(item.path(), &package, &unpacking);
+        if (unpacking || result != status::kOK) {
+            sawWorld = true;  // an archive: it opens once unpacked, or the user was told why not
             break;
         }
         if (package.isNull())
@@ -234,7 +236,8 @@ void AppShell::doWorldOpenPrompt()
             return;
         }
         QString package;
-        if (packageToOpen(chosen, &package) != status::kOK)
+        bool unpacking = false;
+        if (packageToOpen(chosen, &package, &unpacking) != status::kOK || unpacking)
             return;
         FileRef file;
         const Status err = FileRef::fromPath(package.isNull() ? chosen : package, &file);

@@ -391,7 +391,10 @@ QStringList placeInPackage(QStringList names, QString* top)
 
 class Unpacker final {
 public:
-    Unpacker(const Limits& limits, UnpackFolder* folder) : m_limits(limits), m_folder(folder) {}
+    Unpacker(const Limits& limits, UnpackFolder* folder, const std::atomic<bool>* cancelled)
+        : m_limits(limits), m_folder(folder), m_cancelled(cancelled)
+    {
+    }
 
     Status run(int archiveFd)
     {
@@ -452,6 +455,8 @@ private:
                 break;
             if (n < 0)
                 return status::kBadArchive;
+            if (m_cancelled && m_cancelled->load(std::memory_order_relaxed))
+                return status::kCancelled;
             written += n;
             m_total += n;
             if (m_total > m_limits.maxWorldBytes ||
@@ -494,6 +499,7 @@ private:
 
     Limits m_limits;
     UnpackFolder* m_folder;
+    const std::atomic<bool>* m_cancelled;
     Input m_input;
     std::map<QString, fileio::File> m_soundFolders;
     QString m_top;
@@ -648,7 +654,8 @@ Status writeArchive(const FileRef& package, const QString& worldName, const File
     return err;
 }
 
-Status unpackArchive(const FileRef& archive, const FileRef& worldsFolder, FileRef* package, const Limits& limits)
+Status unpackArchive(const FileRef& archive, const FileRef& worldsFolder, FileRef* package, const Limits& limits,
+                     const std::atomic<bool>* cancelled)
 {
     *package = FileRef();
     fileio::File input;
@@ -657,7 +664,7 @@ Status unpackArchive(const FileRef& archive, const FileRef& worldsFolder, FileRe
     UnpackFolder folder;
     if (const Status err = folder.create(worldsFolder); err != status::kOK)
         return err;
-    Unpacker unpacker(limits, &folder);
+    Unpacker unpacker(limits, &folder, cancelled);
     if (const Status err = unpacker.run(input.descriptor()); err != status::kOK)
         return err;
     QString name, picture;

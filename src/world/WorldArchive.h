@@ -68,9 +68,10 @@ Status writeArchive(const FileRef& package, const QString& worldName, const File
 // Unpacks the archive into a new package in `worldsFolder`, named after the world
 // (safeWorldName, then " 2", " 3"... when the name is taken): never over an existing item.
 // *package names it. -2070 for an archive that cannot be read (damaged, cut short, no world in
-// it), -2071 for one that holds what may not be unpacked, -2072 beyond the limits; nothing is
-// left in `worldsFolder` after a failure. Main thread only.
+// it), -2071 for one that holds what may not be unpacked, -2072 beyond the limits, -128 once
+// `cancelled` is set; nothing is left in `worldsFolder` after a failure. May run on any thread:
+// two unpacks into one folder never take the same name.
 Status unpackArchive(const FileRef& archive, const FileRef& worldsFolder, FileRef* package,
-                     const Limits& limits = Limits());
+                     const Limits& limits = Limits(), const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace worldarchive

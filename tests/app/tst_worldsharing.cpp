@@ -183,10 +183,11 @@ void TestWorldSharing::sharedWorldOpensByEveryRoute()
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(window, &drop);
             QVERIFY(drop.isAccepted());
-            QTRY_VERIFY(packagePath() == QDir(worldsFolder()).filePath(expected));
         }
+        // Unpacked on a thread of its own, then opened.
         const QString opened = QDir(worldsFolder()).filePath(expected);
-        QCOMPARE(packagePath(), opened);
+        QTRY_COMPARE(packagePath(), opened);
+        QVERIFY(!m_shell->isUnpacking());
         QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Evening Rain"));
         QVERIFY(gCurrentWorld->isPlaying());
         // A known world from now on, introduced by its info window.
@@ -217,16 +218,17 @@ void TestWorldSharing::unsavedChangesAreShared()
     gCurrentWorld->setName(QStringLiteral("Evening Rain"));
     QCOMPARE(gCurrentWorld->doSave().status, status::kOK);
     QCOMPARE(m_shell->doOpenDocsEvent({file}), status::kOK);
+    QTRY_COMPARE(packagePath(), QDir(worldsFolder()).filePath(QStringLiteral("Night Rain.vellisca")));
     QCOMPARE(gCurrentWorld->getName(), QStringLiteral("Night Rain"));
-    QVERIFY(packagePath() == QDir(worldsFolder()).filePath(QStringLiteral("Night Rain.vellisca")));
 }
 
 void TestWorldSharing::aRefusedArchiveIsTold()
 {
     const QString file = m_dir->filePath(QStringLiteral("Broken.vellisca-world"));
     QVERIFY(apptest::writeFile(file, QByteArray(1000, 'x')));
-    QCOMPARE(m_shell->doOpenDocsEvent({file}), status::kBadArchive);
-    QCOMPARE(m_alerts.alerts.size(), 1);
+    QCOMPARE(m_shell->doOpenDocsEvent({file}), status::kOK);
+    QTRY_COMPARE(m_alerts.alerts.size(), 1);
+    QVERIFY(!m_shell->isUnpacking());
     QCOMPARE(m_alerts.alerts.first().message,
              QStringLiteral("“Broken.vellisca-world” cannot be opened: it is damaged, cut short, or holds no world."));
     // The world that played plays on; the worlds folder holds nothing.

@@ -221,6 +221,7 @@ private slots:
 
     void roundTripKeepsTheWorldBitForBit();
     void unpackingNeverReplacesAWorld();
+    void aCancelledUnpackLeavesNothing();
     void onlyThePackagesLayoutIsTaken();
     void hostileArchivesAreRefused_data();
     void hostileArchivesAreRefused();
@@ -358,6 +359,22 @@ void TestWorldArchive::unpackingNeverReplacesAWorld()
     QCOMPARE(unpacked.name(), QStringLiteral("Evening Rain 4.vellisca"));
     QCOMPARE(contentsOf(blocker.fileName()), QByteArray("mine"));
     QVERIFY(QDir(m_worlds + QStringLiteral("/Evening Rain 2.vellisca")).isEmpty());
+}
+
+void TestWorldArchive::aCancelledUnpackLeavesNothing()
+{
+    const QString package = makeWorld(QStringLiteral("Evening Rain"));
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(writeArchive(refOf(package), QStringLiteral("Evening Rain"), refOf(m_dir->path()),
+                          QStringLiteral("shared.vellisca-world")),
+             status::kOK);
+    const std::atomic<bool> cancelled{true};
+    FileRef unpacked;
+    QCOMPARE(unpackArchive(refOf(m_dir->filePath(QStringLiteral("shared.vellisca-world"))), worlds(), &unpacked,
+                           Limits(), &cancelled),
+             status::kCancelled);
+    QVERIFY(!unpacked.isValid());
+    QCOMPARE(treeOf(m_worlds), QStringList());
 }
 
 void TestWorldArchive::onlyThePackagesLayoutIsTaken()

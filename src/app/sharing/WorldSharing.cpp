@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 
 #include "app/WorldPaths.h"
+#include "app/sharing/ArchiveUnpacking.h"
 #include "app/sharing/WorldShare.h"
 #include "platform/FileRef.h"
 #include "platform/SystemBeep.h"
@@ -122,22 +123,40 @@ void AppShell::startShare(const QString& output)
     connect(progress, &QProgressDialog::canceled, m_share.get(), &WorldShare::cancel);
 }
 
-Status AppShell::packageToOpen(const QString& path, QString* package)
+bool AppShell::isUnpacking() const
 {
+    return m_unpacking && m_unpacking->isRunning();
+}
+
+Status AppShell::packageToOpen(const QString& path, QString* package, bool* unpacking)
+{
+    *unpacking = false;
     *package = worldPackageForPath(path);
     if (!package->isNull() || !worldarchive::isArchivePath(path) || !QFileInfo(path).isFile())
         return status::kOK;
+    if (isUnpacking()) {
+        systemBeep();  // one at a time; the one under way opens when it is done
+        *unpacking = true;
+        return status::kOK;
+    }
     const QString folder = m_options.worldsFolder.isEmpty() ? defaultWorldsFolder() : m_options.worldsFolder;
-    FileRef archive, worlds, unpacked;
+    FileRef archive, worlds;
     Status err = FileRef::fromPath(path, &archive);
     if (err == status::kOK)
         err = QDir().mkpath(folder) ? FileRef::fromPath(folder, &worlds) : status::kPermissionDenied;
+    if (!m_unpacking)
+        m_unpacking = std::make_unique<ArchiveUnpacking>();
     if (err == status::kOK)
-        err = worldarchive::unpackArchive(archive, worlds, &unpacked);
+        err = m_unpacking->start(archive, worlds, [this, path](Status result, const FileRef& unpacked) {
+            if (result != status::kOK)
+                m_alerts->present(alerttext::archiveNotOpened(result, path));
+            else
+                openRequestedFromOutside({unpacked.path()});
+        });
     if (err != status::kOK) {
         m_alerts->present(alerttext::archiveNotOpened(err, path));
         return err;
     }
-    *package = unpacked.path();
+    *unpacking = true;
     return status::kOK;
 }
