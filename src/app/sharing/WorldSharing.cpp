@@ -70,11 +70,15 @@ void AppShell::shareWorldAsFile()
             m_shareProgress->raise();
         return;
     }
-    // Beside the world's package, else in the documents folder, under the world's name.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Beside the world's package where that can be written (not beside the installed demo
+    // world), else in the documents folder, under the world's name.
+    QString folder;
     FileRef package, parent;
-    if (gCurrentWorld->getPackageAlias().resolve(&package) == status::kOK && package.parent(&parent) == status::kOK)
+    if (gCurrentWorld->getPackageAlias().resolve(&package) == status::kOK && package.parent(&parent) == status::kOK &&
+        QFileInfo(parent.path()).isWritable())
         folder = parent.path();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString stem = worldarchive::safeWorldName(gCurrentWorld->getName(), gCurrentWorld->copyDefaultSaveAsFilename(false));
