@@ -17,6 +17,9 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # SDL2: audio output
   libsdl2-dev
+  # libarchive: a world shared as one zip file, written and unpacked with its hardened reader;
+  # zlib: the tests build an archive bomb's deflate stream by hand
+  libarchive-dev zlib1g-dev
   # tests make their sound fixtures with these, and compare against them in benchmarks
   ffmpeg sox libsox-fmt-all python3
   # fuzz targets (optional build) and the sanitizer build

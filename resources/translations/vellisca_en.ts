@@ -129,5 +129,21 @@
         <source>file too large</source>
         <translation>file too large</translation>
     </message>
+    <message>
+        <source>cancelled</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>damaged world archive</source>
+        <translation>damaged world archive</translation>
+    </message>
+    <message>
+        <source>world archive with unsafe items</source>
+        <translation>world archive with unsafe items</translation>
+    </message>
+    <message>
+        <source>world archive too large</source>
+        <translation>world archive too large</translation>
+    </message>
 </context>
 </TS>

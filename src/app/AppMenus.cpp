@@ -91,6 +91,7 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     m_fileMenu->addAction(makeAction(tr("&Save"), command::kSave, QKeySequence::Save));
     m_fileMenu->addAction(makeAction(tr("Save &As…"), command::kSaveAs, QKeySequence(tr("Ctrl+Shift+S"))));
     m_fileMenu->addAction(makeAction(tr("E&xport Audio…"), command::kExportAudio));
+    m_fileMenu->addAction(makeAction(tr("S&hare World as File…"), command::kShareWorld));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(makeAction(tr("&Close Window"), command::kClose, QKeySequence(tr("Ctrl+W"))));
     m_fileMenu->addSeparator();

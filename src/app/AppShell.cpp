@@ -4,6 +4,9 @@
 #include "app/ExportAudioDialog.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/ShellDialogs.h"
+#include "app/sharing/ArchiveUnpacking.h"
+#include "app/sharing/WorldDrops.h"
+#include "app/sharing/WorldShare.h"
 #include "app/playback/SleepTimer.h"
 #include "app/playback/SleepTimerMenu.h"
 #include "app/playback/WorldFader.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QProgressDialog>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -91,6 +95,10 @@ void AppShell::startUp()
     setApplicationCommandHandler(this);
     for (MyCarbonWindow* window : windows())
         connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
+    // A world dropped on any window opens as one handed over from outside.
+    m_drops = std::make_unique<WorldDrops>([this](const QStringList& paths) { openRequestedFromOutside(paths); });
+    for (MyCarbonWindow* window : windows())
+        m_drops->watch(window->widget());
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     if (m_trayAvailable) {
@@ -204,8 +212,12 @@ void AppShell::shutDown()
     if (!m_started)
         return;
     m_started = false;
-    // Quitting ends the timer and any export under way (which leaves no file).
+    // Quitting ends the timer and any export or share under way (which leave no file).
     delete m_exportDialog;
+    delete m_shareProgress;
+    m_share.reset();
+    m_unpacking.reset();
+    m_drops.reset();
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();
     // A world asked for during the fade before it opens is still the one the run ends with.

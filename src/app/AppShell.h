@@ -29,7 +29,11 @@ class PlaybackControl;
 class ShellDialogs;
 class SleepTimer;
 class SleepTimerMenu;
+class QProgressDialog;
+class ArchiveUnpacking;
+class WorldDrops;
 class WorldFader;
+class WorldShare;
 
 // The action carried out after the user has answered the ask-save-changes dialog.
 enum AskSaveChangesActions : qint32 {
@@ -49,6 +53,11 @@ struct AppShellOptions {
     bool fadesWithChosenOutput = false;  // the fades before an open and a quit, also then
     QString recoveryFolder;              // where unsaved changes are kept; empty: nowhere
     int recoveryDelayMs = WorldRecovery::DEFAULT_DELAY_MS;
+    // Where Share World as File writes: `done` gets the chosen file, or a null string on
+    // Cancel. Empty: the file dialog.
+    std::function<void(const QString& proposed, std::function<void(const QString& chosen)> done)> chooseShareFile;
+    // Where opened world archives unpack; empty: defaultWorldsFolder().
+    QString worldsFolder;
 };
 
 // The application shell: it makes the global objects and destroys them, opens worlds at launch,
@@ -117,6 +126,12 @@ public:
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
     WorldRecovery* recovery() const { return m_recovery.get(); }
     WorldFader* fader() const override { return m_fader.get(); }
+    // The share under way, or the last one; null before the first.
+    WorldShare* worldShare() const { return m_share.get(); }
+    // True while a world archive that was opened unpacks.
+    bool isUnpacking() const;
+    // $XDG_DATA_HOME/vellisca/worlds: where world archives unpack.
+    static QString defaultWorldsFolder();
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,
@@ -207,6 +222,16 @@ private:
     void startPlayback(bool intoEditor);
     static constexpr double kQuitFadeSeconds = 1.0;
     void showExportAudioDialog();
+    // Share World as File… (sharing/WorldSharing.cpp): asks where, then writes the archive on a
+    // thread of its own, its progress shown with Cancel for a world that takes a while.
+    void shareWorldAsFile();
+    void startShare(const QString& output);
+    // The world package a path to open stands for (worldPackageForPath): every route that opens
+    // a world asks here. A world archive is unpacked into the worlds folder first, on a thread
+    // of its own: *unpacking is then set, and the package it unpacks to opens once it is there
+    // as if handed over from outside, or the refusal is told. *package is null for a path that
+    // is no world, and while an archive unpacks. The status of an unpacking that could not start.
+    Status packageToOpen(const QString& path, QString* package, bool* unpacking);
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
@@ -221,6 +246,10 @@ private:
     std::unique_ptr<WorldFader> m_fader;
     std::unique_ptr<WorldRecovery> m_recovery;
     ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
+    std::unique_ptr<WorldShare> m_share;
+    QPointer<QProgressDialog> m_shareProgress;
+    std::unique_ptr<WorldDrops> m_drops;
+    std::unique_ptr<ArchiveUnpacking> m_unpacking;
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;

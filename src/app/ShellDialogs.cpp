@@ -3,6 +3,7 @@
 #include "app/WorldPaths.h"
 #include "ui/AlertPresenter.h"
 #include "ui/DialogLooks.h"
+#include "world/WorldArchive.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -37,7 +38,8 @@ QString startFolder()
 
 QString worldsFilter()
 {
-    return QApplication::translate("ShellDialogs", "Worlds (*.%1)").arg(QLatin1String("vellisca"));
+    return QApplication::translate("ShellDialogs", "Worlds (*.%1 *.%2)")
+        .arg(QLatin1String("vellisca"), QLatin1String(worldarchive::ARCHIVE_EXTENSION));
 }
 
 // Asks whether the package at `path` may be replaced; `done` gets the answer.

@@ -187,7 +187,13 @@ Status AppShell::doOpenDocsEvent(const QStringList& paths)
         result = FileRef::fromPath(path, &item);
         if (result != status::kOK)
             continue;
-        const QString package = worldPackageForPath(item.path());
+        QString package;
+        bool unpacking = false;
+        result = packageToOpen(item.path(), &package, &unpacking);
+        if (unpacking || result != status::kOK) {
+            sawWorld = true;  // an archive: it opens once unpacked, or the user was told why not
+            break;
+        }
         if (package.isNull())
             continue;
         FileRef packageRef;
@@ -229,7 +235,10 @@ void AppShell::doWorldOpenPrompt()
                 gWorldEditorWindow->startEditing();
             return;
         }
-        const QString package = worldPackageForPath(chosen);
+        QString package;
+        bool unpacking = false;
+        if (packageToOpen(chosen, &package, &unpacking) != status::kOK || unpacking)
+            return;
         FileRef file;
         const Status err = FileRef::fromPath(package.isNull() ? chosen : package, &file);
         if (err != status::kOK) {

@@ -31,11 +31,17 @@ inline constexpr Status kNotADirectory = -120;     // an item that should be a f
 inline constexpr Status kNotAFile = -1302;         // an item that should be a regular file is not
 inline constexpr Status kFileTooLarge = -1309;     // a file larger than its reader accepts
 inline constexpr Status kBadName = -37;            // a name that can name no item
+inline constexpr Status kCancelled = -128;         // the user cancelled
 
 // Sound.
 inline constexpr Status kBadSoundFile = -2048;     // not a playable sound file
 inline constexpr Status kSoundTimeout = -2049;     // a sound file took too long to open
 inline constexpr Status kMovieTableFull = 32767;   // the world's movie table is full
+
+// World archives.
+inline constexpr Status kBadArchive = -2070;       // damaged, cut short, or no world in it
+inline constexpr Status kUnsafeArchive = -2071;    // holds a path leading out, a link or a device
+inline constexpr Status kArchiveTooLarge = -2072;  // unpacks to more than a world may hold
 
 // The status for an errno value from a failed system call.
 Status fromErrno(int err);

@@ -33,6 +33,10 @@ constexpr Words kWords[] = {
     {kBadSoundFile, QT_TRANSLATE_NOOP("Status", "not a sound")},
     {kSoundTimeout, QT_TRANSLATE_NOOP("Status", "sound took too long to open")},
     {kMovieTableFull, QT_TRANSLATE_NOOP("Status", "too many sounds playing")},
+    {kCancelled, QT_TRANSLATE_NOOP("Status", "cancelled")},
+    {kBadArchive, QT_TRANSLATE_NOOP("Status", "damaged world archive")},
+    {kUnsafeArchive, QT_TRANSLATE_NOOP("Status", "world archive with unsafe items")},
+    {kArchiveTooLarge, QT_TRANSLATE_NOOP("Status", "world archive too large")},
 };
 
 constexpr char kUnexpected[] = QT_TRANSLATE_NOOP("Status", "unexpected error");

@@ -3,6 +3,7 @@
 #include "platform/LocalizedStrings.h"
 #include "platform/StatusWords.h"
 #include "world/World.h"
+#include "world/WorldArchive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -281,6 +282,48 @@ Alert saveAsFailed(const SaveResult& result)
 {
     return notSaved(result.status, result.recoveryPath.isNull() ? tr("The world was not saved there.")
                                                                 : copyKeptAt(result.recoveryPath));
+}
+
+Alert archiveNotOpened(Status error, const QString& path)
+{
+    const QString subject = quoted(worldNameOf(path));
+    const auto refused = [&](const QString& why, const QString& whatToDo) {
+        return make(Alert::Kind::Failure, tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
+                    detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
+    };
+    const QString nothingKept = tr("Nothing of it was unpacked. Ask whoever sent it to share the world again.");
+    switch (error) {
+    case status::kBadArchive:
+        return refused(tr("it is damaged, cut short, or holds no world."), nothingKept);
+    case status::kUnsafeArchive:
+        return refused(tr("it holds what no world holds: a link, a device, or a path that leads out of the world."),
+                       nothingKept);
+    case status::kArchiveTooLarge:
+        return refused(tr("it unpacks to more than a world may hold (%1 GB, %2 files, and not much more than the "
+                          "file itself).")
+                           .arg(worldarchive::Limits().maxWorldBytes >> 30)
+                           .arg(worldarchive::Limits().maxEntries),
+                       nothingKept);
+    case status::kDiskFull:
+        return refused(tr("the disk is full."), tr("Free some space and open it again."));
+    default:
+        return notOpened(subject, error, QString());
+    }
+}
+
+Alert worldNotShared(Status error, const QString& path)
+{
+    const QString name = worldNameOf(path);
+    if (error == status::kArchiveTooLarge)
+        return make(Alert::Kind::Failure,
+                    tr("The world was not shared as “%1”: it is larger than a shared world may be (%2 GB).")
+                        .arg(name)
+                        .arg(worldarchive::Limits().maxWorldBytes >> 30),
+                    tr("Share a world with fewer or shorter sounds."), detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
+    const StatusText& text = textFor(kSavingTexts, error, kUnexpectedSaving);
+    return make(Alert::Kind::Failure, tr("The world was not shared as “%1”. %2").arg(name, words(text.why)),
+                tr("Nothing was written. Choose another place and share it again."),
+                detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
 }
 
 Alert packageNotWritable(Status error)

@@ -45,6 +45,11 @@ Alert saveAsFailed(const SaveResult& result);
 // The world's package cannot be written where it is: another place is asked for next.
 Alert packageNotWritable(Status error);
 
+// The world archive at `path` was not unpacked, so no world opened; nothing of it was kept.
+Alert archiveNotOpened(Status error, const QString& path);
+// Share World as File did not write the archive at `path`; there is no file.
+Alert worldNotShared(Status error, const QString& path);
+
 // No sound output could be opened: the world plays in silence.
 Alert noSoundOutput();
 // Copies of the unsaved changes cannot be kept in `folder`.

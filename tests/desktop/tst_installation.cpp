@@ -156,7 +156,8 @@ void TestInstallation::launcherNamesWhatIsInstalled()
 
     const QStringList types = entry.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QCOMPARE(types, QStringList({QStringLiteral("application/x-vellisca-world"),
-                                 QStringLiteral("application/x-vellisca-world-data")}));
+                                 QStringLiteral("application/x-vellisca-world-data"),
+                                 QStringLiteral("application/x-vellisca-world-archive")}));
     const QByteArray mimeXml = [this] {
         QFile f(installed(QStringLiteral("share/mime/packages/vellisca.xml")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -179,6 +180,14 @@ void TestInstallation::fileTypes()
     const QMimeType data = db.mimeTypeForFile(installed(QStringLiteral("share/vellisca/examples/Demo.vellisca/data.plist")));
     QCOMPARE(data.name(), QStringLiteral("application/x-vellisca-world-data"));
     QVERIFY(data.inherits(QStringLiteral("application/xml")));
+    // A shared world is a zip of its own type, by name; other zips stay zips.
+    const QMimeType archive = db.mimeTypeForName(QStringLiteral("application/x-vellisca-world-archive"));
+    QVERIFY(archive.isValid());
+    QVERIFY(archive.inherits(QStringLiteral("application/zip")));
+    QCOMPARE(db.mimeTypeForFile(QStringLiteral("Evening Rain.vellisca-world"), QMimeDatabase::MatchExtension).name(),
+             archive.name());
+    QCOMPARE(db.mimeTypeForFile(QStringLiteral("Evening Rain.zip"), QMimeDatabase::MatchExtension).name(),
+             QStringLiteral("application/zip"));
     // Other property lists keep their own type.
     QVERIFY(db.mimeTypeForFile(QStringLiteral("Info.plist"), QMimeDatabase::MatchExtension).name()
             != data.name());

@@ -60,7 +60,8 @@ void TestStatusWords::everyKnownCodeHasWordsOfItsOwn()
         status::kNotFound,     status::kBadName,         status::kFileBusy,      status::kDuplicateName,
         status::kParamError,   status::kPermissionDenied, status::kWritePermission, status::kOutOfMemory,
         status::kNotADirectory, status::kNotAFile,       status::kFileTooLarge,  status::kBadSoundFile,
-        status::kSoundTimeout, status::kMovieTableFull,
+        status::kSoundTimeout, status::kMovieTableFull,  status::kCancelled,     status::kBadArchive,
+        status::kUnsafeArchive, status::kArchiveTooLarge,
     };
     const QString unexpected = status::plainWords(-12345);
     QSet<QString> seen;

@@ -19,7 +19,8 @@ const QList<Status> kStatuses = {
     status::kBadName,         status::kFileBusy,         status::kDuplicateName,  status::kParamError,
     status::kPermissionDenied, status::kWritePermission, status::kOutOfMemory,    status::kNotADirectory,
     status::kNotAFile,        status::kFileTooLarge,     status::kBadSoundFile,   status::kSoundTimeout,
-    status::kMovieTableFull,  Status(-12345),
+    status::kMovieTableFull,  status::kBadArchive,       status::kUnsafeArchive,  status::kArchiveTooLarge,
+    Status(-12345),
 };
 
 // No code, no jargon of the status words, in what the user reads first.
@@ -65,6 +66,11 @@ private slots:
         checkPlainWords(alerttext::packageNotWritable(error), error);
         checkPlainWords(alerttext::keptChangesNotRestored(error), error);
         checkPlainWords(alerttext::interruptedSaveNotPlaced(error, package), error);
+        const Alert archive = alerttext::archiveNotOpened(error, dir.filePath(QStringLiteral("Rain.vellisca-world")));
+        QVERIFY2(archive.message.startsWith(QStringLiteral("“Rain.vellisca-world” cannot be opened: ")),
+                 qPrintable(archive.message));
+        checkPlainWords(archive, error);
+        checkPlainWords(alerttext::worldNotShared(error, dir.filePath(QStringLiteral("Rain.vellisca-world"))), error);
     }
 
     void theWordsOfCommonFailures_data()
@@ -90,6 +96,21 @@ private slots:
             << "The disk or the folder of the world is read-only. The world was not saved; a complete copy of it "
                "was kept at “/home/a/.Rain.vellisca-save”."
             << "Save the world in another place with Save As.";
+        const QString shared = QStringLiteral("/home/a/Rain.vellisca-world");
+        QTest::newRow("an archive that leads out")
+            << alerttext::archiveNotOpened(status::kUnsafeArchive, shared)
+            << "“Rain.vellisca-world” cannot be opened: it holds what no world holds: a link, a device, or a path "
+               "that leads out of the world."
+            << "Nothing of it was unpacked. Ask whoever sent it to share the world again.";
+        QTest::newRow("an archive bomb")
+            << alerttext::archiveNotOpened(status::kArchiveTooLarge, shared)
+            << "“Rain.vellisca-world” cannot be opened: it unpacks to more than a world may hold (2 GB, 256 files, "
+               "and not much more than the file itself)."
+            << "Nothing of it was unpacked. Ask whoever sent it to share the world again.";
+        QTest::newRow("a share on a full disk")
+            << alerttext::worldNotShared(status::kDiskFull, shared)
+            << "The world was not shared as “Rain.vellisca-world”. The disk is full."
+            << "Nothing was written. Choose another place and share it again.";
         QTest::newRow("unexpected")
             << alerttext::saveAsFailed({Status(-12345), QString()})
             << "Something unexpected went wrong. The world was not saved there."
