@@ -56,7 +56,7 @@ struct AppShellOptions {
     // Where Share World as File writes: `done` gets the chosen file, or a null string on
     // Cancel. Empty: the file dialog.
     std::function<void(const QString& proposed, std::function<void(const QString& chosen)> done)> chooseShareFile;
-    // Where opened world archives unpack; empty: defaultWorldsFolder().
+    // Where opened world archives unpack; empty: worldsFolderForArchives().
     QString worldsFolder;
 };
 
@@ -130,8 +130,6 @@ public:
     WorldShare* worldShare() const { return m_share.get(); }
     // True while a world archive that was opened unpacks.
     bool isUnpacking() const;
-    // $XDG_DATA_HOME/vellisca/worlds: where world archives unpack.
-    static QString defaultWorldsFolder();
 
     // The session ends (a logout): unsaved changes are asked about as at a quit, and the
     // session waits for the answers when the user may give them. False: the user cancelled,

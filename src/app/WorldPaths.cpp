@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 bool hasPackageExtension(const QString& name)
@@ -37,4 +38,9 @@ QString packageNameWithExtension(const QString& name)
     if (hasPackageExtension(name))
         return name;
     return name + QLatin1Char('.') + QLatin1String(World::PACKAGENAME_EXTENSION);
+}
+
+QString worldsFolderForArchives()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vellisca/worlds");
 }

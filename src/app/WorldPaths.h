@@ -10,5 +10,8 @@ bool isWorldPackagePath(const QString& path);
 // opened from one through its data.plist). A null string when the path names neither.
 QString worldPackageForPath(const QString& path);
 
+// $XDG_DATA_HOME/vellisca/worlds: where opened world archives unpack.
+QString worldsFolderForArchives();
+
 // The package name to save under: `name` with the package extension, added when it lacks it.
 QString packageNameWithExtension(const QString& name);

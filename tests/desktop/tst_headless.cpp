@@ -4,13 +4,15 @@
 // records, with folders of its own. It is heard; --status names the world; --pause is heard as
 // silence; playerctl, as desktops' media keys and widgets ask, finds it on the session bus and
 // plays, pauses, sets the volume and reads the metadata; it stays the one instance; SIGTERM
-// ends it and the preferences are kept. Runs under dbus-run-session.
+// ends it and the preferences are kept. A world archive given to it is unpacked among the
+// user's worlds and plays. Runs under dbus-run-session.
 
 #include "../audio/PulseServer.h"
 #include "DesktopTestSupport.h"
 #include "TestTools.h"
 #include "platform/FileRef.h"
 #include "prefs/Preferences.h"
+#include "world/WorldArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void playsWithoutADisplay();
+    void playsAWorldArchive();
 
 private:
     QProcessEnvironment environment() const;
@@ -69,6 +72,7 @@ QProcessEnvironment TestHeadless::environment() const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("home/.local/share")));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
@@ -159,6 +163,26 @@ void TestHeadless::playsWithoutADisplay()
     QCOMPARE(prefs.getLastWorldAlias().resolve(&last), status::kOK);
     QCOMPARE(last.path(), QFileInfo(kDemoWorld).canonicalFilePath());
     QCOMPARE(prefs.getMasterVolume(), 0.25);
+}
+
+void TestHeadless::playsAWorldArchive()
+{
+    FileRef demo, folder;
+    QCOMPARE(FileRef::fromPath(kDemoWorld, &demo), status::kOK);
+    QCOMPARE(FileRef::fromPath(m_dir.path(), &folder), status::kOK);
+    QCOMPARE(worldarchive::writeArchive(demo, kWorldName, folder, QStringLiteral("Shared.vellisca-world")), status::kOK);
+
+    m_app.setProcessEnvironment(environment());
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(QStringLiteral(VELLISCA_BINARY), {QStringLiteral("--headless"), m_dir.filePath(QStringLiteral("Shared.vellisca-world"))});
+    QVERIFY(m_app.waitForStarted(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), kWorldName + QStringLiteral(": playing, volume 25, sleep timer off"), kWaitMs);
+    QVERIFY2(m_recording->waitForSound(kSoundLevel, kWaitMs, nullptr) >= 0, "no sound from the unpacked world");
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("home/.local/share/vellisca/worlds/Evening Rain.vellisca/data.plist"))));
+
+    QCOMPARE(vellisca({QStringLiteral("--quit")}).exitCode, 0);
+    QVERIFY(m_app.waitForFinished(kWaitMs));
+    QCOMPARE(m_app.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

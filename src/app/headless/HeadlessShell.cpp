@@ -10,14 +10,18 @@
 #include "app/remote/CommandLine.h"
 #include "app/remote/RemoteClient.h"
 #include "app/remote/RemoteControl.h"
+#include "app/sharing/ArchiveUnpacking.h"
 #include "audio/AudioEngine.h"
 #include "prefs/Preferences.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
 #include "ui/Globals.h"
 #include "world/World.h"
+#include "world/WorldArchive.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -126,7 +130,8 @@ void HeadlessShell::attachPlaybackControl(PlaybackControl* playback)
 bool HeadlessShell::launch(const QStringList& paths)
 {
     if (!paths.isEmpty())
-        return doOpenDocsEvent(paths) == status::kOK && !gCurrentWorld->getPackageAlias().isNull();
+        return doOpenDocsEvent(paths) == status::kOK &&
+               (!gCurrentWorld->getPackageAlias().isNull() || (m_unpacking && m_unpacking->isRunning()));
     const FileAlias last = gPrefs->getLastWorldAlias();
     FileRef package;
     if (last.isNull() || last.resolve(&package) != status::kOK) {
@@ -147,6 +152,8 @@ Status HeadlessShell::doOpenDocsEvent(const QStringList& paths)
         if (result != status::kOK)
             continue;
         const QString package = worldPackageForPath(item.path());
+        if (package.isNull() && worldarchive::isArchivePath(item.path()) && QFileInfo(item.path()).isFile())
+            return unpackAndOpen(item);
         if (package.isNull())
             continue;
         FileRef packageRef;
@@ -158,6 +165,28 @@ Status HeadlessShell::doOpenDocsEvent(const QStringList& paths)
     if (!paths.isEmpty())
         m_alerts->present(alerttext::noWorldAmong(result, paths));
     return result == status::kOK ? status::kNotFound : result;
+}
+
+Status HeadlessShell::unpackAndOpen(const FileRef& archive)
+{
+    const QString archivePath = archive.path();
+    if (m_unpacking && m_unpacking->isRunning())
+        return status::kFileBusy;  // one at a time: the one under way opens when it is done
+    const QString folder = worldsFolderForArchives();
+    FileRef worlds;
+    Status err = QDir().mkpath(folder) ? FileRef::fromPath(folder, &worlds) : status::kPermissionDenied;
+    if (!m_unpacking)
+        m_unpacking = std::make_unique<ArchiveUnpacking>();
+    if (err == status::kOK)
+        err = m_unpacking->start(archive, worlds, [this, archivePath](Status result, const FileRef& unpacked) {
+            if (result != status::kOK)
+                m_alerts->present(alerttext::archiveNotOpened(result, archivePath));
+            else
+                openPackage(unpacked);
+        });
+    if (err != status::kOK)
+        m_alerts->present(alerttext::archiveNotOpened(err, archivePath));
+    return err;
 }
 
 void HeadlessShell::openRequestedFromOutside(const QStringList& paths)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AlertPresenter;
+class ArchiveUnpacking;
 class PlaybackControl;
 class SleepTimer;
 class WorldFader;
@@ -68,6 +69,8 @@ signals:
 private:
     void packageLoaded(const FileAlias& package, const QString& worldName) override;
     Status openPackage(const FileRef& file);
+    // A world archive is unpacked into the worlds folder on a thread, then opened.
+    Status unpackAndOpen(const FileRef& archive);
     void fadeOutThenQuit();
     static constexpr double kQuitFadeSeconds = 1.0;
 
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<AlertPresenter> m_ownAlerts;
     std::unique_ptr<WorldFader> m_fader;
     std::unique_ptr<SleepTimer> m_sleepTimer;
+    std::unique_ptr<ArchiveUnpacking> m_unpacking;
     QPointer<PlaybackControl> m_playback;
     bool m_started = false;
     bool m_quitting = false;

@@ -57,11 +57,6 @@ QString withArchiveExtension(const QString& path)
 
 }  // namespace
 
-QString AppShell::defaultWorldsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vellisca/worlds");
-}
-
 void AppShell::shareWorldAsFile()
 {
     if (m_share && m_share->isRunning()) {
@@ -143,7 +138,7 @@ Status AppShell::packageToOpen(const QString& path, QString* package, bool* unpa
         *unpacking = true;
         return status::kOK;
     }
-    const QString folder = m_options.worldsFolder.isEmpty() ? defaultWorldsFolder() : m_options.worldsFolder;
+    const QString folder = m_options.worldsFolder.isEmpty() ? worldsFolderForArchives() : m_options.worldsFolder;
     FileRef archive, worlds;
     Status err = FileRef::fromPath(path, &archive);
     if (err == status::kOK)
