@@ -62,6 +62,7 @@ double launch(const QString& folder, QProcessEnvironment environment, const QByt
     app.start(QStringLiteral(VELLISCA_BINARY), {QStringLiteral(VELLISCA_DEMO)});
     double ms = -1.0;
     QByteArray pending;
+    QByteArray steps;
     while (ms < 0 && app.waitForReadyRead(5000)) {
         pending += app.readAllStandardError();
         qsizetype end;
@@ -71,11 +72,16 @@ double launch(const QString& folder, QProcessEnvironment environment, const QByt
             const QByteArray prefix = "vellisca-trace: " + marker + ' ';
             if (line.startsWith(prefix) && line.endsWith(suffix))
                 ms = double(line.mid(prefix.size()).split(' ').value(0).toLongLong() - start) / 1e6;
+            else if (line.startsWith("vellisca-trace: step "))
+                steps += ' ' + line.split(' ').value(3) + ' ' +
+                         QByteArray::number(double(line.split(' ').value(2).toLongLong() - start) / 1e6, 'f', 1);
             else if (line.startsWith("vellisca-trace: first-block "))
                 std::fprintf(stderr, "bench_launch: first block asked at %.1f ms, %s blocks to the sound\n",
                              double(line.split(' ').value(2).toLongLong() - start) / 1e6, line.split(' ').value(3).constData());
         }
     }
+    if (!steps.isEmpty())
+        std::fprintf(stderr, "bench_launch: steps in ms:%s\n", steps.constData());
     app.terminate();
     if (!app.waitForFinished(5000)) {
         app.kill();

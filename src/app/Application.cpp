@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
+#include "app/LaunchTrace.h"
 #include "app/desktop/MprisService.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/desktop/SingleInstance.h"
@@ -83,11 +84,16 @@ int runVellisca(const QStringList& paths)
             manager.cancel();
     });
 
+    traceLaunchStep("instance");
     shell.startUp();
+    traceLaunchStep("shell");
     PlaybackControl playback(shell);
     shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
-    QTimer::singleShot(0, &shell, [&shell, paths] { shell.launch(paths); });
+    QTimer::singleShot(0, &shell, [&shell, paths] {
+        traceLaunchStep("loop");
+        shell.launch(paths);
+    });
     const int result = QApplication::exec();
     shell.shutDown();
     return result;

@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "app/LaunchTrace.h"
 #include "app/ShellDialogs.h"
 #include "app/WorldPaths.h"
 #include "app/playback/WorldFader.h"
@@ -52,6 +53,7 @@ Status AppShell::openNow(const Opening& opening)
     // Asked before the load, which itself makes the package a known world.
     const bool known = !opening.introduce.isValid() || gPrefs->isAKnownWorld(opening.introduce);
     const Status err = opening.load();
+    traceLaunchStep("loaded");
     // A fresh history, also after a failure: the world is then as the load left it.
     gWorldEditorWindow->undoHistory()->worldLoaded();
     if (err != status::kOK) {
@@ -74,7 +76,9 @@ Status AppShell::openNow(const Opening& opening)
             gGetInfoWindow->updateDisplay();
         emit worldOpened();
     }
+    traceLaunchStep("shown");
     startPlayback(opening.intoEditor);
+    traceLaunchStep("started");
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
