@@ -54,8 +54,10 @@ Status AppShell::openNow(const Opening& opening)
     const bool known = !opening.introduce.isValid() || gPrefs->isAKnownWorld(opening.introduce);
     const Status err = opening.load();
     traceLaunchStep("loaded");
-    // A fresh history, also after a failure: the world is then as the load left it.
-    gWorldEditorWindow->undoHistory()->worldLoaded();
+    // A fresh history, also after a failure: the world is then as the load left it. An editor
+    // not made yet starts with one when it is.
+    if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+        editor->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         if (opening.failed)
             opening.failed(err);
@@ -63,8 +65,16 @@ Status AppShell::openNow(const Opening& opening)
     }
     if (opening.opened)
         opening.opened();
+    if (!opening.empty)
+        emit worldOpened();
+    // The sound starts as soon as the world is in, before a window is made or shown for it;
+    // through the editor it starts as the editor shows, last, so that the editor is in front.
+    const bool throughEditor = opening.intoEditor || gWorldEditorWindow.isShown();
+    if (!throughEditor)
+        startPlayback(false);
+    traceLaunchStep("started");
     if (opening.empty) {
-        if (gGetInfoWindow->isVisible())
+        if (gGetInfoWindow.isShown())
             gGetInfoWindow->hide();
     } else {
         alertRefusedSounds();
@@ -72,13 +82,12 @@ Status AppShell::openNow(const Opening& opening)
         // A world met for the first time is introduced by its info window.
         if (!known || opening.showsInfo)
             gGetInfoWindow->show();
-        else if (gGetInfoWindow->isVisible())
+        else if (gGetInfoWindow.isShown())
             gGetInfoWindow->updateDisplay();
-        emit worldOpened();
     }
+    if (throughEditor)
+        startPlayback(true);
     traceLaunchStep("shown");
-    startPlayback(opening.intoEditor);
-    traceLaunchStep("started");
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
@@ -267,9 +276,10 @@ void AppShell::doWorldSaveAsPrompt()
                 saved = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (saved.succeeded()) {
                 saveSucceeded(saved);
-                gWorldEditorWindow->undoHistory()->worldSaved();
+                if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+                    editor->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
-                if (gWorldEditorWindow->isVisible())
+                if (gWorldEditorWindow.isShown())
                     gWorldEditorWindow->startEditing();
                 emit worldChanged();  // the world's package is another one
             } else {
