@@ -10,6 +10,9 @@
 // its own into one mixer. app_scene_cpu_vs_gstreamer is the median of the pairs' ratios of
 // CPU time; app_scene_system_cpu_vs_gstreamer the same with the sound server's CPU time during
 // each side's window added to that side.
+// Targets: app_scene_private_dirty_mb < 14, app_scene_cpu_vs_gstreamer <= 0.2,
+// app_scene_system_cpu_vs_gstreamer <= 0.35. RSS and PSS have none: they move with the
+// libraries mapped and with what other programs share of them.
 
 #include "BenchSupport.h"
 #include "ProcessFigures.h"

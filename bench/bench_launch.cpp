@@ -1,10 +1,11 @@
 // launch_to_sound_ms: from starting the real vellisca binary on examples/Demo.vellisca (empty
 // configuration, offscreen platform) to the first block that is not silence handed to the sound
-// output; target < 300. The output is a PulseAudio null sink of a server of our own where
+// output; target < 200. The output is a PulseAudio null sink of a server of our own where
 // pulseaudio is installed, SDL's dummy driver otherwise (said on standard error).
 // launch_to_window_ms: from starting it under Xvfb (xcb platform) to the end of the first paint
-// of the info window; target < 400. Median of seven launches each, after one not counted. The program reports both
-// moments itself when VELLISCA_TRACE_LAUNCH is set, as CLOCK_MONOTONIC times.
+// of the info window; target < 200. Median of seven launches each, after one not counted. The
+// program reports both moments itself when VELLISCA_TRACE_LAUNCH is set, as CLOCK_MONOTONIC
+// times, and the end of each step of its launch on the way (printed on standard error).
 
 #include "BenchSupport.h"
 
