@@ -1,10 +1,23 @@
-// The application at rest in a typical scene: the real vellisca binary (offscreen, SDL's dummy
-// audio driver) plays a world of two continuous 60 s Ogg Vorbis streams (a loop sound and a
-// lone environment sound that follows itself at once) and eight one-shots of 1 to 4 s every
-// 1 to 6 s, all at 48 kHz, for 30 s counted from its first sound. CPU time, the peak resident
-// memory and the number of threads are read from /proc.
+// The application at rest in a typical scene: the real vellisca binary (offscreen) plays a
+// world of two continuous 60 s Ogg Vorbis streams (a loop sound and a lone environment sound
+// that follows itself at once) and eight one-shots of 1 to 4 s every 1 to 6 s, all at 48 kHz,
+// for 30 s counted from its first sound, into a null sink of a PulseAudio server of its own
+// (SDL's dummy driver where PulseAudio is not installed, said on standard error). Its CPU time
+// (every thread's, as the scheduler counts it), its memory and its number of threads are read
+// from /proc.
+// Then side by side through the same server, five pairs of 30 s one after the other: the
+// application, and a GStreamer pipeline that decodes every file of the scene in a branch of
+// its own into one mixer. app_scene_cpu_vs_gstreamer is the median of the pairs' ratios of
+// CPU time; app_scene_system_cpu_vs_gstreamer the same with the sound server's CPU time during
+// each side's window added to that side.
+// Targets: app_scene_private_dirty_mb < 14, app_scene_cpu_vs_gstreamer <= 0.2,
+// app_scene_system_cpu_vs_gstreamer <= 0.35. RSS and PSS have none: they move with the
+// libraries mapped and with what other programs share of them.
 
 #include "BenchSupport.h"
+#include "ProcessFigures.h"
+#include "ScenePlayers.h"
+#include "../tests/audio/PulseServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,13 +27,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kSeconds = 30;
+constexpr int kPairs = 5;
 
 bool makeSound(const QString& path, double seconds, int frequency, int seed, bool vorbis)
 {
@@ -88,20 +103,6 @@ QString makeWorld(const QString& folder)
     return package;
 }
 
-// User and system CPU time of a process, in seconds.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // A field of /proc/<pid>/status ("Threads", "VmHWM"), as a number.
 double statusField(qint64 pid, const char* name)
 {
@@ -116,6 +117,83 @@ double statusField(qint64 pid, const char* name)
     return -1;
 }
 
+// The CPU time of a player and of the sound server over one window of kSeconds.
+struct Window {
+    double seconds = 0;
+    double cpu = 0;
+    double serverCpu = 0;
+    int threads = 0;
+};
+
+Window measure(qint64 pid, qint64 serverPid)
+{
+    bench::ProcessCpu cpu(pid);
+    std::optional<bench::ProcessCpu> server;
+    if (serverPid > 0)
+        server.emplace(serverPid);
+    const double wallStart = bench::wallSeconds();
+    // Four samples a second, so that a thread that ends is counted nearly to its end.
+    for (int quarter = 0; quarter < 4 * kSeconds; ++quarter) {
+        QThread::msleep(250);
+        cpu.sample();
+        if (server)
+            server->sample();
+    }
+    Window window;
+    window.seconds = bench::wallSeconds() - wallStart;
+    window.cpu = cpu.seconds();
+    window.serverCpu = server ? server->seconds() : 0.0;
+    window.threads = cpu.mostThreads();
+    return window;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Pairs of windows of the application and of the pipeline, each started afresh and given two
+// seconds to settle: the pairs' medians of the CPU ratio, without and with the server's time.
+bool sideBySide(const QString& world, const PulseServer& server, const QProcessEnvironment& sound, double* cpu,
+                double* systemCpu)
+{
+    QTemporaryDir gstCache;
+    std::vector<double> ratios, systemRatios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        QString error;
+        Window app, pipeline;
+        {
+            bench::AppPlayer player;
+            if (!player.start(QStringLiteral(VELLISCA_BINARY), world, sound, &error)) {
+                std::fprintf(stderr, "bench_app_scene: %s\n", qPrintable(error));
+                return false;
+            }
+            QThread::sleep(2);
+            app = measure(player.pid(), server.processId());
+        }
+        {
+            bench::PipelinePlayer player;
+            if (!player.start(world, gstCache.path(), sound, &error)) {
+                std::fprintf(stderr, "bench_app_scene: %s\n", qPrintable(error));
+                return false;
+            }
+            QThread::sleep(2);
+            pipeline = measure(player.pid(), server.processId());
+        }
+        std::fprintf(stderr,
+                     "bench_app_scene: pair %d: vellisca %.3f %% + server %.3f %%, pipeline %.3f %% + server %.3f %%\n",
+                     pair + 1, 100.0 * app.cpu / app.seconds, 100.0 * app.serverCpu / app.seconds,
+                     100.0 * pipeline.cpu / pipeline.seconds, 100.0 * pipeline.serverCpu / pipeline.seconds);
+        ratios.push_back((app.cpu / app.seconds) / (pipeline.cpu / pipeline.seconds));
+        systemRatios.push_back(((app.cpu + app.serverCpu) / app.seconds) /
+                               ((pipeline.cpu + pipeline.serverCpu) / pipeline.seconds));
+    }
+    *cpu = median(ratios);
+    *systemCpu = median(systemRatios);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,58 +205,51 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QTemporaryDir runtime, config, cache;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-
-    QProcess player;
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::ForwardedChannels);
-    player.start(QStringLiteral(VELLISCA_BINARY), {world});
-    if (!player.waitForStarted())
-        return 1;
-    // The knock must come second: started together, it can take the lock first and become
-    // the running instance itself. The player listens once it holds the lock.
-    const QString socket = runtime.filePath(QStringLiteral("vellisca.socket"));
-    for (int waited = 0; !QFileInfo::exists(socket) && waited < 30000; waited += 10) {
-        if (player.waitForFinished(10)) {
-            std::fprintf(stderr, "bench_app_scene: the application ended at start\n");
-            return 1;
-        }
-    }
-    // A second launch is answered only by a running event loop, which has opened the world
-    // and started its playback before it reads the request: from here the scene sounds.
-    QProcess knock;
-    knock.setProcessEnvironment(env);
-    knock.start(QStringLiteral(VELLISCA_BINARY), {});
-    if (!knock.waitForFinished(30000) || knock.exitCode() != 0) {
-        std::fprintf(stderr, "bench_app_scene: the application did not answer\n");
-        player.kill();
-        return 1;
+    QProcessEnvironment sound = QProcessEnvironment::systemEnvironment();
+    PulseServer server;
+    QString error;
+    const QString missing = PulseServer::missingTools();
+    bool pulse = missing.isEmpty() && server.start(&error) && server.loadNullSink(QStringLiteral("scene"), 48000) >= 0;
+    if (pulse) {
+        sound.insert(QStringLiteral("PULSE_SERVER"), server.address());
+        sound.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        std::fprintf(stderr, "bench_app_scene: sound to a PulseAudio null sink\n");
+    } else {
+        sound.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        std::fprintf(stderr, "bench_app_scene: no PulseAudio server (%s), sound to SDL's dummy driver\n",
+                     qPrintable(missing.isEmpty() ? error : QStringLiteral("not installed: ") + missing));
     }
 
-    const qint64 pid = player.processId();
-    const double cpuStart = processCpuSeconds(pid);
-    const double wallStart = bench::wallSeconds();
-    double threads = statusField(pid, "Threads");
-    for (int second = 0; second < kSeconds; ++second) {
-        QThread::sleep(1);
-        threads = std::max(threads, statusField(pid, "Threads"));
+    bench::AppPlayer player;
+    if (!player.start(QStringLiteral(VELLISCA_BINARY), world, sound, &error)) {
+        std::fprintf(stderr, "bench_app_scene: %s\n", qPrintable(error));
+        return 1;
     }
-    const double cpu = processCpuSeconds(pid) - cpuStart;
-    const double wall = bench::wallSeconds() - wallStart;
+    const qint64 pid = player.pid();
+    const Window window = measure(pid, 0);
     const double peakKilobytes = statusField(pid, "VmHWM");
+    bench::ProcessMemory memory;
+    const bool memoryRead = bench::readProcessMemory(pid, &memory);
+    player.stop();
 
-    ::kill(pid_t(pid), SIGTERM);
-    if (!player.waitForFinished(10000))
-        player.kill();
-
-    bench::figure("app_scene_cpu_pct", 100.0 * cpu / wall, "%");
+    bench::figure("app_scene_cpu_pct", 100.0 * window.cpu / window.seconds, "%");
     bench::figure("app_scene_rss_mb", peakKilobytes / 1024.0, "MB");
-    bench::figure("app_scene_threads", threads, "threads");
+    if (memoryRead) {
+        bench::figure("app_scene_pss_mb", memory.pss, "MB");
+        bench::figure("app_scene_private_dirty_mb", memory.privateDirty, "MB");
+    }
+    bench::figure("app_scene_threads", window.threads, "threads");
+
+    if (!pulse)
+        return 0;
+    if (!bench::PipelinePlayer::available()) {
+        std::fprintf(stderr, "bench_app_scene: no gst-launch-1.0, nothing side by side\n");
+        return 0;
+    }
+    double cpu = 0, systemCpu = 0;
+    if (!sideBySide(world, server, sound, &cpu, &systemCpu))
+        return 1;
+    bench::figure("app_scene_cpu_vs_gstreamer", cpu, "x");
+    bench::figure("app_scene_system_cpu_vs_gstreamer", systemCpu, "x");
     return 0;
 }

@@ -1,10 +1,11 @@
 // launch_to_sound_ms: from starting the real vellisca binary on examples/Demo.vellisca (empty
 // configuration, offscreen platform) to the first block that is not silence handed to the sound
-// output; target < 300. The output is a PulseAudio null sink of a server of our own where
+// output; target < 200. The output is a PulseAudio null sink of a server of our own where
 // pulseaudio is installed, SDL's dummy driver otherwise (said on standard error).
 // launch_to_window_ms: from starting it under Xvfb (xcb platform) to the end of the first paint
-// of the info window; target < 400. Median of seven launches each, after one not counted. The program reports both
-// moments itself when VELLISCA_TRACE_LAUNCH is set, as CLOCK_MONOTONIC times.
+// of the info window; target < 200. Median of seven launches each, after one not counted. The
+// program reports both moments itself when VELLISCA_TRACE_LAUNCH is set, as CLOCK_MONOTONIC
+// times, and the end of each step of its launch on the way (printed on standard error).
 
 #include "BenchSupport.h"
 
@@ -62,6 +63,7 @@ double launch(const QString& folder, QProcessEnvironment environment, const QByt
     app.start(QStringLiteral(VELLISCA_BINARY), {QStringLiteral(VELLISCA_DEMO)});
     double ms = -1.0;
     QByteArray pending;
+    QByteArray steps;
     while (ms < 0 && app.waitForReadyRead(5000)) {
         pending += app.readAllStandardError();
         qsizetype end;
@@ -71,11 +73,16 @@ double launch(const QString& folder, QProcessEnvironment environment, const QByt
             const QByteArray prefix = "vellisca-trace: " + marker + ' ';
             if (line.startsWith(prefix) && line.endsWith(suffix))
                 ms = double(line.mid(prefix.size()).split(' ').value(0).toLongLong() - start) / 1e6;
+            else if (line.startsWith("vellisca-trace: step "))
+                steps += ' ' + line.split(' ').value(3) + ' ' +
+                         QByteArray::number(double(line.split(' ').value(2).toLongLong() - start) / 1e6, 'f', 1);
             else if (line.startsWith("vellisca-trace: first-block "))
                 std::fprintf(stderr, "bench_launch: first block asked at %.1f ms, %s blocks to the sound\n",
                              double(line.split(' ').value(2).toLongLong() - start) / 1e6, line.split(' ').value(3).constData());
         }
     }
+    if (!steps.isEmpty())
+        std::fprintf(stderr, "bench_launch: steps in ms:%s\n", steps.constData());
     app.terminate();
     if (!app.waitForFinished(5000)) {
         app.kill();

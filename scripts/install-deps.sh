@@ -34,6 +34,8 @@ packages=(
   playerctl
   # remaking the icon's PNG sizes from its SVG (resources/desktop/icons/make-icons.sh)
   librsvg2-bin
+  # the scene benchmark's GStreamer pipeline, for the CPU figures side by side
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
   openbox trayer xdotool
 )

@@ -202,8 +202,9 @@ void AppShell::doSaveCommand()
     const Status err = saved.status;
     if (err == status::kOK) {
         saveSucceeded(saved);
-        gWorldEditorWindow->undoHistory()->worldSaved();
-        if (gWorldEditorWindow->isVisible())
+        if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+            editor->undoHistory()->worldSaved();
+        if (gWorldEditorWindow.isShown())
             gWorldEditorWindow->startEditing();
         doPostAskSaveChangesAction();
         return;

@@ -199,21 +199,27 @@ QAction* AppMenus::action(CommandID id) const
     return nullptr;
 }
 
-void AppMenus::attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, std::initializer_list<MyCarbonWindow*> others)
+void AppMenus::attachEditor(MyCarbonWindow* editor)
 {
     editor->widget()->setMenuBar(m_menuBar.release());
-    QList<MyCarbonWindow*> windows{editor, info};
-    windows.append(QList<MyCarbonWindow*>(others));
-    for (MyCarbonWindow* window : windows) {
-        window->widget()->addActions(m_commandActions);
-        window->widget()->installEventFilter(this);
-        m_windows.append(window->widget());
-    }
+    attachWindow(editor);
+}
+
+void AppMenus::attachInfoWindow(MyCarbonWindow* info)
+{
+    attachWindow(info);
     // The info window shows only its picture: the whole menu is its context menu.
     QMainWindow* infoWidget = info->widget();
     infoWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(infoWidget, &QWidget::customContextMenuRequested, this,
             [this, infoWidget](const QPoint& position) { showContextMenu(infoWidget, position); });
+}
+
+void AppMenus::attachWindow(MyCarbonWindow* window)
+{
+    window->widget()->addActions(m_commandActions);
+    window->widget()->installEventFilter(this);
+    m_windows.append(window->widget());
 }
 
 bool AppMenus::eventFilter(QObject* watched, QEvent* event)

@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,9 +30,11 @@ public:
     AppMenus(const AppMenus&) = delete;
     AppMenus& operator=(const AppMenus&) = delete;
 
-    // The menu bar on the editor, the context menu on the info window, and every shortcut on
-    // these and the other windows.
-    void attachToWindows(MyCarbonWindow* editor, MyCarbonWindow* info, std::initializer_list<MyCarbonWindow*> others);
+    // Every shortcut on each of the windows as it is made; the menu bar on the editor, and the
+    // whole menu as the info window's context menu.
+    void attachEditor(MyCarbonWindow* editor);
+    void attachInfoWindow(MyCarbonWindow* info);
+    void attachWindow(MyCarbonWindow* window);
 
     // The tray icon with its menu; only where the desktop has a tray.
     void createTrayIcon();

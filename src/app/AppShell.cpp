@@ -75,13 +75,6 @@ void AppShell::startUp()
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
     gCurrentWorld->setLoadedPackageListener(this);
-    gWorldEditorWindow = new WorldEditorWindow(*m_alerts);
-    connect(gWorldEditorWindow, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
-    gGetInfoWindow = new GetInfoWindow;
-    gAboutWindow = new AboutWindow;
-    gHelpWindow = new HelpWindow;
-    gSoundPreviewControl = gWorldEditorWindow;
-    gSoundPreviewControl->setPreviewListener(this);
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
@@ -90,21 +83,16 @@ void AppShell::startUp()
     gPrefs->writeChangesAsTheyCome();
 
     m_menus = std::make_unique<AppMenus>();
-    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, {gAboutWindow, gHelpWindow});
-    connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
-    setApplicationCommandHandler(this);
-    for (MyCarbonWindow* window : windows())
-        connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
     // A world dropped on any window opens as one handed over from outside.
     m_drops = std::make_unique<WorldDrops>([this](const QStringList& paths) { openRequestedFromOutside(paths); });
-    for (MyCarbonWindow* window : windows())
-        m_drops->watch(window->widget());
+    buildWindowsOnFirstUse();
+    setApplicationCommandHandler(this);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     if (m_trayAvailable) {
         m_menus->createTrayIcon();
         connect(m_menus.get(), &AppMenus::trayIconClicked, this, [] {
-            if (gGetInfoWindow->isVisible() && gGetInfoWindow->widget()->isActiveWindow())
+            if (gGetInfoWindow.isShown() && gGetInfoWindow->widget()->isActiveWindow())
                 gGetInfoWindow->hide();
             else
                 gGetInfoWindow->show();
@@ -121,6 +109,46 @@ void AppShell::startUp()
         });
     }
     m_menus->updateEnabling();
+}
+
+void AppShell::buildWindowsOnFirstUse()
+{
+    // Each is made with what it needs of the shell, as the menus and the shell would have
+    // met it at start-up; it shows the world as it is when it is first shown.
+    gWorldEditorWindow.setBuilder([this] {
+        auto* editor = new WorldEditorWindow(*m_alerts);
+        connect(editor, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
+        gSoundPreviewControl = editor;
+        gSoundPreviewControl->setPreviewListener(this);
+        m_menus->attachEditor(editor);
+        connect(editor->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
+        watchWindow(editor);
+        return editor;
+    });
+    gGetInfoWindow.setBuilder([this] {
+        auto* info = new GetInfoWindow;
+        m_menus->attachInfoWindow(info);
+        watchWindow(info);
+        return info;
+    });
+    gAboutWindow.setBuilder([this] {
+        auto* about = new AboutWindow;
+        m_menus->attachWindow(about);
+        watchWindow(about);
+        return about;
+    });
+    gHelpWindow.setBuilder([this] {
+        auto* help = new HelpWindow;
+        m_menus->attachWindow(help);
+        watchWindow(help);
+        return help;
+    });
+}
+
+void AppShell::watchWindow(MyCarbonWindow* window)
+{
+    connect(window, &MyCarbonWindow::closedByUser, this, &AppShell::windowClosedByUser);
+    m_drops->watch(window->widget());
 }
 
 void AppShell::packageLoaded(const FileAlias& package, const QString& worldName)
@@ -186,7 +214,7 @@ void AppShell::startPlayback(bool intoEditor)
 {
     // The editor reloads itself from the world, and its show starts the playback.
     m_fader->startWithFadeIn([intoEditor] {
-        if (intoEditor || gWorldEditorWindow->isVisible())
+        if (intoEditor || gWorldEditorWindow.isShown())
             gWorldEditorWindow->startEditing();
         else
             gCurrentWorld->start();
@@ -234,12 +262,13 @@ void AppShell::shutDown()
     setApplicationCommandHandler(nullptr);
     AudioEngine::setNoOutputHandler(nullptr);
     m_menus.reset();
-    gSoundPreviewControl->setPreviewListener(nullptr);
+    if (gSoundPreviewControl)
+        gSoundPreviewControl->setPreviewListener(nullptr);
     gSoundPreviewControl = nullptr;
-    delete gHelpWindow;
-    delete gAboutWindow;
-    delete gGetInfoWindow;
-    delete gWorldEditorWindow;
+    delete gHelpWindow.ifBuilt();
+    delete gAboutWindow.ifBuilt();
+    delete gGetInfoWindow.ifBuilt();
+    delete gWorldEditorWindow.ifBuilt();
     delete gCurrentWorld;
     delete gPrefs;
     gHelpWindow = nullptr;
@@ -251,9 +280,18 @@ void AppShell::shutDown()
     m_nextOpenDocument = FileAlias();
 }
 
-std::array<MyCarbonWindow*, 4> AppShell::windows()
+std::array<MyCarbonWindow*, 4> AppShell::builtWindows()
 {
-    return {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gHelpWindow};
+    return {gWorldEditorWindow.ifBuilt(), gGetInfoWindow.ifBuilt(), gAboutWindow.ifBuilt(), gHelpWindow.ifBuilt()};
+}
+
+bool AppShell::aWindowShows()
+{
+    for (MyCarbonWindow* window : builtWindows()) {
+        if (window && window->isVisible())
+            return true;
+    }
+    return false;
 }
 
 void AppShell::windowClosedByUser()
@@ -261,21 +299,14 @@ void AppShell::windowClosedByUser()
     if (m_trayAvailable)
         return;
     // Without a tray, closing the last window is quitting, unsaved changes asked about.
-    for (MyCarbonWindow* window : windows()) {
-        if (window->isVisible())
-            return;
-    }
-    handleCommand(command::kQuit);
+    if (!aWindowShows())
+        handleCommand(command::kQuit);
 }
 
 void AppShell::showAWindowWithoutTray()
 {
-    if (m_trayAvailable || !gCurrentWorld->isPlaying())
+    if (m_trayAvailable || !gCurrentWorld->isPlaying() || aWindowShows())
         return;
-    for (MyCarbonWindow* window : windows()) {
-        if (window->isVisible())
-            return;
-    }
     gGetInfoWindow->show();
 }
 
@@ -308,8 +339,8 @@ void AppShell::raise()
 
 void AppShell::bringForward()
 {
-    for (MyCarbonWindow* window : windows()) {
-        if (window->isVisible()) {
+    for (MyCarbonWindow* window : builtWindows()) {
+        if (window && window->isVisible()) {
             window->show();
             return;
         }

@@ -209,8 +209,13 @@ private:
     bool fadesBeforeLeaving() const;
     void dropPendingAction();
     void newWorld();
-    // The application's windows, in the order they are made.
-    static std::array<MyCarbonWindow*, 4> windows();
+    // Gives each window its builder: it is made when first used.
+    void buildWindowsOnFirstUse();
+    // A window made: its close by the user and worlds dropped on it reach the shell.
+    void watchWindow(MyCarbonWindow* window);
+    // The application's windows that were made so far, null for one that was not.
+    static std::array<MyCarbonWindow*, 4> builtWindows();
+    static bool aWindowShows();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
+#include "app/LaunchTrace.h"
 #include "app/desktop/MprisService.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/desktop/SingleInstance.h"
@@ -104,13 +105,18 @@ int runVellisca(const QStringList& paths)
             manager.cancel();
     });
 
+    traceLaunchStep("instance");
     shell.startUp();
+    traceLaunchStep("shell");
     PlaybackControl playback(shell);
     shell.attachPlaybackControl(&playback);
     MprisService mpris(shell, playback);
     RemoteControl remote(shell, playback);
     instance.setRemoteHandler([&remote](const remote::Request& request) { return remote.answer(request); });
-    QTimer::singleShot(0, &shell, [&shell, paths] { shell.launch(paths); });
+    QTimer::singleShot(0, &shell, [&shell, paths] {
+        traceLaunchStep("loop");
+        shell.launch(paths);
+    });
     const int result = QApplication::exec();
     instance.setRemoteHandler({});
     shell.shutDown();

@@ -11,6 +11,19 @@
 
 namespace {
 
+long long monotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool traced()
+{
+    static const bool asked = !qEnvironmentVariableIsEmpty("VELLISCA_TRACE_LAUNCH");
+    return asked;
+}
+
 class FirstPaintTrace final : public QObject {
 public:
     using QObject::QObject;
@@ -25,10 +38,7 @@ public:
         m_painted.insert(name);
         // Painting and the flush to the screen end before the event loop turns again.
         QTimer::singleShot(0, this, [name] {
-            timespec now;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "vellisca-trace: first-paint %lld %s\n",
-                         static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec, qPrintable(name));
+            std::fprintf(stderr, "vellisca-trace: first-paint %lld %s\n", monotonicNs(), qPrintable(name));
             std::fflush(stderr);
         });
         return false;
@@ -42,7 +52,15 @@ private:
 
 void installLaunchTrace(QCoreApplication* app)
 {
-    if (qEnvironmentVariableIsEmpty("VELLISCA_TRACE_LAUNCH"))
+    if (!traced())
         return;
     app->installEventFilter(new FirstPaintTrace(app));
+}
+
+void traceLaunchStep(const char* what)
+{
+    if (!traced())
+        return;
+    std::fprintf(stderr, "vellisca-trace: step %lld %s\n", monotonicNs(), what);
+    std::fflush(stderr);
 }

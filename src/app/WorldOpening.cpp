@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "app/LaunchTrace.h"
 #include "app/ShellDialogs.h"
 #include "app/WorldPaths.h"
 #include "app/playback/WorldFader.h"
@@ -52,8 +53,11 @@ Status AppShell::openNow(const Opening& opening)
     // Asked before the load, which itself makes the package a known world.
     const bool known = !opening.introduce.isValid() || gPrefs->isAKnownWorld(opening.introduce);
     const Status err = opening.load();
-    // A fresh history, also after a failure: the world is then as the load left it.
-    gWorldEditorWindow->undoHistory()->worldLoaded();
+    traceLaunchStep("loaded");
+    // A fresh history, also after a failure: the world is then as the load left it. An editor
+    // not made yet starts with one when it is.
+    if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+        editor->undoHistory()->worldLoaded();
     if (err != status::kOK) {
         if (opening.failed)
             opening.failed(err);
@@ -61,8 +65,16 @@ Status AppShell::openNow(const Opening& opening)
     }
     if (opening.opened)
         opening.opened();
+    if (!opening.empty)
+        emit worldOpened();
+    // The sound starts as soon as the world is in, before a window is made or shown for it;
+    // through the editor it starts as the editor shows, last, so that the editor is in front.
+    const bool throughEditor = opening.intoEditor || gWorldEditorWindow.isShown();
+    if (!throughEditor)
+        startPlayback(false);
+    traceLaunchStep("started");
     if (opening.empty) {
-        if (gGetInfoWindow->isVisible())
+        if (gGetInfoWindow.isShown())
             gGetInfoWindow->hide();
     } else {
         alertRefusedSounds();
@@ -70,11 +82,12 @@ Status AppShell::openNow(const Opening& opening)
         // A world met for the first time is introduced by its info window.
         if (!known || opening.showsInfo)
             gGetInfoWindow->show();
-        else if (gGetInfoWindow->isVisible())
+        else if (gGetInfoWindow.isShown())
             gGetInfoWindow->updateDisplay();
-        emit worldOpened();
     }
-    startPlayback(opening.intoEditor);
+    if (throughEditor)
+        startPlayback(true);
+    traceLaunchStep("shown");
     showAWindowWithoutTray();
     m_menus->updateEnabling();
     return status::kOK;
@@ -272,9 +285,10 @@ void AppShell::doWorldSaveAsPrompt()
                 saved = gCurrentWorld->doSaveAs(directory, packageNameWithExtension(name));
             if (saved.succeeded()) {
                 saveSucceeded(saved);
-                gWorldEditorWindow->undoHistory()->worldSaved();
+                if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+                    editor->undoHistory()->worldSaved();
                 gPrefs->updateKnownWorlds(gCurrentWorld->getPackageAlias(), gCurrentWorld->getName());
-                if (gWorldEditorWindow->isVisible())
+                if (gWorldEditorWindow.isShown())
                     gWorldEditorWindow->startEditing();
                 emit worldChanged();  // the world's package is another one
             } else {

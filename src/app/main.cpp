@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     installLaunchTrace(&app);
+    traceLaunchStep("application");
     setApplicationIdentity();
     QCommandLineParser parser;
     describeCommandLine(parser);

@@ -1,7 +1,7 @@
 #include "ui/Globals.h"
 
 World* gCurrentWorld = nullptr;
-WorldEditorWindow* gWorldEditorWindow = nullptr;
-GetInfoWindow* gGetInfoWindow = nullptr;
-AboutWindow* gAboutWindow = nullptr;
-HelpWindow* gHelpWindow = nullptr;
+BuiltOnFirstUse<WorldEditorWindow> gWorldEditorWindow;
+BuiltOnFirstUse<GetInfoWindow> gGetInfoWindow;
+BuiltOnFirstUse<AboutWindow> gAboutWindow;
+BuiltOnFirstUse<HelpWindow> gHelpWindow;

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "../world/WorldTestSupport.h"
 
+#include "app/AppMenus.h"
 #include "app/AppShell.h"
 #include "platform/SystemBeep.h"
 #include "ui/CommandDispatch.h"
@@ -25,7 +26,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using apptest::ScriptedDialogs;
 
@@ -258,7 +261,81 @@ private slots:
         QCOMPARE(list->selectedItemIDs(), QList<quint32>{selected});
     }
 
+    // A world opened makes its info window and no other: the sound has started by the time
+    // that window shows. The editor, made when its command first comes, shows the world as it
+    // is then, carries the menu bar, and what is done in it reaches the running playback and
+    // the undo history.
+    void theEditorIsMadeOnFirstUse()
+    {
+        bool playingWhenInfoShowed = false;
+        ShowWatcher watcher(QStringLiteral("GetInfoWindow"), [&] { playingWhenInfoShowed = gCurrentWorld->isPlaying(); });
+        openRain();
+        QVERIFY(gGetInfoWindow.isShown());
+        QVERIFY(playingWhenInfoShowed);
+        QVERIFY(!gWorldEditorWindow.ifBuilt());
+        QVERIFY(!gAboutWindow.ifBuilt());
+        QVERIFY(!gHelpWindow.ifBuilt());
+        gCurrentWorld->setName(QStringLiteral("Rain at Night"));
+
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        QVERIFY(gWorldEditorWindow.ifBuilt());
+        QMainWindow* editor = gWorldEditorWindow->widget();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QCOMPARE(editor->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(), QStringLiteral("Rain at Night"));
+        auto* loops = editor->findChild<SoundListView*>(QStringLiteral("loopSoundList"));
+        QCOMPARE(loops->model()->rowCount(), 1);
+        QCOMPARE(loops->soundModel()->indexOfItem(gCurrentWorld->getIndLoopSoundID(0)).data().toString(),
+                 QStringLiteral("Brook.wav"));
+        QCOMPARE(editor->menuBar()->actions().size(), 5);
+
+        // A new lone sound joins the schedule at once, and its undo takes it out again.
+        const qint32 sounds = gCurrentWorld->getNumEnvironmentSounds();
+        const QString wren = dir->filePath(QStringLiteral("Wren.wav"));
+        QVERIFY(worldtest::writeToneWav(wren, 12000, 6000));
+        gWorldEditorWindow->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        auto* list = editor->findChild<SoundListView*>(QStringLiteral("environmentList"));
+        gWorldEditorWindow->addSoundFilesToList(list, {wren}, 0);
+        const quint32 added = gWorldEditorWindow->getSelectedEnvironmentSoundID();
+        QVERIFY(added != 0);
+        QVERIFY(scheduled(added));
+        QVERIFY(shell->menus()->action(command::kUndo)->isEnabled());
+        QVERIFY(dispatchCommand(command::kUndo));
+        QCOMPARE(gCurrentWorld->getNumEnvironmentSounds(), sounds);
+        QVERIFY(!scheduled(added));
+        QVERIFY(alerts->alerts.isEmpty());
+    }
+
 private:
+    // Calls `shown` when a window of that name first shows, made before or after it was set up.
+    class ShowWatcher final : public QObject {
+    public:
+        ShowWatcher(const QString& window, std::function<void()> shown) : m_window(window), m_shown(std::move(shown))
+        {
+            qApp->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == m_window && m_shown)
+                std::exchange(m_shown, nullptr)();
+            return false;
+        }
+
+    private:
+        QString m_window;
+        std::function<void()> m_shown;
+    };
+
+    // The playback has an entry of the sound pending or playing.
+    static bool scheduled(quint32 soundID)
+    {
+        for (qint32 i = 0; i < gCurrentWorld->getNumMovies(); ++i) {
+            const MovieSlot& slot = gCurrentWorld->getMovieSlot(i);
+            if (slot.itemID == soundID && slot.scheduledTime > 0.0)
+                return true;
+        }
+        return false;
+    }
+
     // The package "Rain" (group Birds, a loop sound and a lone sound) beside another world,
     // and Rain opened.
     void openRain()

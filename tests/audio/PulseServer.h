@@ -24,6 +24,7 @@ public:
     bool start(QString* error);
     void stop();
     QString address() const;  // for PULSE_SERVER
+    qint64 processId() const { return m_server.processId(); }
     // What a client of this server runs with: PULSE_SERVER, and folders of the server's own.
     QProcessEnvironment clientEnvironment() const;
 

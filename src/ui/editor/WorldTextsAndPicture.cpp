@@ -111,6 +111,7 @@ bool WorldTextsAndPicture::handleEditTextChanged(QWidget* field)
 
 void WorldTextsAndPicture::refreshInfoWindow()
 {
-    if (gGetInfoWindow && gGetInfoWindow->isVisible())
-        gGetInfoWindow->updateDisplay();
+    // One not yet made shows the world as it is when it is.
+    if (GetInfoWindow* info = gGetInfoWindow.ifBuilt(); info && info->isVisible())
+        info->updateDisplay();
 }
