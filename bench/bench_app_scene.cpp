@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -230,6 +231,36 @@ int main(int argc, char** argv)
     const double peakKilobytes = statusField(pid, "VmHWM");
     bench::ProcessMemory memory;
     const bool memoryRead = bench::readProcessMemory(pid, &memory);
+    {
+        // app_scene_wakeups_per_s: how often the scene wakes the application, over 10 s more of
+        // it: the voluntary context switches of every thread (each a sleep that ended), all
+        // together; each thread's on standard error, the main thread as "main".
+        auto switches = [pid] {
+            QMap<QString, double> byThread;
+            const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+            for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile comm(tasks + '/' + tid + QStringLiteral("/comm"));
+                const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : tid;
+                const double count = statusField(tid.toLongLong(), "voluntary_ctxt_switches");
+                if (count >= 0)
+                    byThread[(tid.toLongLong() == pid ? QStringLiteral("main") : name) + ' ' + tid] = count;
+            }
+            return byThread;
+        };
+        const QMap<QString, double> before = switches();
+        const double from = bench::wallSeconds();
+        QThread::sleep(10);
+        const QMap<QString, double> after = switches();
+        const double seconds = bench::wallSeconds() - from;
+        double total = 0.0;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            const double rate = (it.value() - before.value(it.key(), 0.0)) / seconds;
+            total += rate;
+            std::fprintf(stderr, "bench_app_scene: wake-ups of %s: %.1f /s\n", qPrintable(it.key()), rate);
+        }
+        bench::figure("app_scene_wakeups_per_s", total, "/s");
+    }
+
     player.stop();
 
     bench::figure("app_scene_cpu_pct", 100.0 * window.cpu / window.seconds, "%");

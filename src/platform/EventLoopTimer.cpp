@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -62,6 +63,23 @@ void EventLoopTimer::fire()
         return;
     }
     m_destroyedWhileFiring = outer;
+}
+
+void EventLoopTimer::skipFor(double seconds)
+{
+    const double until = steadySeconds() + std::max(0.0, seconds);
+    if (until > m_nextDue)
+        m_nextDue += std::ceil((until - m_nextDue) / m_interval) * m_interval;
+    scheduleNext();
+}
+
+void EventLoopTimer::resume()
+{
+    // Back onto the schedule, keeping its phase: its first firing from now.
+    const double now = steadySeconds();
+    if (m_nextDue - now > m_interval)
+        m_nextDue -= std::floor((m_nextDue - now) / m_interval) * m_interval;
+    scheduleNext();
 }
 
 void EventLoopTimer::scheduleNext()

@@ -23,6 +23,12 @@ public:
     EventLoopTimer(const EventLoopTimer&) = delete;
     EventLoopTimer& operator=(const EventLoopTimer&) = delete;
 
+    // The firings of the next `seconds` are skipped: the next one is the first of the schedule
+    // at or after then. Also from inside the callback.
+    void skipFor(double seconds);
+    // Skipping ends: the next firing is the next of the schedule from now.
+    void resume();
+
 private:
     void fire();
     void scheduleNext();

@@ -92,6 +92,7 @@ void World::setVolume(double newVolume)
     if (std::isnan(newVolume) || !(std::fabs(newVolume - volume) > 0.0001))
         return;
     volume = newVolume < 0.0 ? 0.0 : (newVolume > 1.0 ? 1.0 : newVolume);
+    wakeMoviesTask();
 }
 
 void World::setName(const QString& newName)
@@ -134,6 +135,7 @@ void World::setLoopSoundsCrossFadeDuration(qint32 seconds)
         return;
     loopSoundsCrossFadeDuration = seconds;
     modified = true;
+    wakeMoviesTask();
 }
 
 // Groups
@@ -207,6 +209,7 @@ void World::setGroupMinInterval(quint32 groupID, qint32 seconds)
             environmentSoundSettings[size_t(i)].minInterval = seconds;
     }
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::setGroupMaxInterval(quint32 groupID, qint32 seconds)
@@ -220,6 +223,7 @@ void World::setGroupMaxInterval(quint32 groupID, qint32 seconds)
             setEnvironmentSoundMaxInterval(environmentSoundIDs[size_t(i)], seconds);
     }
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::removeGroup(quint32 groupID)
@@ -244,6 +248,7 @@ void World::removeGroup(quint32 groupID)
     --numGroups;
     groupNames[size_t(numGroups)] = QString();
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::setGroupIndex(quint32 groupID, qint32 index)
@@ -389,6 +394,7 @@ void World::setLoopSoundVolume(quint32 soundID, double newVolume)
         if (movies[size_t(i)].itemID == soundID)
             movies[size_t(i)].volume = newVolume;
     }
+    wakeMoviesTask();
 }
 
 quint32 World::addLoopSound(const FileAlias& alias)
@@ -415,6 +421,7 @@ quint32 World::addLoopSound(const FileAlias& alias)
     // The first loop sound of a playing world starts its loop chain at once.
     if (isPlaying() && numPlayableLoopSounds() == 1)
         startLoopChain(currentEventTime());
+    wakeMoviesTask();
     return soundID;
 }
 
@@ -605,6 +612,7 @@ void World::setEnvironmentSoundMinVolume(quint32 soundID, double newVolume)
         return;
     environmentSoundSettings[size_t(row)].minVolume = newVolume;
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::setEnvironmentSoundMaxVolume(quint32 soundID, double newVolume)
@@ -617,6 +625,7 @@ void World::setEnvironmentSoundMaxVolume(quint32 soundID, double newVolume)
         return;
     environmentSoundSettings[size_t(row)].maxVolume = newVolume;
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::setEnvironmentSoundMinInterval(quint32 soundID, qint32 seconds)
@@ -626,6 +635,7 @@ void World::setEnvironmentSoundMinInterval(quint32 soundID, qint32 seconds)
         return;
     environmentSoundSettings[size_t(row)].minInterval = seconds;
     modified = true;
+    wakeMoviesTask();
 }
 
 void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
@@ -635,6 +645,7 @@ void World::setEnvironmentSoundMaxInterval(quint32 soundID, qint32 seconds)
         return;
     environmentSoundSettings[size_t(row)].maxInterval = seconds;
     modified = true;
+    wakeMoviesTask();
     if (!isPlaying())
         return;
     // A pending play further away than the new maximum is pulled in to it.
@@ -686,6 +697,7 @@ quint32 World::addEnvironmentSound(const FileAlias& alias, const EnvironmentSoun
     modified = true;
     if (isPlaying())
         scheduleAddedEnvironmentSound(soundID);
+    wakeMoviesTask();
     return soundID;
 }
 

@@ -104,6 +104,8 @@ public:
     // Starts are armed at their output frames this long before they fall due (beyond the
     // output's block): the next tick finds them armed even when it comes 250 ms late.
     static constexpr double ARMING_LEAD_SECONDS = MOVIES_TASK_INTERVAL + 0.3;
+    // The playback timer sleeps at most this long between ticks, also when nothing is due.
+    static constexpr double MOVIES_TASK_LONGEST_SLEEP = 1.0;
     // Loading a package's sounds, all of them together, gives up after this.
     static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
@@ -270,8 +272,19 @@ public:
     bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
     void setPlaybackHeld(bool held) { playbackHeld = held; }
     bool isPlaybackHeld() const { return playbackHeld; }
-    // One playback tick; the playback timer calls it every 1/15 s.
+    // One playback tick. The playback timer's firings come every 1/15 s; it runs those that
+    // can change something (moviesTaskTimerFired).
     void moviesTaskTimer();
+    // A firing of the playback timer: a tick, then the timer sleeps through the firings before
+    // nextMoviesTaskTime(). Every edit of what plays wakes it: its next firing runs a tick.
+    void moviesTaskTimerFired();
+    // The event time the timer sleeps until; 0 while it is awake.
+    double getMoviesTaskSleepTime() const { return moviesTaskSleepUntil; }
+    // The first moment after `now` at which a tick can change what plays, as the movie table
+    // stands (no edit meanwhile): when the next start is to be armed, a play ends, or a loop's
+    // start has been reported by the mixer; `now` when the next firing must run one; at most
+    // MOVIES_TASK_LONGEST_SLEEP ahead.
+    double nextMoviesTaskTime(double now) const;
     // Seeds the world's own pseudo-random draws, as the constructor does from the clock: the
     // schedule's (loop picks, group picks, pauses and volumes) and, apart from those, the
     // save's temporary names. One seed, one world and one clock give one playback.
@@ -356,6 +369,7 @@ private:
     qint64 loopRunRepeats(const MovieSlot& slot) const;
     void armDueStarts(double now);
     void armEntry(MovieSlot& slot, qint64 frame);
+    void wakeMoviesTask();
 
     double volume = 1.0;
     ChangeFlag modified;
@@ -399,6 +413,7 @@ private:
     std::array<MovieSlot, MAX_MOVIES> movies;
     qint32 numMovies = 0;
     std::unique_ptr<EventLoopTimer> moviesTaskTimerRef;
+    double moviesTaskSleepUntil = 0.0;
     // The count the schedule check last saw for a group or lone sound, by item ID, where it
     // was not 1; reports are made on a change only.
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;

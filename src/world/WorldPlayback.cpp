@@ -113,7 +113,8 @@ void World::start()
 {
     if (moviesTaskTimerRef || playbackHeld)
         return;
-    moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimer(); });
+    moviesTaskTimerRef = std::make_unique<EventLoopTimer>(0.0, MOVIES_TASK_INTERVAL, [this] { moviesTaskTimerFired(); });
+    moviesTaskSleepUntil = 0.0;
     reportedScheduleCounts.clear();
     const double now = currentEventTime();
 
@@ -595,6 +596,7 @@ void World::scheduleAddedEnvironmentSound(quint32 soundID)
 
 void World::removeLoopSound(quint32 soundID)
 {
+    wakeMoviesTask();
     const bool running = isPlaying();
     const PlayingState state = running ? playingStateOf(soundID) : PlayingState();
     removeAllMoviesWithID(soundID);
@@ -636,6 +638,7 @@ void World::removeLoopSound(quint32 soundID)
 
 void World::removeEnvironmentSound(quint32 soundID)
 {
+    wakeMoviesTask();
     const qint32 row = getEnvironmentSoundIndex(soundID);
     const quint32 groupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
     const bool running = isPlaying();
@@ -656,6 +659,7 @@ void World::setEnvironmentSoundGroupID(quint32 soundID, quint32 groupID)
     const quint32 oldGroupID = row < 0 ? 0 : environmentSoundSettings[size_t(row)].groupID;
     if (oldGroupID == groupID)
         return;
+    wakeMoviesTask();
 
     const bool running = isPlaying();
     PlayingState state;

@@ -15,6 +15,7 @@ private slots:
     void replacedFromItsOwnCallback();
     void destroyedInANestedEventLoop();
     void destroyingStopsIt();
+    void skipsFiringsUntilResumed();
 };
 
 void TestEventLoopTimer::firstFiringComesAtOnce()
@@ -107,6 +108,33 @@ void TestEventLoopTimer::destroyingStopsIt()
     const int atDestruction = fired;
     QTest::qWait(50);
     QCOMPARE(fired, atDestruction);
+}
+
+// Skipped firings do not come, however the machine is loaded (a timer is never early); a
+// resumed timer fires again on its schedule.
+void TestEventLoopTimer::skipsFiringsUntilResumed()
+{
+    int fired = 0;
+    std::unique_ptr<EventLoopTimer> timer;
+    timer = std::make_unique<EventLoopTimer>(0.0, 0.01, [&] {
+        if (++fired == 1)
+            timer->skipFor(0.3);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(200);
+    if (clock.elapsed() < 290)
+        QCOMPARE(fired, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(fired >= 3, 5000);
+
+    timer->skipFor(100.0);
+    const int before = fired;
+    QTest::qWait(50);
+    QVERIFY(fired <= before + 1);
+    const int asleep = fired;
+    timer->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(fired >= asleep + 2, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestEventLoopTimer)

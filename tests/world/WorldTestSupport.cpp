@@ -176,16 +176,22 @@ void DevicePlayback::run(World& world, double seconds, const BlockHandler& onBlo
     const double interval = World::MOVIES_TASK_INTERVAL;
     for (;;) {
         // The timer's next firing: on its schedule, or late by the set amount now and then.
-        const qint64 tick = m_ticks;
+        // Firings the playback timer sleeps through are skipped, as the real timer skips them.
+        const double sleepsUntil = world.getMoviesTaskSleepTime();
+        qint64 tick = m_ticks;
+        if (!m_settings.fixedTick && sleepsUntil > m_settings.startTime + double(tick) * interval)
+            tick = qint64(std::ceil((sleepsUntil - m_settings.startTime) / interval - 1e-9));
         double tickTime = m_settings.startTime + double(tick) * interval;
-        if (m_settings.lateTickEvery > 0 && tick > 0 && tick % m_settings.lateTickEvery == 0)
+        if (m_settings.lateTickEvery > 0 && m_firings > 0 && m_firings % m_settings.lateTickEvery == 0)
             tickTime += m_settings.lateTickSeconds;
         const double pullTime = nextPullTime();
         const double next = std::min(tickTime, pullTime);
         if (next > end)
             break;
         m_clock.set(std::max(m_clock.now(), next));
-        if (pullTime <= tickTime) {
+        // A pull and a firing at the same moment: the pull first (the clocks' sums may differ in
+        // their last bits).
+        if (pullTime <= tickTime + 1e-9) {
             const QVector<qint64>& sizes = m_settings.blocks;
             const qint64 frames = sizes[qsizetype(m_blocksPulled % sizes.size())];
             m_block.resize(qsizetype(frames) * 2);
@@ -201,7 +207,11 @@ void DevicePlayback::run(World& world, double seconds, const BlockHandler& onBlo
             if (m_settings.lateBlockEvery > 0 && m_blocksPulled % m_settings.lateBlockEvery == 0)
                 m_stalls += m_settings.lateBlockSeconds;
         } else {
-            world.moviesTaskTimer();
+            if (m_settings.fixedTick)
+                world.moviesTaskTimer();
+            else
+                world.moviesTaskTimerFired();
+            ++m_firings;
             if (onTick)
                 onTick();
             // A late firing is not repeated: the schedule goes on from the first firing after it.

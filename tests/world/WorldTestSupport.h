@@ -93,7 +93,7 @@ public:
         QVector<qint64> blocks{1024};
         // How much faster than the event clock the device consumes frames (0.005: half a per cent).
         double drift = 0.0;
-        // Every this many ticks one tick comes late by lateTickSeconds (0: none); the ticks it
+        // Every this many ticks run one comes late by lateTickSeconds (0: none); the ticks it
         // overtakes are skipped, as the event loop's timer skips them.
         int lateTickEvery = 0;
         double lateTickSeconds = 0.25;
@@ -103,6 +103,8 @@ public:
         double lateBlockSeconds = 0.2;
         bool peakLimiter = false;
         double startTime = 1000.0;
+        // Every firing of the timer runs a tick, none is slept through.
+        bool fixedTick = false;
     };
 
     explicit DevicePlayback(const Settings& settings);
@@ -112,6 +114,7 @@ public:
 
     double now() const { return m_clock.now(); }
     qint64 framesPulled() const { return m_framesPulled; }
+    qint64 ticksRun() const { return m_firings; }
     // The output frame the device asked for at event time `time`, as far as it has run.
     qint64 framesPulledBy(double time) const;
 
@@ -132,6 +135,7 @@ private:
     double m_deviceTime = 0.0;     // event time of the device's next pull, before stalls
     double m_stalls = 0.0;         // seconds the device has lost to late blocks
     qint64 m_ticks = 0;            // ticks of the timer's schedule reached so far
+    qint64 m_firings = 0;          // ticks run
     QVector<float> m_block;
     QVector<QPair<double, qint64>> m_pulls;  // (event time, first frame) of recent pulls
 };

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 using namespace worldtest;
 
@@ -62,6 +64,10 @@ private slots:
     void startsBeyondTheLeadComeLateNotTwice();
     void environmentPausesAndTimedStartsFollowTheDevice_data();
     void environmentPausesAndTimedStartsFollowTheDevice();
+    void theSleepingTickPlaysAsEveryTickWould_data();
+    void theSleepingTickPlaysAsEveryTickWould();
+    void anEditWakesTheSleepingTick_data();
+    void anEditWakesTheSleepingTick();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -96,6 +102,10 @@ void TestRealtimePlayback::loopJoinsLandOnTheirFrames_data()
     QTest::newRow("4096 fast, late blocks and ticks") << QVector<qint64>{4096} << 0.005 << 31 << 97 << threeSeconds << 0 << 3600.0;
     QTest::newRow("odd sizes, slow, late blocks and ticks") << odd << -0.005 << 17 << 53 << threeSeconds << 0 << 3600.0;
     QTest::newRow("a whole number of ticks and a frame") << QVector<qint64>{4096} << 0.003 << 29 << 0 << threeSeconds + 1 << 0 << 1200.0;
+    QTest::newRow("a whole number of ticks less a frame") << QVector<qint64>{3200} << -0.003 << 0 << 0 << threeSeconds - 1 << 0 << 1200.0;
+    // Every tick the timer runs comes 250 ms late: the arming lead still covers it.
+    QTest::newRow("every tick late") << QVector<qint64>{4096} << 0.005 << 1 << 0 << threeSeconds << 0 << 1200.0;
+    QTest::newRow("every tick late, cross-fade 1 s") << QVector<qint64>{1024} << -0.005 << 1 << 0 << threeSeconds << 1 << 1200.0;
     QTest::newRow("shorter than a block") << QVector<qint64>{4096} << 0.005 << 23 << 41 << qint64(1000) << 0 << 600.0;
     QTest::newRow("one frame") << odd << -0.005 << 23 << 41 << qint64(1) << 0 << 120.0;
     QTest::newRow("ten frames") << QVector<qint64>{1024} << 0.005 << 23 << 0 << qint64(10) << 0 << 120.0;
@@ -259,6 +269,7 @@ void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice_data()
     // A block 200 ms late about every ten seconds.
     QTest::newRow("odd sizes, slow, late blocks") << QVector<qint64>{1000, 441, 3001, 7, 4093} << -0.005 << 17 << 271;
     QTest::newRow("256, fast, late blocks") << QVector<qint64>{256} << 0.005 << 0 << 1877;
+    QTest::newRow("every tick late, fast") << QVector<qint64>{4096} << 0.005 << 1 << 0;
 }
 
 // A lone sound with pauses of exactly 2 s follows each play by exactly 2 s of output frames,
@@ -340,6 +351,184 @@ void TestRealtimePlayback::environmentPausesAndTimedStartsFollowTheDevice()
                  qPrintable(QStringLiteral("call %1: %2 frames after the device reached its time").arg(i).arg(late)));
     }
     QCOMPARE(AudioEngine::stats().lateStarts, quint64(0));
+}
+
+namespace {
+
+// A world of every kind of play: two loops that cross-fade, a group, a lone sound that follows
+// itself at once and one with pauses, on a device that pulls `blocks`; what it plays in
+// `seconds`, hashed second by second, and how many ticks ran.
+struct SceneRun {
+    QVector<quint64> hashes;
+    qint64 ticks = 0;
+};
+
+SceneRun playScene(const QTemporaryDir& dir, const QVector<qint64>& blocks, bool fixedTick, double seconds)
+{
+    SceneRun result;
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = blocks;
+    settings.fixedTick = fixedTick;
+    DevicePlayback device(settings);
+    World world;
+    world.seedRandom(7);
+    const auto file = [&dir](const char* name) { return aliasOf(dir.filePath(QLatin1String(name))); };
+    world.addLoopSound(file("loop-a.wav"));
+    world.addLoopSound(file("loop-b.wav"));
+    world.setLoopSoundsCrossFadeDuration(2);
+    const quint32 group = world.addGroup(QStringLiteral("Birds"));
+    world.setGroupMinInterval(group, 1);
+    world.setGroupMaxInterval(group, 3);
+    for (const char* name : {"bird-1.wav", "bird-2.wav", "bird-3.wav"})
+        world.setEnvironmentSoundGroupID(world.addEnvironmentSound(file(name)), group);
+    const quint32 drip = world.addEnvironmentSound(file("drip.wav"));
+    world.setEnvironmentSoundMinInterval(drip, 0);
+    world.setEnvironmentSoundMaxInterval(drip, 0);
+    const quint32 call = world.addEnvironmentSound(file("call.wav"));
+    world.setEnvironmentSoundMinInterval(call, 2);
+    world.setEnvironmentSoundMaxInterval(call, 5);
+    world.setEnvironmentSoundMinVolume(call, 0.3);
+    world.start();
+
+    quint64 hash = 1469598103934665603ull;
+    qint64 second = 0;
+    device.run(world, seconds, [&](qint64 at, const float* frames, qint64 count) {
+        for (qint64 k = 0; k < count; ++k) {
+            if ((at + k) / kRate != second) {
+                result.hashes << hash;
+                hash = 1469598103934665603ull;
+                second = (at + k) / kRate;
+            }
+            for (int c = 0; c < 2; ++c) {
+                quint32 bits;
+                std::memcpy(&bits, &frames[2 * k + c], sizeof bits);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+        }
+    });
+    result.ticks = device.ticksRun();
+    return result;
+}
+
+}  // namespace
+
+void TestRealtimePlayback::theSleepingTickPlaysAsEveryTickWould_data()
+{
+    QTest::addColumn<QVector<qint64>>("blocks");
+    // Blocks that fit a tick's frames evenly, so that the output clock stands in the same place
+    // at every tick and only the ticks left out can make a difference.
+    QTest::newRow("3200") << QVector<qint64>{3200};
+    QTest::newRow("640") << QVector<qint64>{640};
+    QTest::newRow("1600 and 4800") << QVector<qint64>{1600, 4800};
+}
+
+// The tick sleeps through the firings that would do nothing, and the world plays the same
+// samples as when every firing runs one.
+void TestRealtimePlayback::theSleepingTickPlaysAsEveryTickWould()
+{
+    QFETCH(QVector<qint64>, blocks);
+    QVERIFY(writeNoiseWav(m_dir->filePath(QStringLiteral("loop-a.wav")), kRate, 7 * kRate + 13, 1, 0.2));
+    QVERIFY(writeNoiseWav(m_dir->filePath(QStringLiteral("loop-b.wav")), kRate, 5 * kRate, 2, 0.2));
+    QVERIFY(writeToneWav(m_dir->filePath(QStringLiteral("bird-1.wav")), kRate, kRate / 2, 1200.0, 0.2));
+    QVERIFY(writeToneWav(m_dir->filePath(QStringLiteral("bird-2.wav")), kRate, kRate, 1500.0, 0.2));
+    QVERIFY(writeToneWav(m_dir->filePath(QStringLiteral("bird-3.wav")), kRate, kRate * 6 / 5, 1800.0, 0.2));
+    QVERIFY(writeNoiseWav(m_dir->filePath(QStringLiteral("drip.wav")), kRate, kRate * 7 / 10, 3, 0.1));
+    QVERIFY(writeToneWav(m_dir->filePath(QStringLiteral("call.wav")), kRate, kRate / 3, 700.0, 0.3));
+
+    const double seconds = 300.0;
+    const SceneRun every = playScene(*m_dir, blocks, true, seconds);
+    const SceneRun sleeping = playScene(*m_dir, blocks, false, seconds);
+    QCOMPARE(sleeping.hashes.size(), every.hashes.size());
+    for (qsizetype i = 0; i < every.hashes.size(); ++i)
+        QVERIFY2(sleeping.hashes[i] == every.hashes[i], qPrintable(QStringLiteral("second %1 differs").arg(i)));
+    QVERIFY2(sleeping.ticks * 3 < every.ticks,
+             qPrintable(QStringLiteral("%1 ticks of %2").arg(sleeping.ticks).arg(every.ticks)));
+}
+
+void TestRealtimePlayback::anEditWakesTheSleepingTick_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : {"master volume", "loop sound volume", "maximum interval", "group maximum interval",
+                             "environment sound added", "first loop sound added"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+// While the tick sleeps, an edit of what plays is heard from the next firing of the timer on,
+// as it was when every firing ran a tick.
+void TestRealtimePlayback::anEditWakesTheSleepingTick()
+{
+    QFETCH(QString, edit);
+    const bool withLoop = edit != QLatin1String("first loop sound added");
+    const QString loopPath = m_dir->filePath(QStringLiteral("loop.wav"));
+    QVERIFY(writeConstantWav(loopPath, kRate, 20 * kRate, 8192));
+    QVERIFY(writeConstantWav(m_dir->filePath(QStringLiteral("far.wav")), kRate, kRate, 2048));
+    QVERIFY(writeConstantWav(m_dir->filePath(QStringLiteral("member.wav")), kRate, kRate, 2048));
+    QVERIFY(writeConstantWav(m_dir->filePath(QStringLiteral("new.wav")), kRate, kRate, 2048));
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = {4096};
+    DevicePlayback device(settings);
+    World world;
+    const quint32 loop = withLoop ? world.addLoopSound(aliasOf(loopPath)) : 0;
+    const quint32 far = world.addEnvironmentSound(aliasOf(m_dir->filePath(QStringLiteral("far.wav"))));
+    world.setEnvironmentSoundMinInterval(far, 100000);
+    world.setEnvironmentSoundMaxInterval(far, 100000);
+    const quint32 group = world.addGroup(QStringLiteral("Far"));
+    world.setGroupMinInterval(group, 100000);
+    world.setGroupMaxInterval(group, 100000);
+    const quint32 member = world.addEnvironmentSound(aliasOf(m_dir->filePath(QStringLiteral("member.wav"))));
+    world.setEnvironmentSoundGroupID(member, group);
+    world.setLoopSoundsCrossFadeDuration(0);
+    world.start();
+    device.run(world, 3.0);
+    // Past the next tick: nothing is due for seconds, so it sleeps as long as it may.
+    device.run(world, std::max(0.0, world.getMoviesTaskSleepTime() - device.now()) + 0.001);
+
+    const auto entryOf = [&world](quint32 id) -> const MovieSlot* {
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            if (world.getMovieSlot(i).itemID == id)
+                return &world.getMovieSlot(i);
+        }
+        return nullptr;
+    };
+    const auto sounds = [](const MovieSlot* slot) {
+        return slot != nullptr && (slot->movie->rate() != 0 || slot->movie->isArmed());
+    };
+    // Asleep, and for longer than the checks below wait.
+    QVERIFY2(world.getMoviesTaskSleepTime() > device.now() + 0.5,
+             qPrintable(QStringLiteral("sleeps until %1, now %2").arg(world.getMoviesTaskSleepTime()).arg(device.now())));
+
+    std::function<bool()> heard;
+    if (edit == QLatin1String("master volume")) {
+        QCOMPARE(entryOf(loop)->movie->volume(), qint16(256));
+        world.setVolume(0.5);
+        heard = [&] { return entryOf(loop)->movie->volume() == 128; };
+    } else if (edit == QLatin1String("loop sound volume")) {
+        world.setLoopSoundVolume(loop, 0.25);
+        heard = [&] { return entryOf(loop)->movie->volume() == 64; };
+    } else if (edit == QLatin1String("maximum interval")) {
+        world.setEnvironmentSoundMaxInterval(far, 0);
+        heard = [&] { return sounds(entryOf(far)); };
+    } else if (edit == QLatin1String("group maximum interval")) {
+        world.setGroupMaxInterval(group, 0);
+        heard = [&] { return sounds(entryOf(member)); };
+    } else if (edit == QLatin1String("environment sound added")) {
+        EnvironmentSoundSettings now;
+        now.minInterval = 0;
+        now.maxInterval = 0;
+        const quint32 added = world.addEnvironmentSound(aliasOf(m_dir->filePath(QStringLiteral("new.wav"))), now);
+        QVERIFY(added != 0);
+        heard = [&world, added, entryOf, sounds] { return sounds(entryOf(added)); };
+    } else {
+        const quint32 added = world.addLoopSound(aliasOf(loopPath));
+        QVERIFY(added != 0);
+        heard = [&world, added, entryOf, sounds] { return sounds(entryOf(added)); };
+    }
+    QCOMPARE(world.getMoviesTaskSleepTime(), 0.0);
+    // The next firing of the timer's schedule, within a fifteenth of a second, runs the tick.
+    device.run(world, World::MOVIES_TASK_INTERVAL + 0.001);
+    QVERIFY(heard());
 }
 
 QTEST_GUILESS_MAIN(TestRealtimePlayback)
