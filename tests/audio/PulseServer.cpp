@@ -114,7 +114,9 @@ QProcessEnvironment PulseServer::clientEnvironment() const
 
 int PulseServer::loadNullSink(const QString& name, int rate)
 {
-    QStringList arguments{QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name};
+    // Described by its name too, which is what a client lists it by.
+    QStringList arguments{QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
+                          QStringLiteral("sink_properties=device.description=") + name};
     if (rate > 0)
         arguments << QStringLiteral("rate=%1").arg(rate);
     QByteArray out;

@@ -27,7 +27,8 @@ public:
     // What a client of this server runs with: PULSE_SERVER, and folders of the server's own.
     QProcessEnvironment clientEnvironment() const;
 
-    // The module's index, or -1. `rate` 0: the server's default rate.
+    // The module's index, or -1. `rate` 0: the server's default rate. The sink is listed under
+    // its name (its description).
     int loadNullSink(const QString& name, int rate = 0);
     bool unloadModule(int index);
 
