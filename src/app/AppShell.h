@@ -23,6 +23,7 @@ class AlertPresenter;
 struct SaveResult;
 class AppMenus;
 class ExportAudioDialog;
+class PreferencesWindow;
 class MyCarbonWindow;
 class PlaybackControl;
 class ShellDialogs;
@@ -48,6 +49,8 @@ struct AppShellOptions {
     bool fadesWithChosenOutput = false;  // the fades before an open and a quit, also then
     QString recoveryFolder;              // where unsaved changes are kept; empty: nowhere
     int recoveryDelayMs = WorldRecovery::DEFAULT_DELAY_MS;
+    QString autostartEntry;              // the login entry; empty: the user's autostart folder
+    std::function<QStringList()> listOutputDevices;  // null: the sound system's devices
 };
 
 // The application shell: it makes the global objects and destroys them, opens worlds at launch,
@@ -109,6 +112,7 @@ public:
     SleepTimer* sleepTimer() const { return m_sleepTimer.get(); }
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
+    PreferencesWindow* preferencesWindow() const { return m_preferencesWindow.get(); }  // once shown
     WorldRecovery* recovery() const { return m_recovery.get(); }
     WorldFader* fader() const { return m_fader.get(); }
 
@@ -206,6 +210,10 @@ private:
     void startPlayback(bool intoEditor);
     static constexpr double kQuitFadeSeconds = 1.0;
     void showExportAudioDialog();
+    void showPreferencesWindow();
+    // The fade times and the sound device as the preferences hold them now.
+    void applyFadeTimes();
+    static void applyOutputDevice();
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
@@ -220,6 +228,7 @@ private:
     std::unique_ptr<WorldFader> m_fader;
     std::unique_ptr<WorldRecovery> m_recovery;
     ExportAudioDialog* m_exportDialog = nullptr;  // while it shows; deletes itself
+    std::unique_ptr<PreferencesWindow> m_preferencesWindow;  // made when first shown
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;

@@ -49,6 +49,8 @@ Alert packageNotWritable(Status error);
 Alert noSoundOutput();
 // Copies of the unsaved changes cannot be kept in `folder`.
 Alert changesNotKept(const QString& folder);
+// The autostart entry at `path` could not be written (`starting`) or removed.
+Alert loginStartNotChanged(Status error, const QString& path, bool starting);
 
 // The editor's refusals; the editor sets their window.
 Alert filesNotAdded(const QList<RefusedFile>& files);
