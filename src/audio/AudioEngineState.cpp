@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -644,15 +645,17 @@ bool AudioEngineState::moveToDevice(const QString& name)
         qCInfo(lcAudio) << "sound device did not open:" << name << why;
         return false;
     }
-    // The new device waits, paused, while the old one plays on; closing the old one returns once
-    // its last block has been rendered, and the new one renders the frames that follow. One
-    // device renders at a time, so nothing is heard twice and nothing is skipped: the gap is the
-    // time between the two blocks.
-    m_output.reset();
+    // The new device waits, paused, while the old one plays on. The old one then renders
+    // silence from its next block, the new one renders the frames that follow: one device
+    // renders at a time, so no frame is heard twice or skipped. Only then is the old one closed,
+    // which SDL makes wait for its buffer to drain (two blocks): the sound goes on meanwhile.
+    if (auto* playing = dynamic_cast<SdlOutput*>(m_output.get()))
+        playing->stopRendering();
     m_deviceName = device->deviceName();
-    m_output = std::move(device);
+    std::unique_ptr<AudioOutput> previous = std::exchange(m_output, std::move(device));
     m_outputDescription = m_output->description();
     m_output->start(m_mixer.get());
+    previous.reset();
     ++m_outputChanges;
     qCInfo(lcAudio) << "sound device:" << m_outputDescription;
     return true;

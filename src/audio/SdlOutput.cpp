@@ -133,6 +133,13 @@ void SdlOutput::start(Mixer* mixer)
     SDL_PauseAudioDevice(m_device, 0);
 }
 
+void SdlOutput::stopRendering()
+{
+    SDL_LockAudioDevice(m_device);
+    m_mixer = nullptr;
+    SDL_UnlockAudioDevice(m_device);
+}
+
 bool SdlOutput::isLost() const
 {
     // SDL marks a device it has lost as no longer enabled, which reads as stopped.

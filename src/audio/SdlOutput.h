@@ -30,6 +30,9 @@ public:
     QString deviceName() const { return m_deviceName; }  // empty: the default device
     bool isDevice() const override { return true; }
     void start(Mixer* mixer) override;
+    // From the next block on the device plays silence, so that another output may render the
+    // mixer; returns once no block of it is being rendered. Main thread.
+    void stopRendering();
     // True once the device has gone away (unplugged, or its sound server dropped the stream).
     bool isLost() const override;
 
@@ -41,6 +44,8 @@ private:
     int m_rate = 0;
     QString m_description;
     QString m_deviceName;
-    Mixer* m_mixer = nullptr;  // set before the device is unpaused, never changed after
+    // Set before the device is unpaused; cleared only under the device's lock, which SDL holds
+    // around every callback.
+    Mixer* m_mixer = nullptr;
     std::unique_ptr<FirstSoundTrace> m_trace;  // only when the launch is traced
 };
