@@ -214,6 +214,7 @@ void AudioEngineState::shutdown()
     m_stopped = true;
     fadeOutForShutdown();
     // The output first: once it is gone no audio thread reads anything below.
+    m_retiredOutput.reset();
     m_output.reset();
     m_filler.reset();
     m_offlineFiller.reset();
@@ -582,6 +583,8 @@ void AudioEngineState::followDevice()
     if (m_outputKind != AudioEngine::Output::Device && m_outputKind != AudioEngine::Output::NullDevice)
         return;
     const auto now = std::chrono::steady_clock::now();
+    if (m_retiredOutput != nullptr && now >= m_retireAt)
+        m_retiredOutput.reset();
     if (m_outputKind == AudioEngine::Output::Device && !m_output->isLost()) {
         followChosenDevice(now);
         return;
@@ -647,15 +650,16 @@ bool AudioEngineState::moveToDevice(const QString& name)
     }
     // The new device waits, paused, while the old one plays on. The old one then renders
     // silence from its next block, the new one renders the frames that follow: one device
-    // renders at a time, so no frame is heard twice or skipped. Only then is the old one closed,
-    // which SDL makes wait for its buffer to drain (two blocks): the sound goes on meanwhile.
+    // renders at a time, so no frame is heard twice or skipped. The old one stays open until
+    // what the sound server holds of it has played (closing drops that), a second later.
     if (auto* playing = dynamic_cast<SdlOutput*>(m_output.get()))
         playing->stopRendering();
     m_deviceName = device->deviceName();
-    std::unique_ptr<AudioOutput> previous = std::exchange(m_output, std::move(device));
+    m_retiredOutput.reset();
+    m_retiredOutput = std::exchange(m_output, std::move(device));
+    m_retireAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     m_outputDescription = m_output->description();
     m_output->start(m_mixer.get());
-    previous.reset();
     ++m_outputChanges;
     qCInfo(lcAudio) << "sound device:" << m_outputDescription;
     return true;

@@ -153,6 +153,8 @@ private:
     QString m_outputDescription;
     std::unique_ptr<Mixer> m_mixer;
     std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<AudioOutput> m_retiredOutput;  // a device left, silent, until m_retireAt
+    std::chrono::steady_clock::time_point m_retireAt;
     std::unique_ptr<StreamFiller> m_filler;       // real-time decoder threads
     std::unique_ptr<OfflineFiller> m_offlineFiller;  // offline helpers, made when first needed
     bool m_stopped = false;

@@ -169,6 +169,16 @@ qint64 PulseServer::Recording::waitForSound(float level, int timeoutMs, const st
     return -1;
 }
 
+QVector<float> PulseServer::Recording::takeSamples(int waitMs)
+{
+    m_process.waitForReadyRead(waitMs);
+    m_pending += m_process.readAllStandardOutput();
+    QVector<float> samples(m_pending.size() / 4);
+    std::memcpy(samples.data(), m_pending.constData(), size_t(samples.size()) * 4);
+    m_pending.remove(0, samples.size() * 4);
+    return samples;
+}
+
 bool PulseServer::Recording::waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile)
 {
     QElapsedTimer timer;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ public:
         // a stream the server moves onto it meanwhile waits for that block; a real device
         // plays at once. What arrived so far is dropped.
         bool waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile);
+        // What arrived since the last call (waiting up to `waitMs` for something), as samples.
+        QVector<float> takeSamples(int waitMs);
 
     private:
         QProcess m_process;

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace audiotest;
@@ -23,6 +25,24 @@ constexpr float kHeard = 0.05f;
 constexpr int kWithinMs = 5000;
 // A sink that the sound has left: what it had buffered has played out by then.
 constexpr int kSettleMs = 600;
+// The tone is a ramp whose every sample tells its frame's place: (phase + 1) / 32768, phase 0 to
+// kRampPeriod - 1, exact in 16 bits. What a sink recorded shows which frames reached it.
+constexpr int kRampPeriod = 16384;
+
+QVector<float> ramp(qint64 frames)
+{
+    QVector<float> out(qsizetype(frames * 2));
+    for (qint64 i = 0; i < frames; ++i)
+        out[qsizetype(2 * i)] = out[qsizetype(2 * i + 1)] = float((i % kRampPeriod) + 1) / 32768.0f;
+    return out;
+}
+
+// The ramp's phase of a recorded sample; -1 for silence.
+int phaseOf(float sample)
+{
+    const long k = std::lround(sample * 32768.0f);
+    return k >= 1 && k <= kRampPeriod ? int(k - 1) : -1;
+}
 
 void tick()
 {
@@ -52,6 +72,60 @@ bool waitForDeviceName(const QString& name)
 }
 
 // Nothing louder than kHeard reaches `sink` for `ms` once what it had buffered has played out.
+// Records both sinks while `move` moves the sound from one to the other, until the other has had
+// a second of it; then compares the last frame that reached `from` with the first that reached
+// `to`. Empty when the one follows the other with no frame twice and none lost (but for what the
+// recording cannot see, below); else what went wrong.
+QString handsOverFrameForFrame(PulseServer& server, const QString& from, const QString& to,
+                               const std::function<void()>& move)
+{
+    PulseServer::Recording left(server, from);
+    PulseServer::Recording joined(server, to);
+    if (!left.waitUntilRunning(kWithinMs, tick) || !joined.waitUntilRunning(kWithinMs, tick))
+        return QStringLiteral("a sink does not run");
+    move();
+    QVector<float> onLeft, onJoined;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype firstJoined = -1;
+    while (timer.elapsed() < 3 * kWithinMs) {
+        onLeft += left.takeSamples(10);
+        onJoined += joined.takeSamples(10);
+        tick();
+        if (firstJoined < 0) {
+            for (qsizetype i = 0; i < onJoined.size() && firstJoined < 0; ++i) {
+                if (phaseOf(onJoined[i]) >= 0)
+                    firstJoined = i;
+            }
+        }
+        if (firstJoined >= 0 && onJoined.size() - firstJoined >= kRate)
+            break;
+    }
+    if (firstJoined < 0)
+        return QStringLiteral("no sound reached %1").arg(to);
+    qsizetype lastLeft = -1;
+    for (qsizetype i = onLeft.size() - 1; i >= 0 && lastLeft < 0; --i) {
+        if (phaseOf(onLeft[i]) >= 0)
+            lastLeft = i;
+    }
+    if (lastLeft < 0)
+        return QStringLiteral("nothing recorded from %1").arg(from);
+    if (lastLeft > onLeft.size() - kRate / 10)
+        return QStringLiteral("%1 still plays").arg(from);
+    const int last = phaseOf(onLeft[lastLeft]);
+    const int first = phaseOf(onJoined[firstJoined]);
+    const int step = (first - last + kRampPeriod) % kRampPeriod;
+    qInfo("handover: last frame on %s at phase %d, first on %s at phase %d", qPrintable(from), last, qPrintable(to),
+          first);
+    // A null sink that takes a new stream rewinds what it had mixed ahead, which its monitor has
+    // already delivered: the recording can miss the new stream's first few milliseconds (up to
+    // 320 frames seen) that a device would play. A frame twice, or the old stream's unplayed
+    // end dropped by an early close (over 1300 frames), shows beyond that.
+    if (step < 1 || step > kRate / 50)
+        return QStringLiteral("frames from %1 to %2: phase %3, then %4").arg(from, to).arg(last).arg(first);
+    return {};
+}
+
 bool staysSilent(PulseServer& server, const QString& sink, int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
@@ -97,8 +171,8 @@ void TestDeviceChoice::followsTheChoice()
     const QString first = QStringLiteral("first");
     const QString second = QStringLiteral("second");
     // The first sink loaded is the server's default.
-    QVERIFY(m_server->loadNullSink(first) >= 0);
-    int secondModule = m_server->loadNullSink(second);
+    QVERIFY(m_server->loadNullSink(first, kRate) >= 0);
+    int secondModule = m_server->loadNullSink(second, kRate);
     QVERIFY(secondModule >= 0);
     QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
     QVERIFY2(AudioEngine::output() == AudioEngine::Output::Device, qPrintable(AudioEngine::outputDescription()));
@@ -107,7 +181,7 @@ void TestDeviceChoice::followsTheChoice()
     QCOMPARE(AudioEngine::outputDeviceName(), QString());
 
     const QString path = m_dir.filePath(QStringLiteral("tone.wav"));
-    QVERIFY(writeWav16(path, kRate, 2, sine16(120 * kRate, 2, kRate, 0.5)));
+    QVERIFY(writeWav16(path, kRate, 2, ramp(90 * kRate)));
     std::unique_ptr<SoundMovie> movie;
     QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
     movie->start();
@@ -135,6 +209,12 @@ void TestDeviceChoice::followsTheChoice()
     QVERIFY2(staysSilent(*m_server, first, 1000), "the default sink still plays");
     QCOMPARE(AudioEngine::chosenOutputDevice(), second);
 
+    // The handover itself: no frame played twice or lost, either way.
+    QString wrong = handsOverFrameForFrame(*m_server, second, first, [] { AudioEngine::setOutputDevice(QString()); });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    wrong = handsOverFrameForFrame(*m_server, first, second, [&] { AudioEngine::setOutputDevice(second); });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
     // The chosen sink goes: the default one plays, and the choice is kept.
     {
         PulseServer::Recording onFirst(*m_server, first);
@@ -148,7 +228,7 @@ void TestDeviceChoice::followsTheChoice()
     QVERIFY(!AudioEngine::takeNoOutputNotice());
 
     // It returns: the sound moves back.
-    secondModule = m_server->loadNullSink(second);
+    secondModule = m_server->loadNullSink(second, kRate);
     QVERIFY(secondModule >= 0);
     {
         PulseServer::Recording onSecond(*m_server, second);
