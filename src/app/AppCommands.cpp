@@ -76,6 +76,9 @@ bool AppShell::applicationCommand(CommandID id)
     case command::kShareWorld:
         shareWorldAsFile();
         return true;
+    case command::kPreferences:
+        showPreferencesWindow();
+        return true;
     case command::kQuit:
         // On its way out already (a signal's quit keeps unsaved changes in the recovery copy),
         // nothing is asked.

@@ -108,6 +108,8 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     m_editMenu->addAction(makeAction(tr("C&lear"), command::kClear));
     m_editMenu->addSeparator();
     m_editMenu->addAction(makeAction(tr("Select &All"), command::kSelectAll, QKeySequence::SelectAll));
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(makeAction(tr("Pr&eferences…"), command::kPreferences, QKeySequence(tr("Ctrl+,"))));
 
     m_worldMenu = newMenu(tr("&World"));
     m_worldMenu->addAction(makeAction(tr("World &Info"), command::kWorldInfo, QKeySequence(tr("Ctrl+I"))));

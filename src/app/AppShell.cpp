@@ -11,6 +11,7 @@
 #include "app/playback/SleepTimerMenu.h"
 #include "app/playback/WorldFader.h"
 #include "audio/AudioEngine.h"
+#include "platform/AutostartEntry.h"
 #include "platform/SystemBeep.h"
 #include "prefs/Preferences.h"
 #include "ui/AlertPresenter.h"
@@ -18,6 +19,7 @@
 #include "ui/DialogLooks.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/prefs/PreferencesWindow.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
@@ -78,6 +80,8 @@ void AppShell::startUp()
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
+    // Before anything plays: the default device opened above hands over to the chosen one.
+    applyOutputDevice();
     // The known worlds, the last played world and the volume reach the disk as they change, not
     // only at a quit that a kill or a power cut may never come to.
     gPrefs->writeChangesAsTheyCome();
@@ -170,14 +174,24 @@ void AppShell::previewEnded()
         m_fader->setDucked(false);
 }
 
-void AppShell::setUpSleepTimer()
+void AppShell::applyFadeTimes()
 {
     const Preferences::FadeTimes& times = gPrefs->getFadeTimes();
-    m_fader = std::make_unique<WorldFader>();
     m_fader->setFadeInSeconds(times.worldFadeIn);
     m_fader->setFadeOutSeconds(times.worldFadeOut);
-    m_sleepTimer = std::make_unique<SleepTimer>();
     m_sleepTimer->setFadeSeconds(times.sleepFade);
+}
+
+void AppShell::applyOutputDevice()
+{
+    AudioEngine::setOutputDevice(gPrefs->getOutputDevice());
+}
+
+void AppShell::setUpSleepTimer()
+{
+    m_fader = std::make_unique<WorldFader>();
+    m_sleepTimer = std::make_unique<SleepTimer>();
+    applyFadeTimes();
     m_sleepTimerMenu = std::make_unique<SleepTimerMenu>(m_sleepTimer.get());
     m_menus->setSleepTimerMenu(m_sleepTimerMenu->menu());
     connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
@@ -235,6 +249,22 @@ void AppShell::showExportAudioDialog()
     m_exportDialog->open();
 }
 
+void AppShell::showPreferencesWindow()
+{
+    if (!m_preferencesWindow) {
+        PreferencesWindow::Setup setup;
+        setup.autostartEntry = m_options.autostartEntry.isEmpty() ? autostart::entryPath() : m_options.autostartEntry;
+        setup.program = QCoreApplication::applicationFilePath();
+        setup.listDevices = m_options.listOutputDevices ? m_options.listOutputDevices : &AudioEngine::outputDevices;
+        m_preferencesWindow = std::make_unique<PreferencesWindow>(*gPrefs, *m_alerts, std::move(setup));
+        connect(m_preferencesWindow.get(), &PreferencesWindow::fadeTimesChanged, this, &AppShell::applyFadeTimes);
+        connect(m_preferencesWindow.get(), &PreferencesWindow::outputDeviceChanged, this, &AppShell::applyOutputDevice);
+    }
+    m_preferencesWindow->show();
+    m_preferencesWindow->raise();
+    m_preferencesWindow->activateWindow();
+}
+
 void AppShell::shutDown()
 {
     if (!m_started)
@@ -246,6 +276,7 @@ void AppShell::shutDown()
     m_share.reset();
     m_unpacking.reset();
     m_drops.reset();
+    m_preferencesWindow.reset();
     m_sleepTimerMenu.reset();
     m_sleepTimer.reset();
     // A world asked for during the fade before it opens is still the one the run ends with.

@@ -24,6 +24,7 @@ class AlertPresenter;
 struct SaveResult;
 class AppMenus;
 class ExportAudioDialog;
+class PreferencesWindow;
 class MyCarbonWindow;
 class PlaybackControl;
 class ShellDialogs;
@@ -58,6 +59,8 @@ struct AppShellOptions {
     std::function<void(const QString& proposed, std::function<void(const QString& chosen)> done)> chooseShareFile;
     // Where opened world archives unpack; empty: worldsFolderForArchives().
     QString worldsFolder;
+    QString autostartEntry;              // the login entry; empty: the user's autostart folder
+    std::function<QStringList()> listOutputDevices;  // null: the sound system's devices
 };
 
 // The application shell: it makes the global objects and destroys them, opens worlds at launch,
@@ -124,6 +127,7 @@ public:
     SleepTimer* sleepTimer() const override { return m_sleepTimer.get(); }
     SleepTimerMenu* sleepTimerMenu() const { return m_sleepTimerMenu.get(); }
     ExportAudioDialog* exportAudioDialog() const { return m_exportDialog; }
+    PreferencesWindow* preferencesWindow() const { return m_preferencesWindow.get(); }  // once shown
     WorldRecovery* recovery() const { return m_recovery.get(); }
     WorldFader* fader() const override { return m_fader.get(); }
     // The share under way, or the last one; null before the first.
@@ -235,6 +239,10 @@ private:
     // as if handed over from outside, or the refusal is told. *package is null for a path that
     // is no world, and while an archive unpacks. The status of an unpacking that could not start.
     Status packageToOpen(const QString& path, QString* package, bool* unpacking);
+    void showPreferencesWindow();
+    // The fade times and the sound device as the preferences hold them now.
+    void applyFadeTimes();
+    static void applyOutputDevice();
     void openAtLaunch(const QStringList& paths);
     // False: it could not be restored, and the user has been told.
     bool restoreRecoveredWorld(const WorldRecovery::Offer& offer);
@@ -253,6 +261,7 @@ private:
     QPointer<QProgressDialog> m_shareProgress;
     std::unique_ptr<WorldDrops> m_drops;
     std::unique_ptr<ArchiveUnpacking> m_unpacking;
+    std::unique_ptr<PreferencesWindow> m_preferencesWindow;  // made when first shown
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;
     bool m_trayAvailable = false;

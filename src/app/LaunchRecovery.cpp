@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 
 #include "app/ShellDialogs.h"
+#include "prefs/Preferences.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertTexts.h"
 
@@ -48,8 +49,9 @@ void AppShell::openAtLaunch(const QStringList& paths)
         doOpenAppEvent();
         return;
     }
-    // Started with a world (from a file manager, say), the user sees it start, known or not.
-    m_launchShowsInfo = true;
+    // Started with a world (from a file manager, say), the user sees it start, known or not,
+    // unless the preferences say otherwise.
+    m_launchShowsInfo = gPrefs->getShowInfoAtLaunch();
     doOpenDocsEvent(paths);
     m_launchShowsInfo = false;
 }

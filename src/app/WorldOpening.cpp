@@ -167,7 +167,8 @@ void AppShell::saveSucceeded(const SaveResult& saved)
 
 void AppShell::doOpenAppEvent()
 {
-    const FileAlias last = gPrefs->getLastWorldAlias();
+    // Without the last world the user is asked for one, as on the first launch.
+    const FileAlias last = gPrefs->getStartWithLastWorld() ? gPrefs->getLastWorldAlias() : FileAlias();
     if (last.isNull()) {
         m_openPromptOfLaunch = true;
         doWorldOpenPrompt();
@@ -186,8 +187,9 @@ void AppShell::doOpenAppEvent()
     };
     // The editor opens on the empty world instead.
     opening.failed = [](Status) { gWorldEditorWindow->startEditing(); };
-    // Started from the launcher, the user is to see it start, tray or not.
-    opening.showsInfo = true;
+    // Started from the launcher, the user is to see it start, tray or not, unless the
+    // preferences say otherwise.
+    opening.showsInfo = gPrefs->getShowInfoAtLaunch();
     openWorld(opening);
 }
 

@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/AudioEngineState.h"
+#include "audio/SdlOutput.h"
 #include "audio/WavWriter.h"
 
 #include <algorithm>
@@ -38,6 +39,27 @@ AudioEngine::Output AudioEngine::output()
 {
     const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
     return engine != nullptr ? engine->output() : Output::None;
+}
+
+void AudioEngine::setOutputDevice(const QString& name)
+{
+    AudioEngineState::setWantedDevice(name);
+}
+
+QString AudioEngine::chosenOutputDevice()
+{
+    return AudioEngineState::wantedDevice();
+}
+
+QStringList AudioEngine::outputDevices()
+{
+    return SdlOutput::deviceNames();
+}
+
+QString AudioEngine::outputDeviceName()
+{
+    const std::shared_ptr<AudioEngineState> engine = AudioEngineState::currentIfAny();
+    return engine != nullptr ? engine->deviceName() : QString();
 }
 
 int AudioEngine::sampleRate()

@@ -70,6 +70,18 @@ public:
 
     static Output output();
     static int sampleRate();  // 0 while no output is chosen
+
+    // The sound device real-time output is to play on, by one of the names outputDevices()
+    // gives; empty: the system's default device, followed as it changes. Kept for the process
+    // (a later useRealtimeOutput opens it too); a running output moves to it at once when it is
+    // there. While the chosen device is gone the default one plays, and the sound moves back
+    // when the chosen one returns.
+    static void setOutputDevice(const QString& name);
+    static QString chosenOutputDevice();
+    // The playback devices the sound system lists now, by name.
+    static QStringList outputDevices();
+    // The device playing now: its name, empty for the default device or when none plays.
+    static QString outputDeviceName();
     // Frames between the mixer and what is heard: the limiter's look-ahead (0 without it).
     static int latencyFrames();
     static QString outputDescription();

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -41,6 +42,23 @@ EngineHolder& holder()
 {
     static EngineHolder instance;
     return instance;
+}
+
+QString& chosenDevice()
+{
+    static QString name;
+    return name;
+}
+
+// The chosen device when it opens, else the default one.
+std::unique_ptr<SdlOutput> openChosenOrDefault(int rate, bool exactRate, QString* why)
+{
+    if (!chosenDevice().isEmpty()) {
+        if (std::unique_ptr<SdlOutput> device = SdlOutput::open(rate, exactRate, why, chosenDevice()))
+            return device;
+        qCInfo(lcAudio) << "chosen sound device not there:" << chosenDevice() << *why;
+    }
+    return SdlOutput::open(rate, exactRate, why);
 }
 
 std::function<void()>& noOutputHandler()
@@ -128,11 +146,12 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     stopCurrent();
     initFfmpegOnce();
     QString why;
-    std::unique_ptr<SdlOutput> device = SdlOutput::open(kPreferredRate, false, &why);
+    std::unique_ptr<SdlOutput> device = openChosenOrDefault(kPreferredRate, false, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
     std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
     if (device != nullptr) {
         engine->m_outputKind = AudioEngine::Output::Device;
+        engine->m_deviceName = device->deviceName();
         engine->m_output = std::move(device);
     } else {
         qCInfo(lcAudio) << "no sound output:" << why;
@@ -195,6 +214,7 @@ void AudioEngineState::shutdown()
     m_stopped = true;
     fadeOutForShutdown();
     // The output first: once it is gone no audio thread reads anything below.
+    m_retiredOutput.reset();
     m_output.reset();
     m_filler.reset();
     m_offlineFiller.reset();
@@ -537,16 +557,39 @@ void AudioEngineState::reclaim()
     }
 }
 
-// A device that has gone away is replaced by the default one, at the engine's rate, so that
-// everything plays on where it was; with none left the null output keeps time (the notice is
-// given once per engine), and a device is looked for again: often just after a loss, then
-// every second.
+void AudioEngineState::setWantedDevice(const QString& name)
+{
+    chosenDevice() = name;
+    const std::shared_ptr<AudioEngineState> engine = currentIfAny();
+    if (engine == nullptr)
+        return;
+    // At once, not at the next look.
+    engine->m_nextChoiceLook = {};
+    engine->m_nextDeviceTry = {};
+    engine->followDevice();
+}
+
+QString AudioEngineState::wantedDevice()
+{
+    return chosenDevice();
+}
+
+// A device that has gone away is replaced by the chosen one or else the default one, at the
+// engine's rate, so that everything plays on where it was; with none left the null output keeps
+// time (the notice is given once per engine), and a device is looked for again: often just
+// after a loss, then every second.
 void AudioEngineState::followDevice()
 {
     if (m_outputKind != AudioEngine::Output::Device && m_outputKind != AudioEngine::Output::NullDevice)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (m_outputKind == AudioEngine::Output::Device ? !m_output->isLost() : now < m_nextDeviceTry)
+    if (m_retiredOutput != nullptr && now >= m_retireAt)
+        m_retiredOutput.reset();
+    if (m_outputKind == AudioEngine::Output::Device && !m_output->isLost()) {
+        followChosenDevice(now);
+        return;
+    }
+    if (m_outputKind == AudioEngine::Output::NullDevice && now < m_nextDeviceTry)
         return;
     const bool wasDevice = m_outputKind == AudioEngine::Output::Device;
     if (wasDevice)
@@ -557,11 +600,13 @@ void AudioEngineState::followDevice()
     if (wasDevice) {
         qCInfo(lcAudio) << "sound device lost:" << m_outputDescription;
         m_output.reset();
+        m_deviceName.clear();
     }
     QString why;
-    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why);
+    std::unique_ptr<SdlOutput> device = openChosenOrDefault(m_rate, true, &why);
     if (device != nullptr) {
         m_output.reset();  // the null output's thread ends before the device's begins
+        m_deviceName = device->deviceName();
         m_output = std::move(device);
         m_outputKind = AudioEngine::Output::Device;
         qCInfo(lcAudio) << "sound device:" << m_output->description();
@@ -579,6 +624,45 @@ void AudioEngineState::followDevice()
     m_outputDescription = m_output->description();
     m_output->start(m_mixer.get());
     ++m_outputChanges;
+}
+
+// On a device that plays: moves to the chosen one when it is listed (it may have just come
+// back), or to the default one when that is the choice now. The list is looked at twice a
+// second, which costs SDL a look at its own list.
+void AudioEngineState::followChosenDevice(std::chrono::steady_clock::time_point now)
+{
+    const QString& wanted = chosenDevice();
+    if (m_deviceName == wanted || now < m_nextChoiceLook)
+        return;
+    m_nextChoiceLook = now + std::chrono::milliseconds(500);
+    if (!wanted.isEmpty() && !SdlOutput::deviceNames().contains(wanted))
+        return;
+    moveToDevice(wanted);
+}
+
+bool AudioEngineState::moveToDevice(const QString& name)
+{
+    QString why;
+    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why, name);
+    if (device == nullptr) {
+        qCInfo(lcAudio) << "sound device did not open:" << name << why;
+        return false;
+    }
+    // The new device waits, paused, while the old one plays on. The old one then renders
+    // silence from its next block, the new one renders the frames that follow: one device
+    // renders at a time, so no frame is heard twice or skipped. The old one stays open until
+    // what the sound server holds of it has played (closing drops that), a second later.
+    if (auto* playing = dynamic_cast<SdlOutput*>(m_output.get()))
+        playing->stopRendering();
+    m_deviceName = device->deviceName();
+    m_retiredOutput.reset();
+    m_retiredOutput = std::exchange(m_output, std::move(device));
+    m_retireAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    m_outputDescription = m_output->description();
+    m_output->start(m_mixer.get());
+    ++m_outputChanges;
+    qCInfo(lcAudio) << "sound device:" << m_outputDescription;
+    return true;
 }
 
 // A load leaves what its decoder used free between the sounds kept, and a dropped stream its

@@ -52,6 +52,10 @@ public:
 
     AudioEngine::Output output() const { return m_outputKind; }
     QString outputDescription() const { return m_outputDescription; }
+    QString deviceName() const { return m_deviceName; }  // empty: the default device, or none
+    // The device chosen for real-time output, for the process (AudioEngine::setOutputDevice).
+    static void setWantedDevice(const QString& name);
+    static QString wantedDevice();
     int sampleRate() const { return m_rate; }
     const AudioEngine::Limits& limits() const { return m_limits; }
 
@@ -131,6 +135,9 @@ private:
     void shutdown();
     void fadeOutForShutdown();
     void followDevice();
+    void followChosenDevice(std::chrono::steady_clock::time_point now);
+    // Plays on that device from the next block on; false (the old one plays on) when it does not open.
+    bool moveToDevice(const QString& name);
     void flushOverflow();
     void reclaim();
     void returnFreedMemory();
@@ -146,6 +153,8 @@ private:
     QString m_outputDescription;
     std::unique_ptr<Mixer> m_mixer;
     std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<AudioOutput> m_retiredOutput;  // a device left, silent, until m_retireAt
+    std::chrono::steady_clock::time_point m_retireAt;
     std::unique_ptr<StreamFiller> m_filler;       // real-time decoder threads
     std::unique_ptr<OfflineFiller> m_offlineFiller;  // offline helpers, made when first needed
     bool m_stopped = false;
@@ -163,6 +172,8 @@ private:
     bool m_noticeGiven = false;
     std::chrono::steady_clock::time_point m_nextDeviceTry;
     std::chrono::steady_clock::time_point m_lostAt;
+    std::chrono::steady_clock::time_point m_nextChoiceLook;
+    QString m_deviceName;
     int m_outputChanges = 0;
     bool m_inBatch = false;
     std::vector<std::shared_ptr<SoundData>> m_batchHeld;

@@ -44,14 +44,39 @@ void quietAlsa()
 
 }  // namespace
 
-std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QString* why)
+namespace {
+
+bool initAudio()
 {
     quietAlsa();
     SDL_LogSetOutputFunction(logFromSdl, nullptr);
     // Signals belong to the application, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vellisca");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+}  // namespace
+
+QStringList SdlOutput::deviceNames()
+{
+    // SDL counts its users of the subsystem: with a device open this only reads its list, which
+    // the driver keeps up to date as devices come and go.
+    if (!initAudio())
+        return {};
+    QStringList names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        if (const char* name = SDL_GetAudioDeviceName(i, 0); name != nullptr && *name != '\0')
+            names.append(QString::fromUtf8(name));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QString* why, const QString& deviceName)
+{
+    if (!initAudio()) {
         *why = QString::fromUtf8(SDL_GetError());
         return nullptr;
     }
@@ -72,8 +97,9 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QS
     std::memset(&have, 0, sizeof have);
     // Format and channels stay ours (SDL converts if the device differs); the rate becomes the
     // device's, so that nothing resamples twice.
+    const QByteArray name = deviceName.toUtf8();
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have, (exactRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        deviceName.isEmpty() ? nullptr : name.constData(), 0, &want, &have, (exactRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0 || have.freq < 8000 || have.freq > 384000) {
         *why = QString::fromUtf8(SDL_GetError());
         if (device != 0)
@@ -84,8 +110,10 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, QS
     output->m_device = device;
     output->m_trace.reset(FirstSoundTrace::createIfAsked());
     output->m_rate = have.freq;
-    output->m_description = QStringLiteral("%1, %2 Hz, %3 frames")
-                                .arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()))
+    output->m_deviceName = deviceName;
+    output->m_description = QStringLiteral("%1, %2, %3 Hz, %4 frames")
+                                .arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()),
+                                     deviceName.isEmpty() ? QStringLiteral("default device") : deviceName)
                                 .arg(have.freq)
                                 .arg(have.samples);
     return output;
@@ -103,6 +131,13 @@ void SdlOutput::start(Mixer* mixer)
 {
     m_mixer = mixer;
     SDL_PauseAudioDevice(m_device, 0);
+}
+
+void SdlOutput::stopRendering()
+{
+    SDL_LockAudioDevice(m_device);
+    m_mixer = nullptr;
+    SDL_UnlockAudioDevice(m_device);
 }
 
 bool SdlOutput::isLost() const

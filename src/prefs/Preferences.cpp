@@ -62,6 +62,16 @@ void Preferences::loadPreferences()
     fadeTimes.worldFadeOut = seconds(PREF_KEY_WORLD_FADE_OUT_SECONDS, MAX_WORLD_FADE_SECONDS, defaults.worldFadeOut);
     fadeTimes.sleepFade = seconds(PREF_KEY_SLEEP_FADE_SECONDS, MAX_SLEEP_FADE_SECONDS, defaults.sleepFade);
 
+    auto flag = [this](const char* key, bool fallback) {
+        const PlistValue value = m_domain->value(QLatin1String(key));
+        return value.isBoolean() ? value.toBoolean() : fallback;
+    };
+    startWithLastWorld = flag(PREF_KEY_START_WITH_LAST_WORLD, true);
+    showInfoAtLaunch = flag(PREF_KEY_INFO_AT_LAUNCH, true);
+    startAtLogin = flag(PREF_KEY_START_AT_LOGIN, false);
+    const PlistValue device = m_domain->value(QLatin1String(PREF_KEY_OUTPUT_DEVICE));
+    outputDevice = device.isString() && device.toString().size() <= MAX_OUTPUT_DEVICE_NAME ? device.toString() : QString();
+
     const PlistValue minutes = m_domain->value(QLatin1String(PREF_KEY_EXPORT_MINUTES));
     const PlistValue format = m_domain->value(QLatin1String(PREF_KEY_EXPORT_FORMAT));
     const PlistValue folder = m_domain->value(QLatin1String(PREF_KEY_EXPORT_FOLDER));
@@ -124,7 +134,56 @@ bool Preferences::savePreferences()
         d.setValue(QLatin1String(PREF_KEY_EXPORT_FORMAT), PlistValue::fromString(exportChoices.format));
         d.setValue(QLatin1String(PREF_KEY_EXPORT_FOLDER), PlistValue::fromString(exportChoices.folder));
     }
+    for (auto it = ownValuesSet.cbegin(); it != ownValuesSet.cend(); ++it)
+        d.setValue(it.key(), it.value());
     return d.synchronize();
+}
+
+void Preferences::setOwn(const char* key, const PlistValue& value)
+{
+    const QString name = QLatin1String(key);
+    if (ownValuesSet.contains(name) && ownValuesSet.value(name) == value)
+        return;
+    ownValuesSet.insert(name, value);
+    changed();
+}
+
+void Preferences::setFadeTimes(const FadeTimes& times)
+{
+    auto take = [this](const char* key, double wanted, double max, double* field) {
+        if (std::isnan(wanted))
+            return;
+        *field = std::clamp(wanted, 0.0, max);
+        setOwn(key, PlistValue::fromReal(*field));
+    };
+    take(PREF_KEY_WORLD_FADE_IN_SECONDS, times.worldFadeIn, MAX_WORLD_FADE_SECONDS, &fadeTimes.worldFadeIn);
+    take(PREF_KEY_WORLD_FADE_OUT_SECONDS, times.worldFadeOut, MAX_WORLD_FADE_SECONDS, &fadeTimes.worldFadeOut);
+    take(PREF_KEY_SLEEP_FADE_SECONDS, times.sleepFade, MAX_SLEEP_FADE_SECONDS, &fadeTimes.sleepFade);
+}
+
+void Preferences::setStartWithLastWorld(bool start)
+{
+    startWithLastWorld = start;
+    setOwn(PREF_KEY_START_WITH_LAST_WORLD, PlistValue::fromBoolean(start));
+}
+
+void Preferences::setShowInfoAtLaunch(bool show)
+{
+    showInfoAtLaunch = show;
+    setOwn(PREF_KEY_INFO_AT_LAUNCH, PlistValue::fromBoolean(show));
+}
+
+void Preferences::setStartAtLogin(bool start)
+{
+    startAtLogin = start;
+    setOwn(PREF_KEY_START_AT_LOGIN, PlistValue::fromBoolean(start));
+}
+
+void Preferences::setOutputDevice(const QString& name)
+{
+    outputDevice = name.size() <= MAX_OUTPUT_DEVICE_NAME ? name : QString();
+    // Back to the default: the key goes, as a file without it means.
+    setOwn(PREF_KEY_OUTPUT_DEVICE, outputDevice.isEmpty() ? PlistValue() : PlistValue::fromString(outputDevice));
 }
 
 void Preferences::setMasterVolume(double volume)

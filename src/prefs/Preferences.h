@@ -42,11 +42,16 @@ public:
     static constexpr char PREF_KEY_KNOWN_WORLD_ALIAS[] = "Known World Alias";
     static constexpr char PREF_KEY_KNOWN_WORLD_NAME[] = "Known World Name";
 
-    // Keys of our own. They are only read, each with its default, so a file without them (or
-    // with a value out of range) loads as before; one written by hand stays in the file.
+    // Keys of our own, each read with its default, so a file without them (or with a value out
+    // of range) loads as before. One is written only once the Preferences window sets it, so a
+    // value written by hand stays in the file until then.
     static constexpr char PREF_KEY_WORLD_FADE_IN_SECONDS[] = "World Fade In Seconds";
     static constexpr char PREF_KEY_WORLD_FADE_OUT_SECONDS[] = "World Fade Out Seconds";
     static constexpr char PREF_KEY_SLEEP_FADE_SECONDS[] = "Sleep Timer Fade Seconds";
+    static constexpr char PREF_KEY_START_WITH_LAST_WORLD[] = "Start With Last World";
+    static constexpr char PREF_KEY_INFO_AT_LAUNCH[] = "Show Info Window At Launch";
+    static constexpr char PREF_KEY_START_AT_LOGIN[] = "Start At Login";
+    static constexpr char PREF_KEY_OUTPUT_DEVICE[] = "Output Device";  // the device's name; absent: the default
     // What the Export Audio dialog last exported: written once it has been used.
     static constexpr char PREF_KEY_EXPORT_MINUTES[] = "Export Audio Minutes";
     static constexpr char PREF_KEY_EXPORT_FORMAT[] = "Export Audio Format";  // "wav" or "flac"
@@ -94,6 +99,23 @@ public:
     static constexpr double MAX_WORLD_FADE_SECONDS = 60.0;
     static constexpr double MAX_SLEEP_FADE_SECONDS = 600.0;
     const FadeTimes& getFadeTimes() const { return fadeTimes; }
+    // Each time is held within 0 and its maximum; one that is not a number keeps its old value.
+    void setFadeTimes(const FadeTimes& times);
+
+    // A launch without a world plays the last one (else it asks for a world to open).
+    bool getStartWithLastWorld() const { return startWithLastWorld; }
+    void setStartWithLastWorld(bool start);
+    // The world a launch opens shows its info window (a world met for the first time always
+    // does).
+    bool getShowInfoAtLaunch() const { return showInfoAtLaunch; }
+    void setShowInfoAtLaunch(bool show);
+    // What the user asked for; the autostart entry itself is the application's to write.
+    bool getStartAtLogin() const { return startAtLogin; }
+    void setStartAtLogin(bool start);
+    // The sound device chosen by its name; empty: the system's default, whatever it is.
+    static constexpr qsizetype MAX_OUTPUT_DEVICE_NAME = 1024;
+    QString getOutputDevice() const { return outputDevice; }
+    void setOutputDevice(const QString& name);  // a longer name than the maximum counts as none
 
     // The length, format and folder of the last export. Read back only when whole: minutes from
     // 1 to MAX_EXPORT_MINUTES, a known format and an absolute folder, else the defaults.
@@ -137,9 +159,16 @@ private:
     PreferencesDomain& domain();
     // Something that is stored has changed.
     void changed();
+    // One of our own keys was set: it is written from now on.
+    void setOwn(const char* key, const PlistValue& value);
 
     double masterVolume = 1.0;
     FadeTimes fadeTimes;
+    bool startWithLastWorld = true;
+    bool showInfoAtLaunch = true;
+    bool startAtLogin = false;
+    QString outputDevice;
+    PlistDictionary ownValuesSet;  // our own keys set in this run, as they are to be written
     ExportChoices exportChoices;
     bool exportChoicesSet = false;  // written only once set, so a file without them stays so
     FileAlias lastWorldAlias;

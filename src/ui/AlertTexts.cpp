@@ -345,6 +345,15 @@ Alert changesNotKept(const QString& folder)
                                          .arg(folder));
 }
 
+Alert loginStartNotChanged(Status error, const QString& path, bool starting)
+{
+    const QString message = starting ? tr("Vellisca cannot set itself to start at login: “%1” cannot be written.")
+                                     : tr("Vellisca cannot stop starting at login: “%1” cannot be removed.");
+    return make(Alert::Kind::Notice, message.arg(path),
+                tr("Check that you may write to that folder, or change it in your desktop’s settings."),
+                statusDetails(error));
+}
+
 Alert filesNotAdded(const QList<RefusedFile>& files)
 {
     QString text = files.size() == 1 ? tr("This file was not added:") : tr("These files were not added:");

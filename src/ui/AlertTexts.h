@@ -54,6 +54,8 @@ Alert worldNotShared(Status error, const QString& path);
 Alert noSoundOutput();
 // Copies of the unsaved changes cannot be kept in `folder`.
 Alert changesNotKept(const QString& folder);
+// The autostart entry at `path` could not be written (`starting`) or removed.
+Alert loginStartNotChanged(Status error, const QString& path, bool starting);
 
 // The editor's refusals; the editor sets their window.
 Alert filesNotAdded(const QList<RefusedFile>& files);

@@ -39,6 +39,7 @@ inline constexpr CommandID kSelectAll = fourCharCode("sall");
 inline constexpr CommandID kToggleInfo = fourCharCode("TINF");
 inline constexpr CommandID kExportAudio = fourCharCode("EXPA");
 inline constexpr CommandID kShareWorld = fourCharCode("SHAR");  // Share World as File
+inline constexpr CommandID kPreferences = fourCharCode("PREF");
 inline constexpr CommandID kPlayPause = fourCharCode("PLAY");
 inline constexpr CommandID kPause = fourCharCode("PAUS");  // the Pause key: pauses, never plays
 inline constexpr CommandID kHelp = fourCharCode("HELP");   // "Creating a World" in the help window

@@ -114,7 +114,9 @@ QProcessEnvironment PulseServer::clientEnvironment() const
 
 int PulseServer::loadNullSink(const QString& name, int rate)
 {
-    QStringList arguments{QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name};
+    // Described by its name too, which is what a client lists it by.
+    QStringList arguments{QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
+                          QStringLiteral("sink_properties=device.description=") + name};
     if (rate > 0)
         arguments << QStringLiteral("rate=%1").arg(rate);
     QByteArray out;
@@ -165,6 +167,16 @@ qint64 PulseServer::Recording::waitForSound(float level, int timeoutMs, const st
             meanwhile();
     }
     return -1;
+}
+
+QVector<float> PulseServer::Recording::takeSamples(int waitMs)
+{
+    m_process.waitForReadyRead(waitMs);
+    m_pending += m_process.readAllStandardOutput();
+    QVector<float> samples(m_pending.size() / 4);
+    std::memcpy(samples.data(), m_pending.constData(), size_t(samples.size()) * 4);
+    m_pending.remove(0, samples.size() * 4);
+    return samples;
 }
 
 bool PulseServer::Recording::waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile)

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,8 @@ public:
     // What a client of this server runs with: PULSE_SERVER, and folders of the server's own.
     QProcessEnvironment clientEnvironment() const;
 
-    // The module's index, or -1. `rate` 0: the server's default rate.
+    // The module's index, or -1. `rate` 0: the server's default rate. The sink is listed under
+    // its name (its description).
     int loadNullSink(const QString& name, int rate = 0);
     bool unloadModule(int index);
 
@@ -47,6 +49,8 @@ public:
         // a stream the server moves onto it meanwhile waits for that block; a real device
         // plays at once. What arrived so far is dropped.
         bool waitUntilRunning(int timeoutMs, const std::function<void()>& meanwhile);
+        // What arrived since the last call (waiting up to `waitMs` for something), as samples.
+        QVector<float> takeSamples(int waitMs);
 
     private:
         QProcess m_process;

@@ -100,6 +100,46 @@ PlistValue knownWorldDictionary(const FileAlias& alias, const QString& name)
     return PlistValue::fromDictionary(d);
 }
 
+// One of the settings of the Preferences window, set and read as its stored value.
+void setOwnSetting(Preferences& prefs, const QByteArray& key, const PlistValue& value)
+{
+    Preferences::FadeTimes times = prefs.getFadeTimes();
+    if (key == Preferences::PREF_KEY_WORLD_FADE_IN_SECONDS)
+        times.worldFadeIn = value.toReal();
+    else if (key == Preferences::PREF_KEY_WORLD_FADE_OUT_SECONDS)
+        times.worldFadeOut = value.toReal();
+    else if (key == Preferences::PREF_KEY_SLEEP_FADE_SECONDS)
+        times.sleepFade = value.toReal();
+    else if (key == Preferences::PREF_KEY_START_WITH_LAST_WORLD)
+        prefs.setStartWithLastWorld(value.toBoolean());
+    else if (key == Preferences::PREF_KEY_INFO_AT_LAUNCH)
+        prefs.setShowInfoAtLaunch(value.toBoolean());
+    else if (key == Preferences::PREF_KEY_START_AT_LOGIN)
+        prefs.setStartAtLogin(value.toBoolean());
+    else if (key == Preferences::PREF_KEY_OUTPUT_DEVICE)
+        prefs.setOutputDevice(value.toString());
+    if (!(times == prefs.getFadeTimes()))
+        prefs.setFadeTimes(times);
+}
+
+PlistValue ownSetting(const Preferences& prefs, const QByteArray& key)
+{
+    const Preferences::FadeTimes& times = prefs.getFadeTimes();
+    if (key == Preferences::PREF_KEY_WORLD_FADE_IN_SECONDS)
+        return PlistValue::fromReal(times.worldFadeIn);
+    if (key == Preferences::PREF_KEY_WORLD_FADE_OUT_SECONDS)
+        return PlistValue::fromReal(times.worldFadeOut);
+    if (key == Preferences::PREF_KEY_SLEEP_FADE_SECONDS)
+        return PlistValue::fromReal(times.sleepFade);
+    if (key == Preferences::PREF_KEY_START_WITH_LAST_WORLD)
+        return PlistValue::fromBoolean(prefs.getStartWithLastWorld());
+    if (key == Preferences::PREF_KEY_INFO_AT_LAUNCH)
+        return PlistValue::fromBoolean(prefs.getShowInfoAtLaunch());
+    if (key == Preferences::PREF_KEY_START_AT_LOGIN)
+        return PlistValue::fromBoolean(prefs.getStartAtLogin());
+    return PlistValue::fromString(prefs.getOutputDevice());
+}
+
 QStringList listNames(const Preferences& prefs)
 {
     QStringList names;
@@ -120,6 +160,8 @@ private slots:
     void roundTrip();
     void fadeTimesOnReading_data();
     void fadeTimesOnReading();
+    void ownSettingsRoundTrip_data();
+    void ownSettingsRoundTrip();
     void exportChoicesOnReading_data();
     void exportChoicesOnReading();
     void exportChoicesRoundTrip();
@@ -186,6 +228,10 @@ void TestPreferences::defaultsAndSavingThem()
     QVERIFY(prefs.getLastWorldAlias().isNull());
     QCOMPARE(prefs.getNumKnownWorlds(), 0);
     QVERIFY(!prefs.getKnownWorldsNeedSorting());
+    QVERIFY(prefs.getStartWithLastWorld());
+    QVERIFY(prefs.getShowInfoAtLaunch());
+    QVERIFY(!prefs.getStartAtLogin());
+    QVERIFY(prefs.getOutputDevice().isEmpty());
 
     QVERIFY(prefs.savePreferences());
     const PlistDictionary stored = readStored(m_prefsPath);
@@ -266,6 +312,65 @@ void TestPreferences::fadeTimesOnReading_data()
     QTest::newRow("sleep fade, integer") << sleep << PlistValue::fromInteger(120) << 120.0;
     QTest::newRow("sleep fade, too long") << sleep << PlistValue::fromInteger(601) << 30.0;
     QTest::newRow("sleep fade, absent") << sleep << PlistValue() << 30.0;
+}
+
+void TestPreferences::ownSettingsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<PlistValue>("value");     // what the setter is given
+    QTest::addColumn<PlistValue>("expected");  // what is read back
+    QTest::addColumn<PlistValue>("stored");    // what the file holds: None, no key
+    const QByteArray in = Preferences::PREF_KEY_WORLD_FADE_IN_SECONDS;
+    const QByteArray out = Preferences::PREF_KEY_WORLD_FADE_OUT_SECONDS;
+    const QByteArray sleep = Preferences::PREF_KEY_SLEEP_FADE_SECONDS;
+    const QByteArray device = Preferences::PREF_KEY_OUTPUT_DEVICE;
+    const PlistValue yes = PlistValue::fromBoolean(true);
+    const PlistValue no = PlistValue::fromBoolean(false);
+    auto real = [](double v) { return PlistValue::fromReal(v); };
+    auto text = [](const QString& v) { return PlistValue::fromString(v); };
+    QTest::newRow("fade in") << in << real(4.5) << real(4.5) << real(4.5);
+    QTest::newRow("fade in, none") << in << real(0.0) << real(0.0) << real(0.0);
+    QTest::newRow("fade in, held at the longest") << in << real(90.0) << real(60.0) << real(60.0);
+    QTest::newRow("fade in, held at none") << in << real(-3.0) << real(0.0) << real(0.0);
+    QTest::newRow("fade out") << out << real(7.25) << real(7.25) << real(7.25);
+    QTest::newRow("sleep fade") << sleep << real(300.0) << real(300.0) << real(300.0);
+    QTest::newRow("sleep fade, held at the longest") << sleep << real(900.0) << real(600.0) << real(600.0);
+    QTest::newRow("start with the last world, off")
+        << QByteArray(Preferences::PREF_KEY_START_WITH_LAST_WORLD) << no << no << no;
+    QTest::newRow("start with the last world, on")
+        << QByteArray(Preferences::PREF_KEY_START_WITH_LAST_WORLD) << yes << yes << yes;
+    QTest::newRow("info window at launch, off") << QByteArray(Preferences::PREF_KEY_INFO_AT_LAUNCH) << no << no << no;
+    QTest::newRow("start at login, on") << QByteArray(Preferences::PREF_KEY_START_AT_LOGIN) << yes << yes << yes;
+    QTest::newRow("start at login, off") << QByteArray(Preferences::PREF_KEY_START_AT_LOGIN) << no << no << no;
+    const QString name = QStringLiteral("Built-in Audio Analog Stereo \u00e9 \"2\"");
+    QTest::newRow("a device") << device << text(name) << text(name) << text(name);
+    QTest::newRow("the default device") << device << text(QString()) << text(QString()) << PlistValue();
+    QTest::newRow("a device name too long")
+        << device << text(QString(Preferences::MAX_OUTPUT_DEVICE_NAME + 1, QLatin1Char('x'))) << text(QString())
+        << PlistValue();
+}
+
+void TestPreferences::ownSettingsRoundTrip()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(PlistValue, value);
+    QFETCH(PlistValue, expected);
+    QFETCH(PlistValue, stored);
+    {
+        Preferences prefs(m_prefsPath);
+        prefs.loadPreferences();
+        // From something else than what is set, so that a setter that stores nothing shows.
+        setOwnSetting(prefs, key, key == Preferences::PREF_KEY_OUTPUT_DEVICE ? PlistValue::fromString(QStringLiteral("x"))
+                                  : value.isBoolean()                          ? PlistValue::fromBoolean(!value.toBoolean())
+                                                                               : PlistValue::fromReal(1.5));
+        setOwnSetting(prefs, key, value);
+        QCOMPARE(ownSetting(prefs, key), expected);
+        QVERIFY(prefs.savePreferences());
+    }
+    QCOMPARE(readStored(m_prefsPath).value(QString::fromLatin1(key)), stored);
+    Preferences reread(m_prefsPath);
+    reread.loadPreferences();
+    QCOMPARE(ownSetting(reread, key), expected);
 }
 
 void TestPreferences::exportChoicesOnReading_data()
