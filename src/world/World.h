@@ -73,6 +73,9 @@ struct MovieSlot {
     // The output frame a pending entry begins at where its rule fixes one (a play after the end
     // of the last, a loop after the loop it follows); -1: at scheduledTime on the output clock.
     qint64 startFrame = -1;
+    // Made by a save that gave the sound another file while this entry's movie was under way:
+    // the movie of the saved file, which takes the entry's place at its next start.
+    std::unique_ptr<SoundMovie> successor;
 
     MovieSlot();
     MovieSlot(MovieSlot&&) noexcept;
@@ -323,6 +326,16 @@ private:
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
     PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
+    // doSaveAs once the world holds none of the target's files it must let go of.
+    SaveResult saveToPackage(const FileRef& directory, const QString& packageName);
+    // After a successful save into `package`: the world as reading the package back would give
+    // it (new item IDs in the same rows, the package's files, not modified, the package
+    // reported), taken in without stopping what plays. False, with nothing changed, when the
+    // package does not hold what the world names; it must then be read back.
+    bool takeSavedPackage(const FileRef& package);
+    // The entries of the sound that play the file it had before the save: the saved file's
+    // movie takes their place now where they are not under way, else at their next start.
+    void followSavedSoundFile(quint32 itemID, bool isLoopSound);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.
     Status savePackageContents(const FileRef& directory, const FileRef& replacedPackage);
@@ -390,6 +403,14 @@ private:
     RefusedSounds refusedSounds;
     // The files the last package written left out (see SaveResult::filesLeftOut).
     QStringList filesLeftOutOfSave;
+    // The names the last package written stores for the picture and for each row of the sound
+    // tables, in order.
+    struct SavedNames {
+        QString picture;
+        QStringList loopSounds;
+        QStringList environmentSounds;
+    };
+    SavedNames savedNames;
     LoadedPackageListener* loadedPackageListener = nullptr;
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set

@@ -289,6 +289,11 @@ double World::loopPeakGain(const MovieSlot& slot) const
 // for a loop, its cross-fade.
 void World::prepareEntryStart(MovieSlot& slot)
 {
+    // The file a save gave the sound is heard from its next start on.
+    if (slot.successor) {
+        slot.movie = std::move(slot.successor);
+        slot.duration = double(slot.movie->duration()) / double(slot.movie->timeScale());
+    }
     refreshVolume(slot);
     slot.movie->setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
     slot.movie->goToBeginning();
