@@ -1,5 +1,6 @@
 // Saving: a complete new package is written beside the old one and only then put in its place;
-// afterwards the world is reloaded from what was written.
+// afterwards the world is what was written (see World::takeSavedPackage), and what plays goes
+// on.
 //
 // Putting it in place: the new package is written under a working name that is not a package
 // name (".<package>.save-<host>-<pid>-N.vellisca.partial", so that a later run can tell whose it
