@@ -107,6 +107,9 @@ public:
     // Starts are armed at their output frames this long before they fall due (beyond the
     // output's block): the next tick finds them armed even when it comes 250 ms late.
     static constexpr double ARMING_LEAD_SECONDS = MOVIES_TASK_INTERVAL + 0.3;
+    // A save holds the event loop while it writes and syncs the package: the starts due this
+    // soon are armed before, so that a slow disk delays none of them.
+    static constexpr double SAVE_ARMING_LEAD_SECONDS = 5.0;
     // Loading a package's sounds, all of them together, gives up after this.
     static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
@@ -367,7 +370,7 @@ private:
     void refreshVolume(MovieSlot& slot);
     LoopTail loopTailOf(qint32 entry) const;
     qint64 loopRunRepeats(const MovieSlot& slot) const;
-    void armDueStarts(double now);
+    void armDueStarts(double now, double leadSeconds = ARMING_LEAD_SECONDS);
     void armEntry(MovieSlot& slot, qint64 frame);
 
     double volume = 1.0;

@@ -18,6 +18,7 @@
 
 #include "world/World.h"
 
+#include "platform/EventClock.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
@@ -363,6 +364,8 @@ SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
 SaveResult World::saveToPackage(const FileRef& directory, const QString& packageName)
 {
     const bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        armDueStarts(currentEventTime(), SAVE_ARMING_LEAD_SECONDS);
     bool filesReleased = false;
     const auto releaseFiles = [this, &filesReleased] {
         stop();
