@@ -174,12 +174,17 @@ void World::followSavedSoundFile(quint32 itemID, bool isLoopSound)
         if (makeSoundMovie(isLoopSound, itemID, &movie) != status::kOK)
             continue;
         const SoundMovie& current = *slot.movie;
-        if (current.rate() != 0 || current.isArmed() || current.isDone()) {
+        if (current.rate() != 0 || current.isDone()) {
             slot.successor = std::move(movie);
             continue;
         }
+        // A start armed at its frame has not begun: the saved file's movie takes it over.
+        const bool armed = current.isArmed();
+        const qint64 frame = armed ? current.startFrame() : -1;
         slot.successor.reset();
         slot.movie = std::move(movie);
         slot.duration = double(slot.movie->duration()) / double(slot.movie->timeScale());
+        if (armed)
+            armEntry(slot, frame);
     }
 }

@@ -90,6 +90,7 @@ private slots:
     void savesChangeNothingHeard();
     void aSaveGivesWhatTheReadBackGives_data();
     void aSaveGivesWhatTheReadBackGives();
+    void aCopiedInSoundChangesAtItsNextStart_data();
     void aCopiedInSoundChangesAtItsNextStart();
 
 private:
@@ -302,10 +303,23 @@ void TestSaveWhilePlaying::aSaveGivesWhatTheReadBackGives()
     }
 }
 
+void TestSaveWhilePlaying::aCopiedInSoundChangesAtItsNextStart_data()
+{
+    QTest::addColumn<int>("ticksBeforeSave");
+    QTest::addColumn<bool>("duringAPlay");
+    // The first play begins a second in: the save comes in its middle, or just before it, when
+    // that start is already armed.
+    QTest::newRow("during a play") << 23 << true;
+    QTest::newRow("before a play") << 10 << false;
+}
+
 // A sound whose file was outside the package, and changed where it was since the world loaded
-// it: the play under way at the save ends as it was loaded, the next play is the package's copy.
+// it: a play under way at the save ends as it was loaded, every start after the save, armed or
+// not, is the package's copy.
 void TestSaveWhilePlaying::aCopiedInSoundChangesAtItsNextStart()
 {
+    QFETCH(int, ticksBeforeSave);
+    QFETCH(bool, duringAPlay);
     const QString package = path(QStringLiteral("Tone.vellisca"));
     const QString outside = path(QStringLiteral("outside/hum.wav"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("outside"))));
@@ -328,9 +342,8 @@ void TestSaveWhilePlaying::aCopiedInSoundChangesAtItsNextStart()
     world.setEnvironmentSoundMinInterval(hum, 1);
     world.setEnvironmentSoundMaxInterval(hum, 1);
     world.start();
-    // The first play begins a second in; at its middle the file changes where it is (the same
-    // file, new samples) and the world is saved.
-    playback.ticks(world, 23);
+    // The file changes where it is (the same file, new samples), and the world is saved.
+    playback.ticks(world, ticksBeforeSave);
     const qint64 savedAt = playback.output().size() / 2;
     const quint64 inode = refOf(outside).inode();
     {
@@ -359,11 +372,12 @@ void TestSaveWhilePlaying::aCopiedInSoundChangesAtItsNextStart()
             plays.last().second = f + 1;
     }
     QVERIFY2(plays.size() >= 2, qPrintable(QString::number(plays.size())));
-    QVERIFY(plays[0].first < savedAt && plays[0].second > savedAt);
+    QCOMPARE(plays[0].first < savedAt && plays[0].second > savedAt, duringAPlay);
     QVERIFY(std::abs(plays[0].second - plays[0].first - kRate) <= kRate / 100);
     // Away from the glides at its ends, each play holds its level.
     const qint64 edge = kRate / 50;
-    QVERIFY2(std::fabs(rmsOf(heard, plays[0].first + edge, plays[0].second - edge) - loaded) < loaded * 0.01,
+    const double first = duringAPlay ? loaded : saved;
+    QVERIFY2(std::fabs(rmsOf(heard, plays[0].first + edge, plays[0].second - edge) - first) < first * 0.01,
              qPrintable(QString::number(rmsOf(heard, plays[0].first + edge, plays[0].second - edge))));
     QVERIFY2(std::fabs(rmsOf(heard, plays[1].first + edge, plays[1].second - edge) - saved) < saved * 0.01,
              qPrintable(QString::number(rmsOf(heard, plays[1].first + edge, plays[1].second - edge))));
