@@ -329,7 +329,8 @@ private:
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
     PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
-    // doSaveAs once the world holds none of the target's files it must let go of.
+    // What doSave and doSaveAs share: the package written and put in place while the playback
+    // goes on, then taken in (takeSavedPackage) or, where that cannot be, read back.
     SaveResult saveToPackage(const FileRef& directory, const QString& packageName);
     // After a successful save into `package`: the world as reading the package back would give
     // it (new item IDs in the same rows, the package's files, not modified, the package

@@ -6,6 +6,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
+#include "platform/FileIO.h"
 #include "world/World.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ private slots:
     void savesChangeNothingHeard();
     void aSaveGivesWhatTheReadBackGives_data();
     void aSaveGivesWhatTheReadBackGives();
+    void withoutAnExchangeTheFilesAreLetGoFirst();
     void aCopiedInSoundChangesAtItsNextStart_data();
     void aCopiedInSoundChangesAtItsNextStart();
 
@@ -301,6 +303,42 @@ void TestSaveWhilePlaying::aSaveGivesWhatTheReadBackGives()
         }
         world.stop();
     }
+}
+
+// Where the file system cannot exchange, the old package's content is deleted in place: the
+// world has let go of its files by then (a file in use may not be deletable), and plays again
+// from the package read back.
+void TestSaveWhilePlaying::withoutAnExchangeTheFilesAreLetGoFirst()
+{
+    const QString package = path(QStringLiteral("Busy.vellisca"));
+    QVERIFY(writeBusyPackage(package));
+    worldtest::VirtualPlayback playback(kRate);
+    World world;
+    QCOMPARE(world.loadFromPackage(refOf(package)), status::kOK);
+    world.start();
+    playback.ticks(world, 20);
+    world.setAuthor(QStringLiteral("Moved in"));
+    bool exchangeRefused = false;
+    QList<qint32> moviesAtDeletes;
+    fileio::setFaultHook([&](const char* operation) {
+        if (qstrcmp(operation, fileio::op::kExchange) == 0) {
+            exchangeRefused = true;
+            return status::kParamError;
+        }
+        if (exchangeRefused && qstrcmp(operation, fileio::op::kDelete) == 0)
+            moviesAtDeletes << world.getNumMovies() + (world.isPlaying() ? 1000 : 0);
+        return status::kOK;
+    });
+    const SaveResult saved = world.doSave();
+    fileio::setFaultHook(nullptr);
+    QVERIFY(saved.succeeded());
+    QVERIFY(!moviesAtDeletes.isEmpty());
+    QCOMPARE(moviesAtDeletes, QList<qint32>(moviesAtDeletes.size(), 0));
+    QVERIFY(world.isPlaying());
+    QVERIFY(world.getNumMovies() > 0);
+    QCOMPARE(readPlist(package + QStringLiteral("/data.plist")).value(QLatin1String(World::AUTHOR_KEY)).toString(),
+             QStringLiteral("Moved in"));
+    world.stop();
 }
 
 void TestSaveWhilePlaying::aCopiedInSoundChangesAtItsNextStart_data()
