@@ -5,6 +5,7 @@
 
 #include "world/World.h"
 
+#include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 #include "platform/FileAlias.h"
 #include "platform/FileIO.h"
@@ -126,6 +127,17 @@ bool World::takeSavedPackage(const FileRef& package)
             reported[it->second] = count;
     }
     reportedScheduleCounts = std::move(reported);
+
+    // The files the sounds have now where they are new (copies), decoded side by side first.
+    QStringList newFiles;
+    for (const std::vector<SavedRow>& table : rows) {
+        for (const SavedRow& row : table) {
+            FileRef file;
+            if (!row.missing && !row.fileKept && row.alias.resolve(&file) == status::kOK)
+                newFiles << file.path();
+        }
+    }
+    const AudioEngine::Batch decoded(newFiles, SOUND_LOADING_DEADLINE);
 
     refusedSounds = RefusedSounds();
     for (int t = 0; t < 2; ++t) {
