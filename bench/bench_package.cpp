@@ -3,10 +3,11 @@
 //
 //   load_100_sounds_s   seconds to load the package, every sound opened as a movie; target < 0.2
 //   save_vs_cp_ratio    the time to save the world over its old package (Save: the new package
-//                       written and put in place, then the reload from it), divided by the time
-//                       of `cp -r` of the same package, the two taking turns; target < 0.7
+//                       written and put in place, then taken in as the world), divided by the
+//                       time of `cp -r` of the same package, the two taking turns; target < 0.7
 //
-// Also shown: how the save divides into writing (up to its last file operation) and reloading.
+// Also shown: how the save divides into writing (up to its last file operation) and what
+// follows it (save_reload_s: taking the saved package in, which reads no sound again).
 // The median of several runs each. Before every load the engine has let go of the sounds of the
 // previous one, as the ticks of a playing application make it do.
 

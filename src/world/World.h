@@ -73,6 +73,9 @@ struct MovieSlot {
     // The output frame a pending entry begins at where its rule fixes one (a play after the end
     // of the last, a loop after the loop it follows); -1: at scheduledTime on the output clock.
     qint64 startFrame = -1;
+    // Made by a save that gave the sound another file while this entry's movie was under way:
+    // the movie of the saved file, which takes the entry's place at its next start.
+    std::unique_ptr<SoundMovie> successor;
 
     MovieSlot();
     MovieSlot(MovieSlot&&) noexcept;
@@ -106,6 +109,9 @@ public:
     static constexpr double ARMING_LEAD_SECONDS = MOVIES_TASK_INTERVAL + 0.3;
     // The playback timer sleeps at most this long between ticks, also when nothing is due.
     static constexpr double MOVIES_TASK_LONGEST_SLEEP = 1.0;
+    // A save holds the event loop while it writes and syncs the package: the starts due this
+    // soon are armed before, so that a slow disk delays none of them.
+    static constexpr double SAVE_ARMING_LEAD_SECONDS = 5.0;
     // Loading a package's sounds, all of them together, gives up after this.
     static constexpr double SOUND_LOADING_DEADLINE = 10.0;
 
@@ -336,6 +342,17 @@ private:
     void readStoredSoundSettings(quint32 soundID, const PlistValue& element, bool isLoopSound);
     PlistDictionary storedSoundSettings(qint32 index, bool isLoopSound) const;
     Status saveToTempUniqueNamePackage(const FileRef& parent, FileRef* package);
+    // What doSave and doSaveAs share: the package written and put in place while the playback
+    // goes on, then taken in (takeSavedPackage) or, where that cannot be, read back.
+    SaveResult saveToPackage(const FileRef& directory, const QString& packageName);
+    // After a successful save into `package`: the world as reading the package back would give
+    // it (new item IDs in the same rows, the package's files, not modified, the package
+    // reported), taken in without stopping what plays. False, with nothing changed, when the
+    // package does not hold what the world names; it must then be read back.
+    bool takeSavedPackage(const FileRef& package);
+    // The entries of the sound that play the file it had before the save: the saved file's
+    // movie takes their place now where they are not under way, else at their next start.
+    void followSavedSoundFile(quint32 itemID, bool isLoopSound);
     // The same, writing a package that is to replace replacedPackage: files of that package
     // are linked into the new one instead of copied.
     Status savePackageContents(const FileRef& directory, const FileRef& replacedPackage);
@@ -367,7 +384,7 @@ private:
     void refreshVolume(MovieSlot& slot);
     LoopTail loopTailOf(qint32 entry) const;
     qint64 loopRunRepeats(const MovieSlot& slot) const;
-    void armDueStarts(double now);
+    void armDueStarts(double now, double leadSeconds = ARMING_LEAD_SECONDS);
     void armEntry(MovieSlot& slot, qint64 frame);
     void wakeMoviesTask();
 
@@ -404,6 +421,14 @@ private:
     RefusedSounds refusedSounds;
     // The files the last package written left out (see SaveResult::filesLeftOut).
     QStringList filesLeftOutOfSave;
+    // The names the last package written stores for the picture and for each row of the sound
+    // tables, in order.
+    struct SavedNames {
+        QString picture;
+        QStringList loopSounds;
+        QStringList environmentSounds;
+    };
+    SavedNames savedNames;
     LoadedPackageListener* loadedPackageListener = nullptr;
     FileAlias pictureFileAlias;
     fileio::File pictureForkRef;  // the picture file, held open for reading while it is set

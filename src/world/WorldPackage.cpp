@@ -486,6 +486,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
     // The first failure stops the copying; the arrays are still entered so that the dictionary
     // stays whole.
     filesLeftOutOfSave.clear();
+    savedNames = SavedNames();
     FileRef ownPackage;
     if (packageAlias.isNull() || packageAlias.resolve(&ownPackage) != status::kOK)
         ownPackage = FileRef();
@@ -494,8 +495,10 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
         QString storedName;
         err = putFileIntoPackage(pictureFileAlias, ownPackage, directory, replacedPackage, &storedName,
                                  &filesLeftOutOfSave);
-        if (err == status::kOK)
+        if (err == status::kOK) {
             root.insert(key(PICTURE_FILENAME_KEY), PlistValue::fromString(storedName));
+            savedNames.picture = storedName;
+        }
     }
 
     for (const SoundTable& table : kSoundTables) {
@@ -504,6 +507,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
             err = fileio::createDirectory(directory, QLatin1String(table.folderName), &folder);
         const qint32 count = table.isLoopSound ? numLoopSounds : numEnvironmentSounds;
         PlistArray entries;
+        QStringList& names = table.isLoopSound ? savedNames.loopSounds : savedNames.environmentSounds;
         for (qint32 i = 0; i < count && err == status::kOK; ++i) {
             const std::optional<MissingSound>& missing =
                 table.isLoopSound ? loopSoundsMissing[size_t(i)] : environmentSoundsMissing[size_t(i)];
@@ -511,6 +515,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
                 PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
                 entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(missing->fileName));
                 entries.append(PlistValue::fromDictionary(std::move(entry)));
+                names.append(missing->fileName);
                 copyMissingSoundFile(*missing, ownPackage, folder, replacedPackage);
                 continue;
             }
@@ -522,6 +527,7 @@ Status World::savePackageContents(const FileRef& directory, const FileRef& repla
             PlistDictionary entry = storedSoundSettings(i, table.isLoopSound);
             entry.insert(key(SOUND_FILENAME_KEY), PlistValue::fromString(storedName));
             entries.append(PlistValue::fromDictionary(std::move(entry)));
+            names.append(storedName);
         }
         root.insert(key(table.arrayKey), PlistValue::fromArray(std::move(entries)));
     }

@@ -290,6 +290,11 @@ double World::loopPeakGain(const MovieSlot& slot) const
 // for a loop, its cross-fade.
 void World::prepareEntryStart(MovieSlot& slot)
 {
+    // The file a save gave the sound is heard from its next start on.
+    if (slot.successor) {
+        slot.movie = std::move(slot.successor);
+        slot.duration = double(slot.movie->duration()) / double(slot.movie->timeScale());
+    }
     refreshVolume(slot);
     slot.movie->setRepeats(slot.isLoopSound ? loopRunRepeats(slot) : 0);
     slot.movie->goToBeginning();
@@ -365,14 +370,14 @@ void World::armEntry(MovieSlot& slot, qint64 frame)
 // Every start that can fall due before the next tick, even a late one, is armed now at its
 // exact output frame. What was meant for now or earlier without a frame of its own starts at
 // once; a frame the output has already passed starts at once too, and the mixer counts it late.
-void World::armDueStarts(double now)
+void World::armDueStarts(double now, double leadSeconds)
 {
     const qint32 rate = AudioEngine::sampleRate();
     const qint64 earliest = earliestStartFrame();
-    const qint64 horizon = earliest + std::llround(ARMING_LEAD_SECONDS * rate) + outputBlockFrames();
+    const qint64 horizon = earliest + std::llround(leadSeconds * rate) + outputBlockFrames();
     // A tail that is not armed yet, or has just begun, may not begin where it was planned to:
     // its follower waits for the mixer's word on it, unless the next tick could come too late.
-    const qint64 urgent = earliest + std::llround(ARMING_LEAD_SECONDS * rate);
+    const qint64 urgent = earliest + std::llround(leadSeconds * rate);
     auto pending = [](const MovieSlot& slot) {
         const SoundMovie& movie = *slot.movie;
         return slot.scheduledTime > 0.0 && movie.rate() == 0 && !movie.isArmed() && !movie.isDone();

@@ -1,5 +1,6 @@
 // Saving: a complete new package is written beside the old one and only then put in its place;
-// afterwards the world is reloaded from what was written.
+// afterwards the world is what was written (see World::takeSavedPackage), and what plays goes
+// on.
 //
 // Putting it in place: the new package is written under a working name that is not a package
 // name (".<package>.save-<host>-<pid>-N.vellisca.partial", so that a later run can tell whose it
@@ -17,6 +18,7 @@
 
 #include "world/World.h"
 
+#include "platform/EventClock.h"
 #include "platform/FileAlias.h"
 #include "platform/FileRef.h"
 #include "platform/LocalizedStrings.h"
@@ -30,6 +32,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -228,8 +231,12 @@ SaveResult moveIntoExistingFolder(const FileRef& existing, const FileRef& temp)
 }
 
 // Puts the complete, synced temporary package in place of the existing item `name` of `parent`.
+// Without an exchange the old folder's content is deleted in place: `releaseFiles` runs first,
+// so that no file of it is held open (where a file in use cannot be deleted, on a network
+// volume, the save would fail).
 SaveResult replaceWithTempPackage(const FileRef& parent, const QString& name, const FileRef& existing,
-                                  const FileRef& temp, bool existingIsDirectory)
+                                  const FileRef& temp, bool existingIsDirectory,
+                                  const std::function<void()>& releaseFiles)
 {
     const QString tempName = temp.name();
     Status err = fileio::exchange(existing, temp);
@@ -245,8 +252,10 @@ SaveResult replaceWithTempPackage(const FileRef& parent, const QString& name, co
         return {err};
     }
 
-    if (existingIsDirectory)
+    if (existingIsDirectory) {
+        releaseFiles();
         return moveIntoExistingFolder(existing, temp);
+    }
 
     err = fileio::remove(existing);
     if (err != status::kOK) {
@@ -326,27 +335,44 @@ SaveResult World::doSave()
     if (err != status::kOK)
         return {err};
 
-    const bool wasPlaying = isPlaying();
-    stop();
     if (gSoundPreviewControl)
         gSoundPreviewControl->killSound();
-    // From here the world holds no file of the package open.
-    disposeAllMovies();
-    closePictureFork();
-
-    const SaveResult saved = doSaveAs(info.parent, info.name);
-    if (!saved.succeeded())
-        return saved;
-    start();
-    if (!wasPlaying)
+    // The playback goes on while the package is written and exchanged: the movies keep the
+    // files they opened, which outlive their names.
+    const SaveResult saved = saveToPackage(info.parent, info.name);
+    if (!saved.succeeded()) {
+        // As after any failed save of the package: stopped, holding none of its files, until
+        // the next start.
         stop();
+        disposeAllMovies();
+        closePictureFork();
+        return saved;
+    }
     modified = false;
     return saved;
 }
 
 SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
 {
+    FileRef existing, current;
+    if (numMovies > 0 && FSMakeFSRefCFString(directory, packageName, &existing) == status::kOK &&
+        !packageAlias.isNull() && packageAlias.resolve(&current) == status::kOK && compareFileRefs(current, existing) == 0)
+        return doSave();
+    return saveToPackage(directory, packageName);
+}
+
+SaveResult World::saveToPackage(const FileRef& directory, const QString& packageName)
+{
     const bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        armDueStarts(currentEventTime(), SAVE_ARMING_LEAD_SECONDS);
+    bool filesReleased = false;
+    const auto releaseFiles = [this, &filesReleased] {
+        stop();
+        disposeAllMovies();
+        closePictureFork();
+        filesReleased = true;
+    };
 
     FileRef existing;
     Status err = FSMakeFSRefCFString(directory, packageName, &existing);
@@ -365,12 +391,6 @@ SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
     } else if (err != status::kOK) {
         return {err};
     } else {
-        if (numMovies > 0) {
-            FileRef current;
-            if (!packageAlias.isNull() && packageAlias.resolve(&current) == status::kOK &&
-                compareFileRefs(current, existing) == 0)
-                return doSave();
-        }
         FileRef temp;
         err = saveToTempUniqueNamePackage(directory, &temp, existing, stemOf(packageName));
         if (err != status::kOK)
@@ -381,19 +401,23 @@ SaveResult World::doSaveAs(const FileRef& directory, const QString& packageName)
             FSDeleteContainer(temp);
             return {err};
         }
-        const SaveResult replaced = replaceWithTempPackage(directory, packageName, existing, temp, info.isDirectory);
+        const SaveResult replaced =
+            replaceWithTempPackage(directory, packageName, existing, temp, info.isDirectory, releaseFiles);
         if (!replaced.succeeded())
             return replaced;
     }
 
     SaveResult result;
     result.filesLeftOut = filesLeftOutOfSave;
-    packageAlias = FileAlias();
     FileRef saved;
     FSMakeFSRefCFString(directory, packageName, &saved);
-    loadFromPackage(saved);
-    if (wasPlaying)
-        start();
+    if (filesReleased || !takeSavedPackage(saved)) {
+        // Read back, as the world could not simply go on: it starts again if it played.
+        packageAlias = FileAlias();
+        loadFromPackage(saved);
+        if (wasPlaying)
+            start();
+    }
     return result;
 }
 

@@ -302,6 +302,22 @@ void TestWorldSaving::saveTheCurrentPackageWhilePlaying()
     playback.ticks(world, 20);
     world.setAuthor(QStringLiteral("Written while playing"));
     const QStringList content = contentOf(world);
+    struct Entry {
+        const SoundMovie* movie;
+        double scheduledTime;
+        qint64 startFrame;
+        bool underWay;
+    };
+    const auto entries = [&world] {
+        QList<Entry> list;
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            list.append({slot.movie.get(), slot.scheduledTime, slot.startFrame,
+                         slot.movie->rate() != 0 || slot.movie->isArmed()});
+        }
+        return list;
+    };
+    const QList<Entry> before = entries();
 
     worldtest::StderrCapture capture;
     QCOMPARE(world.doSave().status, status::kOK);
@@ -312,20 +328,28 @@ void TestWorldSaving::saveTheCurrentPackageWhilePlaying()
     QCOMPARE(readPlist(path(kTarget + QStringLiteral("/data.plist"))).value(QLatin1String(World::AUTHOR_KEY)).toString(),
              QStringLiteral("Written while playing"));
 
-    // The loop chain starts over: its first sound now, without fading in.
-    int startingNow = 0;
+    // The playback goes on: every entry keeps its time and frame, and what is under way plays on
+    // in its own movie; the sounds are the package's.
+    const QList<Entry> after = entries();
+    QCOMPARE(after.size(), before.size());
+    bool underWay = false;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].scheduledTime, before[i].scheduledTime);
+        QCOMPARE(after[i].startFrame, before[i].startFrame);
+        QCOMPARE(after[i].underWay, before[i].underWay);
+        if (before[i].underWay) {
+            QCOMPARE(after[i].movie, before[i].movie);
+            underWay = true;
+        }
+    }
+    QVERIFY(underWay);
     for (qint32 i = 0; i < world.getNumMovies(); ++i) {
         const MovieSlot& slot = world.getMovieSlot(i);
         FileRef file;
         const FileAlias alias = slot.isLoopSound ? world.getLoopSound(slot.itemID) : world.getEnvironmentSound(slot.itemID);
         QCOMPARE(alias.resolve(&file), status::kOK);
         QVERIFY2(file.path().startsWith(path(kTarget) + QLatin1Char('/')), qPrintable(file.path()));
-        if (slot.isLoopSound && slot.scheduledTime == playback.now()) {
-            QVERIFY(slot.skipFadeIn);
-            ++startingNow;
-        }
     }
-    QCOMPARE(startingNow, 1);
     playback.ticks(world, 30);
     QVERIFY2(!capture.text().contains(QLatin1String("***")), qPrintable(capture.text()));
     QVERIFY(tempItemsIn(m_dir->path()).isEmpty());
