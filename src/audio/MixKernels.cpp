@@ -28,6 +28,123 @@ __attribute__((target_clones("avx2", "default"))) void addRamp(float* __restrict
     }
 }
 
+// The held forms other than stereo float. Each sample is widened exactly as Frames::stereoAt
+// widens it, then scaled and added as addScaled and addRamp do: the sums are the same, bit for
+// bit, as over the stereo float frames that the held ones came from.
+namespace {
+
+inline float widen(float x) { return x; }
+inline float widen(qint16 x) { return float(x) * kInt16Scale; }
+
+template <typename T>
+inline void addScaledMono(float* __restrict out, const T* __restrict in, qint64 frames, float gain)
+{
+    for (qint64 f = 0; f < frames; ++f) {
+        const float x = widen(in[f]) * gain;
+        out[2 * f] += x;
+        out[2 * f + 1] += x;
+    }
+}
+
+template <typename T>
+inline void addRampMono(float* __restrict out, const T* __restrict in, qint64 frames, float from, float delta,
+                        float invSteps, qint32 firstStep)
+{
+    for (qint64 f = 0; f < frames; ++f) {
+        const float g = from + delta * (float(qint32(firstStep + f + 1)) * invSteps);
+        const float x = widen(in[f]) * g;
+        out[2 * f] += x;
+        out[2 * f + 1] += x;
+    }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void addScaledInt16(float* __restrict out, const qint16* __restrict in,
+                                                                      qint64 frames, float gain)
+{
+    const qint64 samples = frames * 2;
+    for (qint64 i = 0; i < samples; ++i)
+        out[i] += widen(in[i]) * gain;
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __restrict out, const qint16* __restrict in,
+                                                                    qint64 frames, float from, float delta,
+                                                                    float invSteps, qint32 firstStep)
+{
+    for (qint64 f = 0; f < frames; ++f) {
+        const float g = from + delta * (float(qint32(firstStep + f + 1)) * invSteps);
+        out[2 * f] += widen(in[2 * f]) * g;
+        out[2 * f + 1] += widen(in[2 * f + 1]) * g;
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void addScaledInt16Mono(float* __restrict out,
+                                                                          const qint16* __restrict in, qint64 frames,
+                                                                          float gain)
+{
+    addScaledMono(out, in, frames, gain);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addScaledFloatMono(float* __restrict out,
+                                                                          const float* __restrict in, qint64 frames,
+                                                                          float gain)
+{
+    addScaledMono(out, in, frames, gain);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampInt16Mono(float* __restrict out,
+                                                                        const qint16* __restrict in, qint64 frames,
+                                                                        float from, float delta, float invSteps,
+                                                                        qint32 firstStep)
+{
+    addRampMono(out, in, frames, from, delta, invSteps, firstStep);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampFloatMono(float* __restrict out,
+                                                                        const float* __restrict in, qint64 frames,
+                                                                        float from, float delta, float invSteps,
+                                                                        qint32 firstStep)
+{
+    addRampMono(out, in, frames, from, delta, invSteps, firstStep);
+}
+
+void addScaled(float* out, const Frames& in, qint64 frames, float gain)
+{
+    switch (in.form) {
+    case SampleForm::FloatStereo:
+        addScaled(out, static_cast<const float*>(in.data), frames, gain);
+        return;
+    case SampleForm::FloatMono:
+        addScaledFloatMono(out, static_cast<const float*>(in.data), frames, gain);
+        return;
+    case SampleForm::Int16Stereo:
+        addScaledInt16(out, static_cast<const qint16*>(in.data), frames, gain);
+        return;
+    case SampleForm::Int16Mono:
+        addScaledInt16Mono(out, static_cast<const qint16*>(in.data), frames, gain);
+        return;
+    }
+}
+
+void addRamp(float* out, const Frames& in, qint64 frames, float from, float delta, float invSteps, qint32 firstStep)
+{
+    switch (in.form) {
+    case SampleForm::FloatStereo:
+        addRamp(out, static_cast<const float*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::FloatMono:
+        addRampFloatMono(out, static_cast<const float*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::Int16Stereo:
+        addRampInt16(out, static_cast<const qint16*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::Int16Mono:
+        addRampInt16Mono(out, static_cast<const qint16*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    }
+}
+
 float peakAbs(const float* samples, qint64 count)
 {
     qint64 i = 0;

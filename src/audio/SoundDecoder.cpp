@@ -152,6 +152,12 @@ SoundDecoder::~SoundDecoder()
     avformat_close_input(&m_format);
 }
 
+bool SoundDecoder::lossy() const
+{
+    const AVCodecDescriptor* descriptor = m_codec != nullptr ? avcodec_descriptor_get(m_codec->codec_id) : nullptr;
+    return descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_LOSSY) != 0;
+}
+
 void SoundDecoder::setDeadline(double secondsFromNow)
 {
     m_deadlineNs = deadlineIn(secondsFromNow);

@@ -98,6 +98,10 @@ public:
     // the codec: what decoding leaves out before the first frame handed out.
     qint64 startSkip() const { return m_startSkip; }
 
+    // Whether the codec leaves out what the ear misses (Vorbis, MP3, AAC, Opus...), as FFmpeg
+    // describes it.
+    bool lossy() const;
+
     qint64 framesRead() const { return m_out; }              // output frames handed out so far
     qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced
     bool atEnd() const;
