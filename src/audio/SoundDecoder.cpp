@@ -113,6 +113,49 @@ const AVInputFormat* containerByMagic(const QByteArray& nativePath)
     return name != nullptr ? av_find_input_format(name) : nullptr;
 }
 
+// A frame at the output's rate of one or two channels in float or 16 bits, as interleaved stereo
+// float: the resampler's own conversion (a 16-bit sample s is s / 32768, exactly) and its mix
+// of mono to both sides at full level. False, writing nothing, for any other sample format.
+bool copyPlainly(const AVFrame* frame, float* out)
+{
+    const int samples = frame->nb_samples;
+    const bool mono = frame->ch_layout.nb_channels == 1;
+    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (!mono && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && av_channel_layout_compare(&frame->ch_layout, &stereo) != 0)
+        return false;  // two channels that are not left and right: the resampler places them
+    const uint8_t* const* planes = frame->extended_data;
+    switch (frame->format) {
+    case AV_SAMPLE_FMT_FLTP:
+    case AV_SAMPLE_FMT_FLT: {
+        const bool planar = frame->format == AV_SAMPLE_FMT_FLTP && !mono;
+        const auto* left = reinterpret_cast<const float*>(planes[0]);
+        const auto* right = planar ? reinterpret_cast<const float*>(planes[1]) : left;
+        const int step = planar || mono ? 1 : 2;
+        const int second = planar || mono ? 0 : 1;
+        for (int i = 0; i < samples; ++i) {
+            out[2 * i] = left[i * step];
+            out[2 * i + 1] = right[i * step + second];
+        }
+        return true;
+    }
+    case AV_SAMPLE_FMT_S16P:
+    case AV_SAMPLE_FMT_S16: {
+        const bool planar = frame->format == AV_SAMPLE_FMT_S16P && !mono;
+        const auto* left = reinterpret_cast<const int16_t*>(planes[0]);
+        const auto* right = planar ? reinterpret_cast<const int16_t*>(planes[1]) : left;
+        const int step = planar || mono ? 1 : 2;
+        const int second = planar || mono ? 0 : 1;
+        for (int i = 0; i < samples; ++i) {
+            out[2 * i] = float(left[i * step]) * mixkernels::kInt16Scale;
+            out[2 * i + 1] = float(right[i * step + second]) * mixkernels::kInt16Scale;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 SoundDecoder::SoundDecoder(int outputRate)
@@ -385,6 +428,16 @@ bool SoundDecoder::convert(const AVFrame* frame)
     if (m_sourceRate == 0) {
         m_sourceRate = rate;
         m_sourceChannels = channels;
+    }
+    if (rate == m_outputRate && channels <= 2 && copyPlainly(frame, reserveOutput(samples))) {
+        // What the resampler would give, without it: it would neither resample nor mix.
+        if (m_resampler != nullptr) {
+            swr_free(&m_resampler);
+            m_resamplerRate = 0;
+        }
+        appendOutput(samples);
+        m_sourceFrames += samples;
+        return true;
     }
     const quint64 mask = frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
     if (m_resampler == nullptr || rate != m_resamplerRate || frame->format != m_resamplerFormat ||
