@@ -37,7 +37,9 @@ Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
     , m_commands(commandCapacity)
     , m_status(std::make_unique<StatusCell[]>(kMaxVoices))
     , m_tailCapacity(std::max(stopFramesFor(sampleRate), kLongestRing))
-    , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(m_tailCapacity) * 2))
+    // Left as the system gives it: a tail's frames are written before they are mixed, and the
+    // pages of tails never used stay untouched.
+    , m_tailFrames(std::make_unique_for_overwrite<float[]>(size_t(kMaxFadingTails) * size_t(m_tailCapacity) * 2))
     , m_limiter(peakLimiter ? std::make_unique<PeakLimiter>(sampleRate) : nullptr)
 {
 }

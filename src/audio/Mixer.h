@@ -87,8 +87,10 @@ public:
     static constexpr double kStopRampSeconds = 0.005;
     static constexpr int kMaxFadingTails = 64;
 
-    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late.
-    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 8192);
+    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late. The
+    // queue holds what a world's start posts for all its sounds at once; beyond it the caller
+    // keeps the rest until there is room (see post).
+    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 2048);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
