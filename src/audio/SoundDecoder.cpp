@@ -301,6 +301,9 @@ Status SoundDecoder::openFile(const QByteArray& nativePath, double deadlineSecon
     // a WAV's samples are another codec in disguise) needs one packet: without this limit it
     // reads and probes up to 5 MB of every WAV before handing out its first packet.
     m_format->probesize = 4096;
+    // FFmpeg indexes every packet of an Ogg or MP3 stream as it reads it, up to 1 MB a stream,
+    // for seeks we never make while playing; a small index keeps every other entry once full.
+    m_format->max_index_size = 4096;
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
     if (m_packet == nullptr || m_frame == nullptr)
@@ -537,6 +540,11 @@ void SoundDecoder::flushResampler()
 
 float* SoundDecoder::reserveOutput(qint64 frames)
 {
+    // Straight into the reader's buffer when nothing decoded earlier waits before it and it has
+    // room for all the decoder may give.
+    m_writingDirect = m_direct != nullptr && available() == 0 && frames <= m_directRoom - m_directGot;
+    if (m_writingDirect)
+        return m_direct + m_directGot * 2;
     if (m_fifoStart > 0) {
         const qint64 count = available();
         std::memmove(m_fifo.data(), m_fifo.data() + m_fifoStart * 2, size_t(count) * 2 * sizeof(float));
@@ -551,6 +559,11 @@ float* SoundDecoder::reserveOutput(qint64 frames)
 
 void SoundDecoder::appendOutput(qint64 frames)
 {
+    if (m_writingDirect) {
+        mixkernels::sanitize(m_direct + m_directGot * 2, frames * 2);
+        m_directGot += frames;
+        return;
+    }
     mixkernels::sanitize(m_fifo.data() + m_fifoEnd * 2, frames * 2);
     m_fifoEnd += frames;
 }
@@ -598,7 +611,15 @@ qint64 SoundDecoder::read(float* out, qint64 frames)
         if (available() == 0) {
             if (m_eof)
                 break;
+            if (out != nullptr) {
+                m_direct = out + done * 2;
+                m_directRoom = frames - done;
+            }
             pump();
+            done += m_directGot;
+            m_direct = nullptr;
+            m_directRoom = m_directGot = 0;
+            m_writingDirect = false;
             continue;
         }
         const qint64 count = std::min(frames - done, available());
