@@ -28,19 +28,24 @@ __attribute__((target_clones("avx2", "default"))) void addRamp(float* __restrict
     }
 }
 
-// The held forms other than stereo float. Each sample is widened exactly as Frames::stereoAt
-// widens it, then scaled and added as addScaled and addRamp do: the sums are the same, bit for
-// bit, as over the stereo float frames that the held ones came from.
+// The held forms other than stereo float, with the same sums, bit for bit, as over the stereo
+// float frames that the held ones came from. A 16-bit sample's float is s * 2^-15, exactly; as a
+// power of two the scale can go into the gain instead (one multiply a sample fewer), and
+// s * (g * 2^-15) rounds to the same float as (s * 2^-15) * g for every gain above 2^-111, far
+// below the smallest step of any fade.
 namespace {
 
-inline float widen(float x) { return x; }
-inline float widen(qint16 x) { return float(x) * kInt16Scale; }
+inline float gainFor(float gain, float) { return gain; }
+inline float gainFor(float gain, qint16) { return gain * kInt16Scale; }
+inline float unscaled(float x) { return x; }
+inline float unscaled(qint16 x) { return float(x); }
 
 template <typename T>
 inline void addScaledMono(float* __restrict out, const T* __restrict in, qint64 frames, float gain)
 {
+    const float g = gainFor(gain, T());
     for (qint64 f = 0; f < frames; ++f) {
-        const float x = widen(in[f]) * gain;
+        const float x = unscaled(in[f]) * g;
         out[2 * f] += x;
         out[2 * f + 1] += x;
     }
@@ -51,8 +56,8 @@ inline void addRampMono(float* __restrict out, const T* __restrict in, qint64 fr
                         float invSteps, qint32 firstStep)
 {
     for (qint64 f = 0; f < frames; ++f) {
-        const float g = from + delta * (float(qint32(firstStep + f + 1)) * invSteps);
-        const float x = widen(in[f]) * g;
+        const float g = gainFor(from + delta * (float(qint32(firstStep + f + 1)) * invSteps), T());
+        const float x = unscaled(in[f]) * g;
         out[2 * f] += x;
         out[2 * f + 1] += x;
     }
@@ -64,8 +69,9 @@ __attribute__((target_clones("avx2", "default"))) void addScaledInt16(float* __r
                                                                       qint64 frames, float gain)
 {
     const qint64 samples = frames * 2;
+    const float g = gainFor(gain, qint16());
     for (qint64 i = 0; i < samples; ++i)
-        out[i] += widen(in[i]) * gain;
+        out[i] += unscaled(in[i]) * g;
 }
 
 __attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __restrict out, const qint16* __restrict in,
@@ -73,9 +79,9 @@ __attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __res
                                                                     float invSteps, qint32 firstStep)
 {
     for (qint64 f = 0; f < frames; ++f) {
-        const float g = from + delta * (float(qint32(firstStep + f + 1)) * invSteps);
-        out[2 * f] += widen(in[2 * f]) * g;
-        out[2 * f + 1] += widen(in[2 * f + 1]) * g;
+        const float g = gainFor(from + delta * (float(qint32(firstStep + f + 1)) * invSteps), qint16());
+        out[2 * f] += unscaled(in[2 * f]) * g;
+        out[2 * f + 1] += unscaled(in[2 * f + 1]) * g;
     }
 }
 
