@@ -28,6 +28,129 @@ __attribute__((target_clones("avx2", "default"))) void addRamp(float* __restrict
     }
 }
 
+// The held forms other than stereo float, with the same sums, bit for bit, as over the stereo
+// float frames that the held ones came from. A 16-bit sample's float is s * 2^-15, exactly; as a
+// power of two the scale can go into the gain instead (one multiply a sample fewer), and
+// s * (g * 2^-15) rounds to the same float as (s * 2^-15) * g for every gain above 2^-111, far
+// below the smallest step of any fade.
+namespace {
+
+inline float gainFor(float gain, float) { return gain; }
+inline float gainFor(float gain, qint16) { return gain * kInt16Scale; }
+inline float unscaled(float x) { return x; }
+inline float unscaled(qint16 x) { return float(x); }
+
+template <typename T>
+inline void addScaledMono(float* __restrict out, const T* __restrict in, qint64 frames, float gain)
+{
+    const float g = gainFor(gain, T());
+    for (qint64 f = 0; f < frames; ++f) {
+        const float x = unscaled(in[f]) * g;
+        out[2 * f] += x;
+        out[2 * f + 1] += x;
+    }
+}
+
+template <typename T>
+inline void addRampMono(float* __restrict out, const T* __restrict in, qint64 frames, float from, float delta,
+                        float invSteps, qint32 firstStep)
+{
+    for (qint64 f = 0; f < frames; ++f) {
+        const float g = gainFor(from + delta * (float(qint32(firstStep + f + 1)) * invSteps), T());
+        const float x = unscaled(in[f]) * g;
+        out[2 * f] += x;
+        out[2 * f + 1] += x;
+    }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void addScaledInt16(float* __restrict out, const qint16* __restrict in,
+                                                                      qint64 frames, float gain)
+{
+    const qint64 samples = frames * 2;
+    const float g = gainFor(gain, qint16());
+    for (qint64 i = 0; i < samples; ++i)
+        out[i] += unscaled(in[i]) * g;
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __restrict out, const qint16* __restrict in,
+                                                                    qint64 frames, float from, float delta,
+                                                                    float invSteps, qint32 firstStep)
+{
+    for (qint64 f = 0; f < frames; ++f) {
+        const float g = gainFor(from + delta * (float(qint32(firstStep + f + 1)) * invSteps), qint16());
+        out[2 * f] += unscaled(in[2 * f]) * g;
+        out[2 * f + 1] += unscaled(in[2 * f + 1]) * g;
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void addScaledInt16Mono(float* __restrict out,
+                                                                          const qint16* __restrict in, qint64 frames,
+                                                                          float gain)
+{
+    addScaledMono(out, in, frames, gain);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addScaledFloatMono(float* __restrict out,
+                                                                          const float* __restrict in, qint64 frames,
+                                                                          float gain)
+{
+    addScaledMono(out, in, frames, gain);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampInt16Mono(float* __restrict out,
+                                                                        const qint16* __restrict in, qint64 frames,
+                                                                        float from, float delta, float invSteps,
+                                                                        qint32 firstStep)
+{
+    addRampMono(out, in, frames, from, delta, invSteps, firstStep);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRampFloatMono(float* __restrict out,
+                                                                        const float* __restrict in, qint64 frames,
+                                                                        float from, float delta, float invSteps,
+                                                                        qint32 firstStep)
+{
+    addRampMono(out, in, frames, from, delta, invSteps, firstStep);
+}
+
+void addScaled(float* out, const Frames& in, qint64 frames, float gain)
+{
+    switch (in.form) {
+    case SampleForm::FloatStereo:
+        addScaled(out, static_cast<const float*>(in.data), frames, gain);
+        return;
+    case SampleForm::FloatMono:
+        addScaledFloatMono(out, static_cast<const float*>(in.data), frames, gain);
+        return;
+    case SampleForm::Int16Stereo:
+        addScaledInt16(out, static_cast<const qint16*>(in.data), frames, gain);
+        return;
+    case SampleForm::Int16Mono:
+        addScaledInt16Mono(out, static_cast<const qint16*>(in.data), frames, gain);
+        return;
+    }
+}
+
+void addRamp(float* out, const Frames& in, qint64 frames, float from, float delta, float invSteps, qint32 firstStep)
+{
+    switch (in.form) {
+    case SampleForm::FloatStereo:
+        addRamp(out, static_cast<const float*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::FloatMono:
+        addRampFloatMono(out, static_cast<const float*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::Int16Stereo:
+        addRampInt16(out, static_cast<const qint16*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    case SampleForm::Int16Mono:
+        addRampInt16Mono(out, static_cast<const qint16*>(in.data), frames, from, delta, invSteps, firstStep);
+        return;
+    }
+}
+
 float peakAbs(const float* samples, qint64 count)
 {
     qint64 i = 0;

@@ -37,7 +37,9 @@ Mixer::Mixer(int sampleRate, bool peakLimiter, std::size_t commandCapacity)
     , m_commands(commandCapacity)
     , m_status(std::make_unique<StatusCell[]>(kMaxVoices))
     , m_tailCapacity(std::max(stopFramesFor(sampleRate), kLongestRing))
-    , m_tailFrames(std::make_unique<float[]>(size_t(kMaxFadingTails) * size_t(m_tailCapacity) * 2))
+    // Left as the system gives it: a tail's frames are written before they are mixed, and the
+    // pages of tails never used stay untouched.
+    , m_tailFrames(std::make_unique_for_overwrite<float[]>(size_t(kMaxFadingTails) * size_t(m_tailCapacity) * 2))
     , m_limiter(peakLimiter ? std::make_unique<PeakLimiter>(sampleRate) : nullptr)
 {
 }
@@ -156,9 +158,11 @@ void Mixer::fadeOut(Voice& voice)
     for (qint64 k = 0; k < m_stopFrames; ++k) {
         const qint64 position = voice.position + k;
         const float* frame = nullptr;
+        float held[2];
         if (position < end) {
             if (position < source.decodedFrames) {
-                frame = source.frames + position * 2;
+                mixkernels::Frames{source.frames, source.form}.stereoAt(position, &held[0], &held[1]);
+                frame = held;
             } else if (skip >= 0) {
                 const qint64 r = skip + (position - std::max(voice.position, source.decodedFrames));
                 if (r < firstFrames)
@@ -400,7 +404,7 @@ void Mixer::advanceGain(Voice& voice, qint64 frames)
 
 // A span inside a cross-fade: the gain is the glide times the fade curve, exact at the fade
 // steps and at the glide's end, and a straight line between.
-void Mixer::mixShaped(Voice& voice, float* out, const float* in, qint64 frames)
+void Mixer::mixShaped(Voice& voice, float* out, const mixkernels::Frames& in, qint64 frames)
 {
     for (qint64 done = 0; done < frames;) {
         const qint64 position = voice.position + done;
@@ -409,14 +413,14 @@ void Mixer::mixShaped(Voice& voice, float* out, const float* in, qint64 frames)
             count = std::min<qint64>(count, voice.rampSteps - voice.rampStep);
         const float from = glideGain(voice, voice.rampStep + 1) * float(fadeGain(voice, position));
         const float to = glideGain(voice, voice.rampStep + count + 1) * float(fadeGain(voice, position + count));
-        mixkernels::addRamp(out + done * 2, in + done * 2, count, from, to - from, 1.0f / float(count), -1);
+        mixkernels::addRamp(out + done * 2, in.from(done), count, from, to - from, 1.0f / float(count), -1);
         advanceGain(voice, count);
         done += count;
     }
 }
 
 // `in` holds the voice's frames from its current position on.
-void Mixer::mixSpan(Voice& voice, float* out, const float* in, qint64 frames)
+void Mixer::mixSpan(Voice& voice, float* out, const mixkernels::Frames& in, qint64 frames)
 {
     if (voice.fadeFrames > 0) {
         const bool inFadeIn = voice.fadeIn && voice.position < voice.fadeFrames;
@@ -435,7 +439,7 @@ void Mixer::mixSpan(Voice& voice, float* out, const float* in, qint64 frames)
         advanceGain(voice, steps);
     }
     if (offset < frames && voice.gain != 0.0f)
-        mixkernels::addScaled(out + offset * 2, in + offset * 2, frames - offset, voice.gain);
+        mixkernels::addScaled(out + offset * 2, in.from(offset), frames - offset, voice.gain);
 }
 
 void Mixer::mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames)
@@ -466,7 +470,7 @@ void Mixer::mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames)
         qint64 taken = 0;
         if (voice.position < source.decodedFrames) {
             taken = std::min(want, source.decodedFrames - voice.position);
-            mixSpan(voice, to, source.frames + voice.position * 2, taken);
+            mixSpan(voice, to, mixkernels::Frames{source.frames, source.form}.from(voice.position), taken);
         } else if (feed != nullptr) {
             FrameRing& ring = feed->ring;
             const qint64 wanted = voice.position - feed->startFrame;
@@ -485,10 +489,10 @@ void Mixer::mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames)
                 qint64 secondFrames;
                 ring.readSpans(want, &first, &firstFrames, &second, &secondFrames);
                 if (firstFrames > 0)
-                    mixSpan(voice, to, first, firstFrames);
+                    mixSpan(voice, to, mixkernels::Frames{first}, firstFrames);
                 if (secondFrames > 0) {
                     voice.position += firstFrames;
-                    mixSpan(voice, to + firstFrames * 2, second, secondFrames);
+                    mixSpan(voice, to + firstFrames * 2, mixkernels::Frames{second}, secondFrames);
                     voice.position -= firstFrames;
                 }
                 taken = firstFrames + secondFrames;
@@ -516,8 +520,8 @@ void Mixer::mixVoice(Voice& voice, float* block, qint64 offset, qint64 frames)
     // The next block's frames, fetched into the cache now: each voice reads its own stretch of
     // memory, and without this every block of every voice starts with cache misses.
     if (voice.playing && voice.position < source.decodedFrames) {
-        const char* next = reinterpret_cast<const char*>(source.frames + voice.position * 2);
-        const qint64 bytes = std::min(frames, source.decodedFrames - voice.position) * qint64(2 * sizeof(float));
+        const char* next = static_cast<const char*>(mixkernels::Frames{source.frames, source.form}.from(voice.position).data);
+        const qint64 bytes = std::min(frames, source.decodedFrames - voice.position) * mixkernels::bytesPerFrame(source.form);
         for (qint64 offset = 0; offset < bytes; offset += 64)
             __builtin_prefetch(next + offset);
     }

@@ -12,6 +12,7 @@
 // Everything else (post, report) belongs to the one thread that controls the engine.
 
 #include "audio/FrameRing.h"
+#include "audio/MixKernels.h"
 #include "audio/Nonblocking.h"
 #include "audio/PeakLimiter.h"
 #include "audio/SpscQueue.h"
@@ -25,7 +26,8 @@
 // A decoded sound as the mixer reads it. Immutable while any voice refers to it; its owner frees
 // it only after the mixer has reported that no voice does.
 struct MixSource {
-    const float* frames = nullptr;  // interleaved stereo at the engine's rate
+    const void* frames = nullptr;   // at the engine's rate, interleaved when stereo
+    mixkernels::SampleForm form = mixkernels::SampleForm::FloatStereo;
     qint64 decodedFrames = 0;       // frames held from the start: the whole sound, or its beginning
     qint64 length = 0;              // the whole sound's length in frames at the engine's rate
     // What resampling puts just before the first frame and just after the last: mixed before a
@@ -85,8 +87,10 @@ public:
     static constexpr double kStopRampSeconds = 0.005;
     static constexpr int kMaxFadingTails = 64;
 
-    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late.
-    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 8192);
+    // With `peakLimiter` the output passes a PeakLimiter and comes latencyFrames() late. The
+    // queue holds what a world's start posts for all its sounds at once; beyond it the caller
+    // keeps the rest until there is room (see post).
+    explicit Mixer(int sampleRate, bool peakLimiter = true, std::size_t commandCapacity = 2048);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -181,8 +185,8 @@ private:
     VELLISCA_NONBLOCKING Tail* freeTail();
     VELLISCA_NONBLOCKING void mixRingBefore(const Voice& voice, float* block, qint64 frames);
     VELLISCA_NONBLOCKING void startRingAfter(const Voice& voice, qint64 at);
-    VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const float* in, qint64 frames);
-    VELLISCA_NONBLOCKING void mixShaped(Voice& voice, float* out, const float* in, qint64 frames);
+    VELLISCA_NONBLOCKING void mixSpan(Voice& voice, float* out, const mixkernels::Frames& in, qint64 frames);
+    VELLISCA_NONBLOCKING void mixShaped(Voice& voice, float* out, const mixkernels::Frames& in, qint64 frames);
     VELLISCA_NONBLOCKING void advanceGain(Voice& voice, qint64 frames);
     // The voices, and then the tails, of the world (apart false) or apart from it.
     VELLISCA_NONBLOCKING void mixVoices(float* out, qint64 frames, bool apart);

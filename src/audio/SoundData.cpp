@@ -8,7 +8,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cmath>
 
 qint64 SoundData::sourceTimeAt(qint64 position) const
 {
@@ -32,7 +34,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 // Reads until `frames` frames are in `out` or the decoder ends; in blocks, so that the
 // decoder's own buffer stays small.
-qint64 readInto(SoundDecoder& decoder, std::vector<float>* out, qint64 frames)
+using DecodedFrames = std::vector<float, PageAllocator<float>>;
+
+qint64 readInto(SoundDecoder& decoder, DecodedFrames* out, qint64 frames)
 {
     constexpr qint64 kBlock = 16384;
     qint64 have = qint64(out->size() / 2);
@@ -55,7 +59,67 @@ Status loadFailure(const SoundDecoder& decoder)
     return decoder.failure() != status::kOK ? decoder.failure() : status::kBadSoundFile;
 }
 
+// The 16-bit sample nearest to a decoded one, within 16-bit range.
+qint16 toInt16(float x)
+{
+    return qint16(std::clamp<long>(std::lrint(x * 32768.0f), -32768, 32767));
+}
+
+// Whether widening the nearest 16-bit sample gives back exactly this float, bit for bit.
+bool isInt16(float x)
+{
+    const long s = std::lrint(x * 32768.0f);
+    return s >= -32768 && s <= 32767 &&
+           std::bit_cast<quint32>(float(s) * mixkernels::kInt16Scale) == std::bit_cast<quint32>(x);
+}
+
+// Moves the decoded frames of a sound held whole into the form it keeps them in.
+void hold(DecodedFrames&& decoded, bool lossy, SoundData* data)
+{
+    using mixkernels::SampleForm;
+    const qint64 count = qint64(decoded.size() / 2);
+    const SampleForm form = heldForm(decoded.data(), count, lossy);
+    data->source.form = form;
+    switch (form) {
+    case SampleForm::FloatStereo:
+        data->floatFrames = std::move(decoded);
+        return;
+    case SampleForm::FloatMono:
+        data->floatFrames.resize(size_t(count));
+        for (qint64 f = 0; f < count; ++f)
+            data->floatFrames[size_t(f)] = decoded[size_t(2 * f)];
+        return;
+    case SampleForm::Int16Stereo:
+        data->int16Frames.resize(size_t(count) * 2);
+        for (qint64 i = 0; i < count * 2; ++i)
+            data->int16Frames[size_t(i)] = toInt16(decoded[size_t(i)]);
+        return;
+    case SampleForm::Int16Mono:
+        data->int16Frames.resize(size_t(count));
+        for (qint64 f = 0; f < count; ++f)
+            data->int16Frames[size_t(f)] = toInt16(decoded[size_t(2 * f)]);
+        return;
+    }
+}
+
 }  // namespace
+
+mixkernels::SampleForm heldForm(const float* frames, qint64 count, bool lossy)
+{
+    using mixkernels::SampleForm;
+    bool mono = true;
+    bool exact = true;
+    for (qint64 f = 0; f < count && (mono || exact); ++f) {
+        const float left = frames[2 * f];
+        const float right = frames[2 * f + 1];
+        mono = mono && std::bit_cast<quint32>(left) == std::bit_cast<quint32>(right);
+        exact = exact && isInt16(left) && isInt16(right);
+    }
+    const bool int16 = exact || (lossy && mixkernels::peakAbs(frames, count * 2) <= 1.0f);
+    if (int16)
+        return mono ? SampleForm::Int16Mono : SampleForm::Int16Stereo;
+    return mono ? SampleForm::FloatMono : SampleForm::FloatStereo;
+}
 
 qint64 engineFramesFor(qint64 sourceFrames, int sourceRate, int engineRate)
 {
@@ -78,6 +142,7 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
     const qint64 prerollFrames = std::max<qint64>(1, qint64(limits.prerollSeconds * engineRate));
 
     auto data = std::make_shared<SoundData>();
+    DecodedFrames decoded;
     data->nativePath = nativePath;
     data->identity = identity;
     data->sourceRate = rate;
@@ -103,8 +168,8 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         decoder->setOutputLength(length);
         const bool streamed = length > shortLimit;
         const qint64 wanted = streamed ? std::min(prerollFrames, length) : length;
-        data->frames.reserve(size_t(wanted) * 2);
-        const qint64 got = readInto(*decoder, &data->frames, wanted);
+        decoded.reserve(size_t(wanted) * 2);
+        const qint64 got = readInto(*decoder, &decoded, wanted);
         if (decoder->failed())
             return loadFailure(*decoder);
         if (got < wanted) {
@@ -115,7 +180,7 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         }
     } else {
         // Nothing states the length: decode up to the short-sound limit and see.
-        const qint64 got = readInto(*decoder, &data->frames, shortLimit + 1);
+        const qint64 got = readInto(*decoder, &decoded, shortLimit + 1);
         if (decoder->failed())
             return loadFailure(*decoder);
         if (got <= shortLimit) {
@@ -129,8 +194,8 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
                 return status::kBadSoundFile;
             data->streamed = engineFramesFor(sourceFrames, rate, engineRate) > shortLimit;
             if (data->streamed) {
-                data->frames.resize(size_t(std::min(prerollFrames, got)) * 2);
-                data->frames.shrink_to_fit();
+                decoded.resize(size_t(std::min(prerollFrames, got)) * 2);
+                decoded.shrink_to_fit();
             }
         }
     }
@@ -146,16 +211,23 @@ Status load(const QByteArray& nativePath, const FileIdentity& identity, int engi
         return status::kBadSoundFile;
     if (!data->streamed) {
         // Exactly the sound's length: the resampler's last frame or two are rounding.
-        data->frames.resize(size_t(length) * 2, 0.0f);
-        data->frames.shrink_to_fit();
+        decoded.resize(size_t(length) * 2, 0.0f);
+        decoded.shrink_to_fit();
         if (length == decoder->outputLength()) {
             data->ringAfter.resize(size_t(SoundDecoder::ringFrames(rate, engineRate)) * 2);
             data->ringAfter.resize(size_t(decoder->readRingAfter(data->ringAfter.data(), qint64(data->ringAfter.size() / 2))) * 2);
         }
     }
+    const qint64 decodedFrames = qint64(decoded.size() / 2);
+    // A stream's beginning stays as decoded: the stream that follows it is stereo float.
+    if (data->streamed)
+        data->floatFrames = std::move(decoded);
+    else
+        hold(std::move(decoded), decoder->lossy(), data.get());
     data->ringBefore = decoder->ringBefore();
-    data->source.frames = data->frames.data();
-    data->source.decodedFrames = qint64(data->frames.size() / 2);
+    data->source.frames = data->int16Frames.empty() ? static_cast<const void*>(data->floatFrames.data())
+                                                    : static_cast<const void*>(data->int16Frames.data());
+    data->source.decodedFrames = decodedFrames;
     data->source.length = length;
     data->source.ringBefore = data->ringBefore.data();
     data->source.ringBeforeFrames = qint64(data->ringBefore.size() / 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/Mixer.h"
+#include "audio/PageMemory.h"
 #include "audio/SoundDecoder.h"
 #include "platform/FileIO.h"
 #include "platform/Status.h"
@@ -24,15 +25,21 @@ struct SoundData {
     int engineRate = 0;
     qint64 leadingSkip = 0;     // engine frames of codec delay decoding drops before the first
     bool streamed = false;
-    std::vector<float> frames;  // interleaved stereo at engineRate
+    // The decoded frames at engineRate, in the form of source.form: in one of these two.
+    std::vector<float, PageAllocator<float>> floatFrames;
+    std::vector<qint16, PageAllocator<qint16>> int16Frames;
     // The resampler's rings before the first frame and after the last (none when the file is at
     // the engine's rate; after the last only for a sound held whole: a stream brings its own).
     std::vector<float> ringBefore;
     std::vector<float> ringAfter;
-    MixSource source;           // the mixer's view of `frames`
+    MixSource source;           // the mixer's view of the frames
 
     // The memory its decoded frames take.
-    qint64 bytesHeld() const { return qint64((frames.size() + ringBefore.size() + ringAfter.size()) * sizeof(float)); }
+    qint64 bytesHeld() const
+    {
+        return qint64((floatFrames.size() + ringBefore.size() + ringAfter.size()) * sizeof(float) +
+                      int16Frames.size() * sizeof(qint16));
+    }
 
     // Source frames played at engine frame `position`: whole source frames, the full duration
     // once the end is reached.
@@ -47,6 +54,13 @@ struct Limits {
                                       // the stream starts, within a few milliseconds
     double openDeadlineSeconds = soundlimits::kOpenDeadlineSeconds;  // for all of loading
 };
+
+// The form a sound held whole keeps its decoded frames in (`count` stereo float frames, as the
+// decoder gives them): one channel where both sides are the same throughout (a mono source, or
+// a stereo file of a mono sound); 16-bit where every sample is a 16-bit value (what a 16-bit
+// source at the engine's rate decodes to), and for a lossy source whose peak stays within full
+// scale, where 16 bits lie far below what its coding already left out; float otherwise.
+mixkernels::SampleForm heldForm(const float* frames, qint64 count, bool lossy);
 
 // Output frames at engineRate for sourceFrames at sourceRate, rounded to the nearest frame.
 qint64 engineFramesFor(qint64 sourceFrames, int sourceRate, int engineRate);

@@ -113,6 +113,49 @@ const AVInputFormat* containerByMagic(const QByteArray& nativePath)
     return name != nullptr ? av_find_input_format(name) : nullptr;
 }
 
+// A frame at the output's rate of one or two channels in float or 16 bits, as interleaved stereo
+// float: the resampler's own conversion (a 16-bit sample s is s / 32768, exactly) and its mix
+// of mono to both sides at full level. False, writing nothing, for any other sample format.
+bool copyPlainly(const AVFrame* frame, float* out)
+{
+    const int samples = frame->nb_samples;
+    const bool mono = frame->ch_layout.nb_channels == 1;
+    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (!mono && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && av_channel_layout_compare(&frame->ch_layout, &stereo) != 0)
+        return false;  // two channels that are not left and right: the resampler places them
+    const uint8_t* const* planes = frame->extended_data;
+    switch (frame->format) {
+    case AV_SAMPLE_FMT_FLTP:
+    case AV_SAMPLE_FMT_FLT: {
+        const bool planar = frame->format == AV_SAMPLE_FMT_FLTP && !mono;
+        const auto* left = reinterpret_cast<const float*>(planes[0]);
+        const auto* right = planar ? reinterpret_cast<const float*>(planes[1]) : left;
+        const int step = planar || mono ? 1 : 2;
+        const int second = planar || mono ? 0 : 1;
+        for (int i = 0; i < samples; ++i) {
+            out[2 * i] = left[i * step];
+            out[2 * i + 1] = right[i * step + second];
+        }
+        return true;
+    }
+    case AV_SAMPLE_FMT_S16P:
+    case AV_SAMPLE_FMT_S16: {
+        const bool planar = frame->format == AV_SAMPLE_FMT_S16P && !mono;
+        const auto* left = reinterpret_cast<const int16_t*>(planes[0]);
+        const auto* right = planar ? reinterpret_cast<const int16_t*>(planes[1]) : left;
+        const int step = planar || mono ? 1 : 2;
+        const int second = planar || mono ? 0 : 1;
+        for (int i = 0; i < samples; ++i) {
+            out[2 * i] = float(left[i * step]) * mixkernels::kInt16Scale;
+            out[2 * i + 1] = float(right[i * step + second]) * mixkernels::kInt16Scale;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 SoundDecoder::SoundDecoder(int outputRate)
@@ -150,6 +193,12 @@ SoundDecoder::~SoundDecoder()
     av_packet_free(&m_packet);
     avcodec_free_context(&m_codec);
     avformat_close_input(&m_format);
+}
+
+bool SoundDecoder::lossy() const
+{
+    const AVCodecDescriptor* descriptor = m_codec != nullptr ? avcodec_descriptor_get(m_codec->codec_id) : nullptr;
+    return descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_LOSSY) != 0;
 }
 
 void SoundDecoder::setDeadline(double secondsFromNow)
@@ -252,6 +301,9 @@ Status SoundDecoder::openFile(const QByteArray& nativePath, double deadlineSecon
     // a WAV's samples are another codec in disguise) needs one packet: without this limit it
     // reads and probes up to 5 MB of every WAV before handing out its first packet.
     m_format->probesize = 4096;
+    // FFmpeg indexes every packet of an Ogg or MP3 stream as it reads it, up to 1 MB a stream,
+    // for seeks we never make while playing; a small index keeps every other entry once full.
+    m_format->max_index_size = 4096;
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
     if (m_packet == nullptr || m_frame == nullptr)
@@ -380,6 +432,16 @@ bool SoundDecoder::convert(const AVFrame* frame)
         m_sourceRate = rate;
         m_sourceChannels = channels;
     }
+    if (rate == m_outputRate && channels <= 2 && copyPlainly(frame, reserveOutput(samples))) {
+        // What the resampler would give, without it: it would neither resample nor mix.
+        if (m_resampler != nullptr) {
+            swr_free(&m_resampler);
+            m_resamplerRate = 0;
+        }
+        appendOutput(samples);
+        m_sourceFrames += samples;
+        return true;
+    }
     const quint64 mask = frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
     if (m_resampler == nullptr || rate != m_resamplerRate || frame->format != m_resamplerFormat ||
         channels != m_resamplerChannels || mask != m_resamplerLayoutMask) {
@@ -478,6 +540,11 @@ void SoundDecoder::flushResampler()
 
 float* SoundDecoder::reserveOutput(qint64 frames)
 {
+    // Straight into the reader's buffer when nothing decoded earlier waits before it and it has
+    // room for all the decoder may give.
+    m_writingDirect = m_direct != nullptr && available() == 0 && frames <= m_directRoom - m_directGot;
+    if (m_writingDirect)
+        return m_direct + m_directGot * 2;
     if (m_fifoStart > 0) {
         const qint64 count = available();
         std::memmove(m_fifo.data(), m_fifo.data() + m_fifoStart * 2, size_t(count) * 2 * sizeof(float));
@@ -492,6 +559,11 @@ float* SoundDecoder::reserveOutput(qint64 frames)
 
 void SoundDecoder::appendOutput(qint64 frames)
 {
+    if (m_writingDirect) {
+        mixkernels::sanitize(m_direct + m_directGot * 2, frames * 2);
+        m_directGot += frames;
+        return;
+    }
     mixkernels::sanitize(m_fifo.data() + m_fifoEnd * 2, frames * 2);
     m_fifoEnd += frames;
 }
@@ -539,7 +611,15 @@ qint64 SoundDecoder::read(float* out, qint64 frames)
         if (available() == 0) {
             if (m_eof)
                 break;
+            if (out != nullptr) {
+                m_direct = out + done * 2;
+                m_directRoom = frames - done;
+            }
             pump();
+            done += m_directGot;
+            m_direct = nullptr;
+            m_directRoom = m_directGot = 0;
+            m_writingDirect = false;
             continue;
         }
         const qint64 count = std::min(frames - done, available());

@@ -98,6 +98,10 @@ public:
     // the codec: what decoding leaves out before the first frame handed out.
     qint64 startSkip() const { return m_startSkip; }
 
+    // Whether the codec leaves out what the ear misses (Vorbis, MP3, AAC, Opus...), as FFmpeg
+    // describes it.
+    bool lossy() const;
+
     qint64 framesRead() const { return m_out; }              // output frames handed out so far
     qint64 sourceFramesDecoded() const { return m_sourceFrames; }  // frames the codec produced
     bool atEnd() const;
@@ -149,6 +153,12 @@ private:
     Status m_failure = status::kOK;
 
     std::vector<float> m_fifo;  // decoded, resampled frames not yet read
+    // While read() decodes: where in its buffer the next frames go, the frames it still has room
+    // for, how many have been put there, and whether the output now being made goes there.
+    float* m_direct = nullptr;
+    qint64 m_directRoom = 0;
+    qint64 m_directGot = 0;
+    bool m_writingDirect = false;
     qint64 m_fifoStart = 0;
     qint64 m_fifoEnd = 0;
     qint64 m_length = -1;

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kEngineRate = 48000;
 constexpr qint64 kFrames = 30011;  // about two thirds of a second; odd, so that no format's block fits it
+// A lossy sound held whole is kept in 16 bits: each sample up to half a step from its decoded
+// float.
+constexpr double kHeldLossyStep = 0.5 / 32768.0;
 
 // How a fixture is made from a 16-bit WAV source of `channels` channels at `rate`.
 struct Recipe {
@@ -456,6 +459,8 @@ void TestSoundFormats::outputEqualsDecodedSamples()
     QFETCH(bool, lossless);
     QFETCH(double, tolerance);
     QFETCH(bool, streamed);
+    if (!lossless && !streamed)
+        tolerance += kHeldLossyStep;
 
     QString error;
     const QString path = makeFixture(m_fixtures, Recipe{tool, args, suffix}, rate, channels, kFrames, &error);
@@ -693,7 +698,7 @@ void TestSoundFormats::unstatedMp3Padding()
         QCOMPARE(played[i], 0.0f);
     played.resize(reference.size());
     const double difference = maxDifference(played, reference);
-    const double tolerance = rate == kEngineRate ? 1e-6 : 1e-5;
+    const double tolerance = (rate == kEngineRate ? 1e-6 : 1e-5) + (streamed ? 0.0 : kHeldLossyStep);
     if (difference > tolerance)
         keepActual(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')), played, kEngineRate);
     QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(difference)));
