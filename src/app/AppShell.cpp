@@ -16,6 +16,7 @@
 #include "ui/about/AboutWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/info/GetInfoWindow.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
@@ -75,6 +76,8 @@ void AppShell::startUp()
     gGetInfoWindow = new GetInfoWindow;
     gAboutWindow = new AboutWindow;
     gHelpWindow = new HelpWindow;
+    gLiveViewWindow = new LiveViewWindow(*gWorldEditorWindow->liveWorld());
+    gWorldEditorWindow->attachLiveView(gLiveViewWindow->view());
     gSoundPreviewControl = gWorldEditorWindow;
     gSoundPreviewControl->setPreviewListener(this);
 
@@ -85,7 +88,7 @@ void AppShell::startUp()
     gPrefs->writeChangesAsTheyCome();
 
     m_menus = std::make_unique<AppMenus>();
-    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, {gAboutWindow, gHelpWindow});
+    m_menus->attachToWindows(gWorldEditorWindow, gGetInfoWindow, {gAboutWindow, gHelpWindow, gLiveViewWindow});
     connect(gWorldEditorWindow->undoHistory(), &WorldUndoStack::historyChanged, m_menus.get(), &AppMenus::updateEnabling);
     setApplicationCommandHandler(this);
     for (MyCarbonWindow* window : windows())
@@ -216,12 +219,14 @@ void AppShell::shutDown()
     m_menus.reset();
     gSoundPreviewControl->setPreviewListener(nullptr);
     gSoundPreviewControl = nullptr;
+    delete gLiveViewWindow;
     delete gHelpWindow;
     delete gAboutWindow;
     delete gGetInfoWindow;
     delete gWorldEditorWindow;
     delete gCurrentWorld;
     delete gPrefs;
+    gLiveViewWindow = nullptr;
     gHelpWindow = nullptr;
     gAboutWindow = nullptr;
     gGetInfoWindow = nullptr;
@@ -231,9 +236,9 @@ void AppShell::shutDown()
     m_nextOpenDocument = FileAlias();
 }
 
-std::array<MyCarbonWindow*, 4> AppShell::windows()
+std::array<MyCarbonWindow*, 5> AppShell::windows()
 {
-    return {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gHelpWindow};
+    return {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gHelpWindow, gLiveViewWindow};
 }
 
 void AppShell::windowClosedByUser()

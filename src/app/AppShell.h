@@ -196,7 +196,7 @@ private:
     void dropPendingAction();
     void newWorld();
     // The application's windows, in the order they are made.
-    static std::array<MyCarbonWindow*, 4> windows();
+    static std::array<MyCarbonWindow*, 5> windows();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
     void showAWindowWithoutTray();

@@ -5,3 +5,4 @@ WorldEditorWindow* gWorldEditorWindow = nullptr;
 GetInfoWindow* gGetInfoWindow = nullptr;
 AboutWindow* gAboutWindow = nullptr;
 HelpWindow* gHelpWindow = nullptr;
+LiveViewWindow* gLiveViewWindow = nullptr;

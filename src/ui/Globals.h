@@ -3,6 +3,7 @@
 class AboutWindow;
 class GetInfoWindow;
 class HelpWindow;
+class LiveViewWindow;
 class World;
 class WorldEditorWindow;
 
@@ -15,3 +16,5 @@ extern WorldEditorWindow* gWorldEditorWindow;
 extern GetInfoWindow* gGetInfoWindow;
 extern AboutWindow* gAboutWindow;
 extern HelpWindow* gHelpWindow;
+// The live view in a window of its own, made last.
+extern LiveViewWindow* gLiveViewWindow;

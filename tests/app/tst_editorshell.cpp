@@ -181,7 +181,7 @@ private slots:
         QMainWindow* editor = gWorldEditorWindow->widget();
         QVERIFY(QTest::qWaitForWindowActive(editor));
         auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs"));
-        for (int tab = WorldEditorWindow::LOOP_SOUNDS_TAB; tab <= WorldEditorWindow::WORLD_INFO_TAB; ++tab) {
+        for (int tab = WorldEditorWindow::LOOP_SOUNDS_TAB; tab <= WorldEditorWindow::LIVE_VIEW_TAB; ++tab) {
             gWorldEditorWindow->showTab(WorldEditorWindow::WorldEditorTabs(tab));
             QStringList owners;
             QHash<QChar, QString> taken;

@@ -1,0 +1,413 @@
+#include "ui/liveview/LiveTimelineView.h"
+
+#include "audio/Crossfade.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSpanSeconds = LiveWorld::PAST_SECONDS + LiveWorld::AHEAD_SECONDS;
+constexpr int kLargestLaneHeight = 58;
+constexpr int kCurvePoints = 12;
+
+quint64 mix(quint64 key, quint64 value)
+{
+    return (key ^ value) * 0x100000001b3ULL;
+}
+
+QString laneKindText(PlayLane::Kind kind)
+{
+    switch (kind) {
+    case PlayLane::Kind::LoopChain:
+        return LiveTimelineView::tr("one after another");
+    case PlayLane::Kind::Group:
+        return LiveTimelineView::tr("group");
+    case PlayLane::Kind::LoneSound:
+        return LiveTimelineView::tr("sound");
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The colours of one picture, from the palette: readable on light and dark ones alike.
+struct LiveTimelineView::Look {
+    explicit Look(const QPalette& palette)
+    {
+        base = palette.color(QPalette::Base);
+        alternate = palette.color(QPalette::AlternateBase);
+        text = palette.color(QPalette::Text);
+        highlight = palette.color(QPalette::Highlight);
+        dark = base.lightnessF() < 0.5;
+        loop = highlight;
+        int h = 0, s = 0, l = 0;
+        highlight.getHsl(&h, &s, &l);
+        environment = QColor::fromHsl((h + 150) % 360, std::max(s, 120), dark ? 150 : 110);
+        faint = text;
+        faint.setAlphaF(0.45);
+        grid = text;
+        grid.setAlphaF(0.12);
+        range = text;
+        range.setAlphaF(dark ? 0.14 : 0.09);
+        silent = dark ? QColor(255, 140, 120) : QColor(170, 40, 30);
+        meter = dark ? QColor(90, 200, 110) : QColor(40, 150, 60);
+    }
+    QColor base, alternate, text, highlight, loop, environment, faint, grid, range, silent, meter;
+    bool dark = false;
+};
+
+LiveTimelineView::LiveTimelineView(LiveWorld& model, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(tr("Live view of the playing world"));
+}
+
+LiveTimelineView::~LiveTimelineView()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+QSize LiveTimelineView::sizeHint() const
+{
+    const int lanes = std::max<int>(1, int(m_snapshot.lanes.size()));
+    return QSize(LABEL_WIDTH + 720 + METER_WIDTH, HEADER_HEIGHT + lanes * kLargestLaneHeight);
+}
+
+QSize LiveTimelineView::minimumSizeHint() const
+{
+    const int lanes = std::max<int>(1, int(m_snapshot.lanes.size()));
+    return QSize(LABEL_WIDTH + 240 + METER_WIDTH, HEADER_HEIGHT + lanes * LANE_HEIGHT);
+}
+
+void LiveTimelineView::setSelectedLane(const std::optional<PlayLane>& lane)
+{
+    if (m_selected == lane)
+        return;
+    m_selected = lane;
+    update();
+}
+
+// Frames
+
+void LiveTimelineView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followFrames();
+}
+
+void LiveTimelineView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_following = false;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = nullptr;
+}
+
+void LiveTimelineView::followFrames()
+{
+    QWindow* handle = window()->windowHandle();
+    if (m_window != handle) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = handle;
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    m_following = m_window != nullptr;
+    refresh();
+    requestFrame();
+}
+
+void LiveTimelineView::requestFrame()
+{
+    // A window that is not on screen asks for no frames; it asks again once it is exposed.
+    if (m_following && m_window && m_window->isExposed())
+        m_window->requestUpdate();
+}
+
+bool LiveTimelineView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && m_following) {
+        if (event->type() == QEvent::UpdateRequest) {
+            if (isVisible()) {
+                refresh();
+                requestFrame();
+            } else {
+                m_following = false;
+            }
+        } else if (event->type() == QEvent::Expose) {
+            requestFrame();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+quint64 LiveTimelineView::pictureKey() const
+{
+    quint64 key = 0xcbf29ce484222325ULL;
+    const QRectF area = timelineRect();
+    const int rate = std::max(1, m_snapshot.sampleRate);
+    const double pixelSeconds = kSpanSeconds / std::max(1.0, area.width());
+    key = mix(key, quint64(std::floor(double(m_snapshot.nowFrame) / rate / pixelSeconds)));
+    key = mix(key, m_snapshot.playing);
+    key = mix(key, quint64(std::lround(m_snapshot.masterLevel * 200.0)));
+    key = mix(key, quint64(std::lround(m_snapshot.masterVolume * 200.0)));
+    for (const LiveWorld::Lane& lane : m_snapshot.lanes) {
+        key = mix(key, quint64(lane.id.kind) << 32 | lane.id.itemID);
+        key = mix(key, qHash(lane.label) ^ qHash(lane.silentReason) ^ quint64(lane.notes.size()));
+        for (const LiveWorld::Play& play : lane.plays) {
+            key = mix(key, quint64(play.play.startFrame));
+            key = mix(key, quint64(play.play.endFrame));
+            key = mix(key, quint64(std::lround(play.play.volume * 1000.0)));
+        }
+        if (lane.pending) {
+            key = mix(key, quint64(lane.pending->frame));
+            key = mix(key, quint64(lane.pending->earliestFrame) ^ quint64(lane.pending->latestFrame) << 1);
+        }
+    }
+    return key;
+}
+
+void LiveTimelineView::refresh()
+{
+    m_snapshot = m_model.snapshot();
+    ++m_frames;
+    if (int(m_snapshot.lanes.size()) != m_shownLanes) {
+        m_shownLanes = int(m_snapshot.lanes.size());
+        updateGeometry();
+    }
+    const quint64 key = pictureKey();
+    if (key != m_shownKey) {
+        m_shownKey = key;
+        update();
+    }
+}
+
+// Geometry
+
+QRectF LiveTimelineView::timelineRect() const
+{
+    return QRectF(LABEL_WIDTH, HEADER_HEIGHT, std::max(1, width() - LABEL_WIDTH - METER_WIDTH),
+                  std::max(1, height() - HEADER_HEIGHT));
+}
+
+double LiveTimelineView::xOfFrame(qint64 frame, const QRectF& area) const
+{
+    const int rate = std::max(1, m_snapshot.sampleRate);
+    const double seconds = double(frame - m_snapshot.nowFrame) / rate;
+    return area.left() + (seconds + LiveWorld::PAST_SECONDS) / kSpanSeconds * area.width();
+}
+
+QRectF LiveTimelineView::laneRect(int index) const
+{
+    const int lanes = std::max<int>(1, int(m_snapshot.lanes.size()));
+    const double height = std::clamp(double(this->height() - HEADER_HEIGHT) / lanes, double(LANE_HEIGHT),
+                                     double(kLargestLaneHeight));
+    return QRectF(0, HEADER_HEIGHT + index * height, width() - METER_WIDTH, height);
+}
+
+std::optional<PlayLane> LiveTimelineView::laneAt(const QPoint& point) const
+{
+    for (int i = 0; i < int(m_snapshot.lanes.size()); ++i) {
+        if (laneRect(i).contains(point))
+            return m_snapshot.lanes[size_t(i)].id;
+    }
+    return std::nullopt;
+}
+
+void LiveTimelineView::mousePressEvent(QMouseEvent* event)
+{
+    const std::optional<PlayLane> lane = laneAt(event->position().toPoint());
+    if (!lane || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setSelectedLane(lane);
+    emit laneClicked(*lane);
+}
+
+// Painting
+
+void LiveTimelineView::paintEvent(QPaintEvent*)
+{
+    ++m_paints;
+    QPainter painter(this);
+    const Look look(palette());
+    painter.fillRect(rect(), look.base);
+    const QRectF area = timelineRect();
+    paintHeader(painter, area, look);
+    for (int i = 0; i < int(m_snapshot.lanes.size()); ++i)
+        paintLane(painter, m_snapshot.lanes[size_t(i)], i, area, look);
+    if (m_snapshot.lanes.empty()) {
+        painter.setPen(look.faint);
+        painter.drawText(area.adjusted(12, 8, -12, -8), Qt::AlignLeft | Qt::AlignTop,
+                         tr("The world has no sounds to play."));
+    }
+    // The line of now, over every lane.
+    const double nowX = std::round(xOfFrame(m_snapshot.nowFrame, area)) + 0.5;
+    painter.setPen(QPen(look.text, 1.0));
+    painter.drawLine(QPointF(nowX, HEADER_HEIGHT - 4), QPointF(nowX, height()));
+    paintMeter(painter, look);
+}
+
+void LiveTimelineView::paintHeader(QPainter& painter, const QRectF& area, const Look& look) const
+{
+    painter.fillRect(QRectF(0, 0, width(), HEADER_HEIGHT), look.alternate);
+    painter.setPen(look.faint);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    painter.drawText(QRectF(8, 0, LABEL_WIDTH - 16, HEADER_HEIGHT), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_snapshot.playing ? tr("Playing") : tr("Stopped"));
+    const int rate = std::max(1, m_snapshot.sampleRate);
+    for (int s = -int(LiveWorld::PAST_SECONDS); s <= int(LiveWorld::AHEAD_SECONDS); s += 10) {
+        const double x = std::round(xOfFrame(m_snapshot.nowFrame + qint64(s) * rate, area)) + 0.5;
+        painter.setPen(look.grid);
+        painter.drawLine(QPointF(x, HEADER_HEIGHT), QPointF(x, height()));
+        if (s == -int(LiveWorld::PAST_SECONDS) || s == int(LiveWorld::AHEAD_SECONDS))
+            continue;
+        const QString label = s == 0 ? tr("now") : s < 0 ? tr("%1 s").arg(s) : tr("+%1 s").arg(s);
+        painter.setPen(s == 0 ? look.text : look.faint);
+        painter.drawText(QRectF(x - 40, 0, 80, HEADER_HEIGHT), Qt::AlignCenter, label);
+    }
+}
+
+void LiveTimelineView::paintLane(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
+                                 const Look& look) const
+{
+    const QRectF row = laneRect(index);
+    painter.fillRect(row, index % 2 ? look.alternate : look.base);
+    const bool selected = m_selected && *m_selected == lane.id;
+    if (selected) {
+        QColor tint = look.highlight;
+        tint.setAlphaF(0.22);
+        painter.fillRect(row, tint);
+        painter.fillRect(QRectF(row.left(), row.top(), 4, row.height()), look.highlight);
+    }
+
+    // The label: the lane's name, and under it what it is or what of it cannot play.
+    const QRectF label(row.left() + 10, row.top() + 2, LABEL_WIDTH - 16, row.height() - 4);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(look.text);
+    const QFontMetrics boldMetrics(bold);
+    const double lineHeight = boldMetrics.height();
+    const QRectF nameLine(label.left(), label.center().y() - lineHeight + 1, label.width(), lineHeight);
+    painter.drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter,
+                     boldMetrics.elidedText(lane.label, Qt::ElideMiddle, int(label.width())));
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    const QFontMetrics smallMetrics(small);
+    const QString second = !lane.notes.isEmpty() ? lane.notes.join(QStringLiteral(", ")) : laneKindText(lane.id.kind);
+    painter.setPen(lane.notes.isEmpty() ? look.faint : look.silent);
+    painter.drawText(QRectF(label.left(), label.center().y() + 1, label.width(), smallMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(second, Qt::ElideRight, int(label.width())));
+
+    painter.save();
+    const QRectF lanes(area.left(), row.top(), area.width(), row.height());
+    painter.setClipRect(lanes);
+    const double bottom = row.bottom() - 3;
+    const double tallest = row.height() - 8;
+    const QColor color = lane.id.kind == PlayLane::Kind::LoopChain ? look.loop : look.environment;
+
+    if (!lane.silentReason.isEmpty()) {
+        QFont italic = font();
+        italic.setItalic(true);
+        painter.setFont(italic);
+        painter.setPen(look.silent);
+        painter.drawText(lanes.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(italic).elidedText(lane.silentReason, Qt::ElideRight, int(lanes.width() - 24)));
+    }
+
+    if (lane.pending) {
+        const LiveWorld::Pending& pending = *lane.pending;
+        const double from = xOfFrame(pending.earliestFrame, area);
+        const double to = xOfFrame(pending.latestFrame, area);
+        if (to > from + 1.0)
+            painter.fillRect(QRectF(from, row.top() + 3, to - from, row.height() - 6), look.range);
+        const double x = xOfFrame(pending.frame, area);
+        const double w = std::max(3.0, xOfFrame(pending.frame + pending.lengthFrames, area) - x);
+        const double h = std::max(3.0, std::clamp(pending.volume, 0.0, 1.0) * tallest);
+        QPen outline(color, 1.5, Qt::DashLine);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(x, bottom - h, w, h));
+    }
+
+    QColor fill = color;
+    fill.setAlphaF(0.75);
+    painter.setPen(QPen(color.darker(look.dark ? 90 : 130), 1.0));
+    painter.setBrush(fill);
+    for (const LiveWorld::Play& play : lane.plays) {
+        const double x0 = xOfFrame(play.play.startFrame, area);
+        const double x1 = std::max(x0 + 2.0, xOfFrame(play.play.endFrame, area));
+        if (x1 < area.left() || x0 > area.right())
+            continue;
+        const double h = std::max(2.0, std::clamp(play.play.volume, 0.0, 1.0) * tallest);
+        if (play.fadeInFrames <= 0 && play.fadeOutFrames <= 0) {
+            painter.drawRect(QRectF(x0, bottom - h, x1 - x0, h));
+            continue;
+        }
+        // The loop's gain along its cross-fades, as the mixer plays it.
+        const qint64 length = play.play.endFrame - play.play.startFrame;
+        QPainterPath path(QPointF(x0, bottom));
+        for (int k = 0; k <= kCurvePoints && play.fadeInFrames > 0; ++k) {
+            const qint64 at = play.fadeInFrames * k / kCurvePoints;
+            path.lineTo(xOfFrame(play.play.startFrame + at, area),
+                        bottom - h * crossfadeGainAt(at, length, play.fadeInFrames, true));
+        }
+        if (play.fadeInFrames <= 0)
+            path.lineTo(x0, bottom - h);
+        for (int k = 0; k <= kCurvePoints && play.fadeOutFrames > 0; ++k) {
+            const qint64 at = length - play.fadeOutFrames + play.fadeOutFrames * k / kCurvePoints;
+            path.lineTo(xOfFrame(play.play.startFrame + at, area),
+                        bottom - h * crossfadeGainAt(at, length, play.fadeOutFrames, false));
+        }
+        if (play.fadeOutFrames <= 0)
+            path.lineTo(x1, bottom - h);
+        path.lineTo(x1, bottom);
+        path.closeSubpath();
+        painter.drawPath(path);
+    }
+    painter.restore();
+    painter.setPen(look.grid);
+    painter.drawLine(QPointF(0, row.bottom()), QPointF(row.right(), row.bottom()));
+}
+
+void LiveTimelineView::paintMeter(QPainter& painter, const Look& look) const
+{
+    const QRectF column(width() - METER_WIDTH, 0, METER_WIDTH, height());
+    painter.fillRect(column, look.alternate);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    painter.setPen(look.faint);
+    painter.drawText(QRectF(column.left(), 0, column.width(), HEADER_HEIGHT), Qt::AlignCenter, tr("Level"));
+    const QRectF bar(column.left() + 13, HEADER_HEIGHT + 6, column.width() - 26,
+                     std::max(20.0, std::min(column.height() - HEADER_HEIGHT - 28, 320.0)));
+    painter.setPen(look.faint);
+    painter.setBrush(look.base);
+    painter.drawRect(bar);
+    const double level = std::clamp(m_snapshot.masterLevel, 0.0, 1.0);
+    painter.fillRect(QRectF(bar.left() + 1, bar.bottom() - level * bar.height(), bar.width() - 1, level * bar.height()),
+                     look.meter);
+    // The world's volume: the level no play goes beyond.
+    const double volumeY = std::round(bar.bottom() - m_snapshot.masterVolume * bar.height()) + 0.5;
+    painter.setPen(QPen(look.text, 2.0));
+    painter.drawLine(QPointF(bar.left() - 5, volumeY), QPointF(bar.right() + 5, volumeY));
+    painter.setPen(look.text);
+    painter.drawText(QRectF(column.left(), bar.bottom() + 2, column.width(), 20), Qt::AlignCenter,
+                     tr("%1%").arg(std::lround(level * 100.0)));
+}
