@@ -36,6 +36,7 @@ private slots:
     void aClickedLaneSelectsItsItem();
     void theListsSelectTheirLane_data();
     void theListsSelectTheirLane();
+    void upAndDownSelectTheNextLane();
     void followsThePlaybackOnlyWhileShown();
 
 private:
@@ -129,6 +130,25 @@ void TestLiveView::theListsSelectTheirLane()
     (item == QLatin1String("loop") ? loopList() : environmentList())->clearSelection();
     QCOMPARE(view()->selectedLane(), std::optional<PlayLane>());
     QCOMPARE(other.selectedLane(), std::optional<PlayLane>());
+}
+
+void TestLiveView::upAndDownSelectTheNextLane()
+{
+    open();
+    editor->showTab(WorldEditorWindow::LIVE_VIEW_TAB);
+    QTRY_VERIFY(view()->shownSnapshot().lanes.size() == 3);
+    loopList()->clearSelection();
+    environmentList()->clearSelection();
+    QTest::keyClick(view(), Qt::Key_Down);
+    QCOMPARE(view()->selectedLane(), std::optional<PlayLane>(laneNamed(QStringLiteral("loop chain"))));
+    QCOMPARE(loopList()->firstSelectedItemID(), m_loop);
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Down);  // the last lane stays
+    QCOMPARE(view()->selectedLane(), std::optional<PlayLane>(laneNamed(QStringLiteral("lone sound"))));
+    QCOMPARE(environmentList()->firstSelectedItemID(), m_drip);
+    QTest::keyClick(view(), Qt::Key_Up);
+    QCOMPARE(environmentList()->firstSelectedItemID(), m_group);
 }
 
 void TestLiveView::followsThePlaybackOnlyWhileShown()

@@ -84,6 +84,7 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
     liveScroller->setWidgetResizable(true);
     liveScroller->setFrameShape(QFrame::NoFrame);
     liveScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liveScroller->setFocusPolicy(Qt::NoFocus);  // the view inside takes it
     liveTabView = new LiveTimelineView(*live, liveScroller);
     liveScroller->setWidget(liveTabView);
     ui->tabs->addTab(liveScroller, tr("Pla&ying"));

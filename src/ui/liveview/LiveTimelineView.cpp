@@ -3,6 +3,7 @@
 #include "audio/Crossfade.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,7 +56,7 @@ struct LiveTimelineView::Look {
         grid = text;
         grid.setAlphaF(0.12);
         range = text;
-        range.setAlphaF(dark ? 0.14 : 0.09);
+        range.setAlphaF(dark ? 0.10 : 0.08);
         silent = dark ? QColor(255, 140, 120) : QColor(170, 40, 30);
         meter = dark ? QColor(90, 200, 110) : QColor(40, 150, 60);
     }
@@ -66,8 +67,9 @@ struct LiveTimelineView::Look {
 LiveTimelineView::LiveTimelineView(LiveWorld& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Live view of the playing world"));
+    setAccessibleDescription(tr("The last minute and the next of every lane of the world: what played, what plays next"));
 }
 
 LiveTimelineView::~LiveTimelineView()
@@ -234,6 +236,24 @@ void LiveTimelineView::mousePressEvent(QMouseEvent* event)
     }
     setSelectedLane(lane);
     emit laneClicked(*lane);
+}
+
+void LiveTimelineView::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    const int count = int(m_snapshot.lanes.size());
+    if (step == 0 || count == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int index = step > 0 ? -1 : count;
+    for (int i = 0; i < count; ++i) {
+        if (m_selected && m_snapshot.lanes[size_t(i)].id == *m_selected)
+            index = i;
+    }
+    const PlayLane lane = m_snapshot.lanes[size_t(std::clamp(index + step, 0, count - 1))].id;
+    setSelectedLane(lane);
+    emit laneClicked(lane);
 }
 
 // Painting

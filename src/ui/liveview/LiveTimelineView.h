@@ -13,7 +13,7 @@ class QWindow;
 // minute and the next scrolling right to left past the line of now, each play a bar as high as
 // its volume (a loop's cross-fades as their curves), each lane's next play an outline at its
 // time over the faint range its pause allows, and the master level as a meter on the right.
-// A click on a lane selects it. It follows the playback only while it is shown: each frame
+// A click on a lane selects it, as do Up and Down. It follows the playback only while it is shown: each frame
 // the screen asks of its window brings the next one, and it repaints when the picture has
 // moved by a pixel or the world has changed. Main thread only.
 class LiveTimelineView final : public QWidget {
@@ -53,6 +53,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Up and Down select the lane above or below, as a click would.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

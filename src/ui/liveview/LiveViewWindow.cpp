@@ -12,6 +12,7 @@ LiveViewWindow::LiveViewWindow(LiveWorld& model) : MyCarbonWindow(QStringLiteral
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFocusPolicy(Qt::NoFocus);  // the view inside takes it
     m_view = new LiveTimelineView(model, scroller);
     scroller->setWidget(m_view);
     window->setCentralWidget(scroller);
