@@ -29,7 +29,9 @@ bool underWay(const SoundMovie& movie)
 
 }  // namespace
 
-LiveWorld::LiveWorld(World& world) : m_world(world) {}
+LiveWorld::LiveWorld(World& world, QObject* parent) : QObject(parent), m_world(world) {}
+
+LiveWorld::~LiveWorld() = default;
 
 qint64 LiveWorld::currentFrame() const
 {
@@ -99,6 +101,7 @@ void LiveWorld::observe()
 
     const qint64 kept = now - qint64(std::llround(PAST_SECONDS * rate));
     std::erase_if(m_recorded, [kept](const Recorded& r) { return r.play.play.endFrame < kept; });
+    emit observed();
 }
 
 void LiveWorld::forgetDeparted()

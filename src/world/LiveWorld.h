@@ -2,6 +2,7 @@
 
 #include "world/WorldPlay.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,9 @@ class World;
 // table's scheduled times and start frames, the positions and volumes the movies' last reports
 // gave), never the audio thread. No widgets: the live view draws what it gives.
 // Main thread only.
-class LiveWorld final {
+class LiveWorld final : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr double PAST_SECONDS = 60.0;
     static constexpr double AHEAD_SECONDS = 60.0;
@@ -56,18 +59,21 @@ public:
         std::vector<Lane> lanes;
     };
 
-    explicit LiveWorld(World& world);
-    LiveWorld(const LiveWorld&) = delete;
-    LiveWorld& operator=(const LiveWorld&) = delete;
+    explicit LiveWorld(World& world, QObject* parent = nullptr);
+    ~LiveWorld() override;
 
     // After every playback tick: takes note of the plays that began and of the ends of those
-    // cut short. Cheap: one pass over the movie table.
+    // cut short, and tells whoever follows (observed). Cheap: one pass over the movie table.
     void observe();
     // The timeline as it stands now. Plays of sounds that left their lane (removed, regrouped)
     // are forgotten here, at once.
     Snapshot snapshot();
     // Forgets every play: another world was loaded.
     void clear();
+
+signals:
+    // The playback has moved on: what a view follows it by.
+    void observed();
 
 private:
     struct Recorded {

@@ -497,6 +497,8 @@ void WorldEditorWindow::attachLiveView(LiveTimelineView* view)
 {
     liveViews << view;
     connect(view, &LiveTimelineView::laneClicked, this, &WorldEditorWindow::selectLane);
+    // An edit shows at once, also while nothing plays and no tick comes.
+    connect(this, &WorldEditorWindow::worldEdited, view, &LiveTimelineView::followChange);
     view->setSelectedLane(laneOfListSelection());
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QWindow>
 
@@ -17,6 +18,16 @@ namespace {
 constexpr double kSpanSeconds = LiveWorld::PAST_SECONDS + LiveWorld::AHEAD_SECONDS;
 constexpr int kLargestLaneHeight = 58;
 constexpr int kCurvePoints = 12;
+
+// Qt's raster engine hands a fill of more than about 96 rows to its thread pool; waking the
+// pool costs far more than such a fill, so tall fills go in bands of fewer rows.
+constexpr int kBandRows = 64;
+
+void fillInBands(QPainter& painter, const QRectF& area, const QColor& color)
+{
+    for (double y = area.top(); y < area.bottom(); y += kBandRows)
+        painter.fillRect(QRectF(area.left(), y, area.width(), std::min<double>(kBandRows, area.bottom() - y)), color);
+}
 
 quint64 mix(quint64 key, quint64 value)
 {
@@ -70,6 +81,7 @@ LiveTimelineView::LiveTimelineView(LiveWorld& model, QWidget* parent) : QWidget(
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Live view of the playing world"));
     setAccessibleDescription(tr("The last minute and the next of every lane of the world: what played, what plays next"));
+    connect(&m_model, &LiveWorld::observed, this, &LiveTimelineView::followChange);
 }
 
 LiveTimelineView::~LiveTimelineView()
@@ -127,6 +139,10 @@ void LiveTimelineView::followFrames()
     }
     m_following = m_window != nullptr;
     refresh();
+}
+
+void LiveTimelineView::followChange()
+{
     requestFrame();
 }
 
@@ -141,12 +157,10 @@ bool LiveTimelineView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && m_following) {
         if (event->type() == QEvent::UpdateRequest) {
-            if (isVisible()) {
+            if (isVisible())
                 refresh();
-                requestFrame();
-            } else {
+            else
                 m_following = false;
-            }
         } else if (event->type() == QEvent::Expose) {
             requestFrame();
         }
@@ -189,10 +203,16 @@ void LiveTimelineView::refresh()
         updateGeometry();
     }
     const quint64 key = pictureKey();
-    if (key != m_shownKey) {
-        m_shownKey = key;
+    if (key == m_shownKey)
+        return;
+    m_shownKey = key;
+    if (m_backdropKey != backdropKey()) {
         update();
+        return;
     }
+    // Only what moves: the lanes right of their labels, and the meter.
+    const int lanesBottom = m_snapshot.lanes.empty() ? height() : int(std::ceil(laneRect(int(m_snapshot.lanes.size()) - 1).bottom()));
+    update(QRect(LABEL_WIDTH, HEADER_HEIGHT, width() - LABEL_WIDTH, std::max(lanesBottom, HEADER_HEIGHT + 360) - HEADER_HEIGHT));
 }
 
 // Geometry
@@ -258,25 +278,68 @@ void LiveTimelineView::keyPressEvent(QKeyEvent* event)
 
 // Painting
 
-void LiveTimelineView::paintEvent(QPaintEvent*)
+quint64 LiveTimelineView::backdropKey() const
 {
-    ++m_paints;
-    QPainter painter(this);
+    quint64 key = 0xcbf29ce484222325ULL;
+    key = mix(key, quint64(width()) << 32 | quint64(height()));
+    key = mix(key, quint64(std::lround(devicePixelRatioF() * 100.0)));
+    key = mix(key, palette().cacheKey());
+    key = mix(key, m_snapshot.playing);
+    key = mix(key, m_selected ? (quint64(m_selected->kind) << 32 | m_selected->itemID) + 1 : 0);
+    for (const LiveWorld::Lane& lane : m_snapshot.lanes) {
+        key = mix(key, quint64(lane.id.kind) << 32 | lane.id.itemID);
+        key = mix(key, qHash(lane.label));
+        key = mix(key, qHash(lane.silentReason));
+        key = mix(key, qHash(lane.notes.join(QLatin1Char('\n'))));
+    }
+    return key;
+}
+
+// What stays while the playback moves on: the lanes' rows and labels, the time scale, the
+// meter's frame. Drawn once into a pixmap, until a lane, the selection or the size changes.
+void LiveTimelineView::paintBackdrop()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_backdrop = QPixmap(size() * ratio);
+    m_backdrop.setDevicePixelRatio(ratio);
+    QPainter painter(&m_backdrop);
     const Look look(palette());
-    painter.fillRect(rect(), look.base);
+    fillInBands(painter, QRectF(rect()), look.base);
     const QRectF area = timelineRect();
-    paintHeader(painter, area, look);
     for (int i = 0; i < int(m_snapshot.lanes.size()); ++i)
-        paintLane(painter, m_snapshot.lanes[size_t(i)], i, area, look);
+        paintLaneBackdrop(painter, m_snapshot.lanes[size_t(i)], i, area, look);
+    paintHeader(painter, area, look);
     if (m_snapshot.lanes.empty()) {
         painter.setPen(look.faint);
         painter.drawText(area.adjusted(12, 8, -12, -8), Qt::AlignLeft | Qt::AlignTop,
                          tr("The world has no sounds to play."));
     }
+    const QRectF column(width() - METER_WIDTH, 0, METER_WIDTH, height());
+    fillInBands(painter, column, look.alternate);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    painter.setPen(look.faint);
+    painter.drawText(QRectF(column.left(), 0, column.width(), HEADER_HEIGHT), Qt::AlignCenter, tr("Level"));
+    m_backdropKey = backdropKey();
+}
+
+void LiveTimelineView::paintEvent(QPaintEvent* event)
+{
+    ++m_paints;
+    if (m_backdrop.isNull() || m_backdropKey != backdropKey())
+        paintBackdrop();
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    painter.drawPixmap(QRectF(dirty), m_backdrop, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    const Look look(palette());
+    const QRectF area = timelineRect();
+    for (int i = 0; i < int(m_snapshot.lanes.size()); ++i)
+        paintLanePlays(painter, m_snapshot.lanes[size_t(i)], i, area, look);
     // The line of now, over every lane.
-    const double nowX = std::round(xOfFrame(m_snapshot.nowFrame, area)) + 0.5;
-    painter.setPen(QPen(look.text, 1.0));
-    painter.drawLine(QPointF(nowX, HEADER_HEIGHT - 4), QPointF(nowX, height()));
+    const double nowX = std::round(xOfFrame(m_snapshot.nowFrame, area));
+    fillInBands(painter, QRectF(nowX, HEADER_HEIGHT - 4, 1, height() - HEADER_HEIGHT + 4), look.text);
     paintMeter(painter, look);
 }
 
@@ -291,9 +354,8 @@ void LiveTimelineView::paintHeader(QPainter& painter, const QRectF& area, const 
                      m_snapshot.playing ? tr("Playing") : tr("Stopped"));
     const int rate = std::max(1, m_snapshot.sampleRate);
     for (int s = -int(LiveWorld::PAST_SECONDS); s <= int(LiveWorld::AHEAD_SECONDS); s += 10) {
-        const double x = std::round(xOfFrame(m_snapshot.nowFrame + qint64(s) * rate, area)) + 0.5;
-        painter.setPen(look.grid);
-        painter.drawLine(QPointF(x, HEADER_HEIGHT), QPointF(x, height()));
+        const double x = std::round(xOfFrame(m_snapshot.nowFrame + qint64(s) * rate, area));
+        fillInBands(painter, QRectF(x, HEADER_HEIGHT, 1, height() - HEADER_HEIGHT), look.grid);
         if (s == -int(LiveWorld::PAST_SECONDS) || s == int(LiveWorld::AHEAD_SECONDS))
             continue;
         const QString label = s == 0 ? tr("now") : s < 0 ? tr("%1 s").arg(s) : tr("+%1 s").arg(s);
@@ -302,8 +364,8 @@ void LiveTimelineView::paintHeader(QPainter& painter, const QRectF& area, const 
     }
 }
 
-void LiveTimelineView::paintLane(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
-                                 const Look& look) const
+void LiveTimelineView::paintLaneBackdrop(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
+                                         const Look& look) const
 {
     const QRectF row = laneRect(index);
     painter.fillRect(row, index % 2 ? look.alternate : look.base);
@@ -335,14 +397,8 @@ void LiveTimelineView::paintLane(QPainter& painter, const LiveWorld::Lane& lane,
     painter.drawText(QRectF(label.left(), label.center().y() + 1, label.width(), smallMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(second, Qt::ElideRight, int(label.width())));
 
-    painter.save();
-    const QRectF lanes(area.left(), row.top(), area.width(), row.height());
-    painter.setClipRect(lanes);
-    const double bottom = row.bottom() - 3;
-    const double tallest = row.height() - 8;
-    const QColor color = lane.id.kind == PlayLane::Kind::LoopChain ? look.loop : look.environment;
-
     if (!lane.silentReason.isEmpty()) {
+        const QRectF lanes(area.left(), row.top(), area.width(), row.height());
         QFont italic = font();
         italic.setItalic(true);
         painter.setFont(italic);
@@ -350,6 +406,18 @@ void LiveTimelineView::paintLane(QPainter& painter, const LiveWorld::Lane& lane,
         painter.drawText(lanes.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(italic).elidedText(lane.silentReason, Qt::ElideRight, int(lanes.width() - 24)));
     }
+    painter.fillRect(QRectF(0, row.bottom() - 1, row.width(), 1), look.grid);
+}
+
+void LiveTimelineView::paintLanePlays(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
+                                      const Look& look) const
+{
+    const QRectF row = laneRect(index);
+    painter.save();
+    painter.setClipRect(QRectF(area.left(), row.top(), area.width(), row.height()));
+    const double bottom = row.bottom() - 3;
+    const double tallest = row.height() - 8;
+    const QColor color = lane.id.kind == PlayLane::Kind::LoopChain ? look.loop : look.environment;
 
     if (lane.pending) {
         const LiveWorld::Pending& pending = *lane.pending;
@@ -402,32 +470,26 @@ void LiveTimelineView::paintLane(QPainter& painter, const LiveWorld::Lane& lane,
         painter.drawPath(path);
     }
     painter.restore();
-    painter.setPen(look.grid);
-    painter.drawLine(QPointF(0, row.bottom()), QPointF(row.right(), row.bottom()));
 }
 
 void LiveTimelineView::paintMeter(QPainter& painter, const Look& look) const
 {
     const QRectF column(width() - METER_WIDTH, 0, METER_WIDTH, height());
-    painter.fillRect(column, look.alternate);
+    const QRectF bar(column.left() + 13, HEADER_HEIGHT + 6, column.width() - 26,
+                     std::max(20.0, std::min(column.height() - HEADER_HEIGHT - 28, 320.0)));
+    fillInBands(painter, bar, look.faint);
+    fillInBands(painter, bar.adjusted(1, 1, -1, -1), look.base);
+    const double level = std::clamp(m_snapshot.masterLevel, 0.0, 1.0);
+    fillInBands(painter, QRectF(bar.left() + 1, bar.bottom() - 1 - level * (bar.height() - 2), bar.width() - 2,
+                                level * (bar.height() - 2)), look.meter);
+    // The world's volume: the level no play goes beyond.
+    const double volumeY = std::round(bar.bottom() - m_snapshot.masterVolume * bar.height());
+    painter.fillRect(QRectF(bar.left() - 5, volumeY - 1, bar.width() + 10, 2), look.text);
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     painter.setFont(small);
-    painter.setPen(look.faint);
-    painter.drawText(QRectF(column.left(), 0, column.width(), HEADER_HEIGHT), Qt::AlignCenter, tr("Level"));
-    const QRectF bar(column.left() + 13, HEADER_HEIGHT + 6, column.width() - 26,
-                     std::max(20.0, std::min(column.height() - HEADER_HEIGHT - 28, 320.0)));
-    painter.setPen(look.faint);
-    painter.setBrush(look.base);
-    painter.drawRect(bar);
-    const double level = std::clamp(m_snapshot.masterLevel, 0.0, 1.0);
-    painter.fillRect(QRectF(bar.left() + 1, bar.bottom() - level * bar.height(), bar.width() - 1, level * bar.height()),
-                     look.meter);
-    // The world's volume: the level no play goes beyond.
-    const double volumeY = std::round(bar.bottom() - m_snapshot.masterVolume * bar.height()) + 0.5;
-    painter.setPen(QPen(look.text, 2.0));
-    painter.drawLine(QPointF(bar.left() - 5, volumeY), QPointF(bar.right() + 5, volumeY));
     painter.setPen(look.text);
+    painter.fillRect(QRectF(column.left(), bar.bottom() + 2, column.width(), 20), look.alternate);
     painter.drawText(QRectF(column.left(), bar.bottom() + 2, column.width(), 20), Qt::AlignCenter,
                      tr("%1%").arg(std::lround(level * 100.0)));
 }

@@ -2,6 +2,7 @@
 
 #include "world/LiveWorld.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,9 +14,10 @@ class QWindow;
 // minute and the next scrolling right to left past the line of now, each play a bar as high as
 // its volume (a loop's cross-fades as their curves), each lane's next play an outline at its
 // time over the faint range its pause allows, and the master level as a meter on the right.
-// A click on a lane selects it, as do Up and Down. It follows the playback only while it is shown: each frame
-// the screen asks of its window brings the next one, and it repaints when the picture has
-// moved by a pixel or the world has changed. Main thread only.
+// A click on a lane selects it, as do Up and Down. It follows the playback only while it is
+// shown: each tick of the playback (or edit) asks its window for the next frame, at the
+// screen's pace, and the frame repaints only when the picture has moved by a pixel or the world
+// has changed. Hidden, it asks for nothing and draws nothing. Main thread only.
 class LiveTimelineView final : public QWidget {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ public:
     const LiveWorld::Snapshot& shownSnapshot() const { return m_snapshot; }
     // Takes the world's state now and repaints what changed: what each frame does.
     void refresh();
+    // The world has moved on or was edited: while shown, a frame is asked for.
+    void followChange();
     // Frames taken and pictures painted since the view was made: what the benchmark reads.
     quint64 framesTaken() const { return m_frames; }
     quint64 picturesPainted() const { return m_paints; }
@@ -67,9 +71,14 @@ private:
     double xOfFrame(qint64 frame, const QRectF& area) const;
     QRectF laneRect(int index) const;
     void paintHeader(QPainter& painter, const QRectF& area, const Look& look) const;
-    void paintLane(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area, const Look& look) const;
+    void paintBackdrop();
+    void paintLaneBackdrop(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
+                           const Look& look) const;
+    void paintLanePlays(QPainter& painter, const LiveWorld::Lane& lane, int index, const QRectF& area,
+                        const Look& look) const;
     void paintMeter(QPainter& painter, const Look& look) const;
     quint64 pictureKey() const;
+    quint64 backdropKey() const;
 
     LiveWorld& m_model;
     LiveWorld::Snapshot m_snapshot;
@@ -77,6 +86,8 @@ private:
     QPointer<QWindow> m_window;  // whose frames the view follows while it is shown
     bool m_following = false;
     quint64 m_shownKey = 0;
+    QPixmap m_backdrop;
+    quint64 m_backdropKey = 0;
     int m_shownLanes = -1;
     quint64 m_frames = 0;
     quint64 m_paints = 0;
