@@ -18,6 +18,9 @@ namespace {
 constexpr double kSpanSeconds = LiveWorld::PAST_SECONDS + LiveWorld::AHEAD_SECONDS;
 constexpr int kLargestLaneHeight = 58;
 constexpr int kCurvePoints = 12;
+// The timeline moves on in steps of this many pixels: two minutes over a window's width is a
+// few pixels a second, and half the repaints cost half as much.
+constexpr double kScrollStepPixels = 2.0;
 
 // Qt's raster engine hands a fill of more than about 96 rows to its thread pool; waking the
 // pool costs far more than such a fill, so tall fills go in bands of fewer rows.
@@ -143,29 +146,22 @@ void LiveTimelineView::followFrames()
 
 void LiveTimelineView::followChange()
 {
-    requestFrame();
-}
-
-void LiveTimelineView::requestFrame()
-{
-    // A window that is not on screen asks for no frames; it asks again once it is exposed.
-    if (m_following && m_window && m_window->isExposed())
-        m_window->requestUpdate();
+    // Hidden, covered or minimised: nothing is taken and nothing drawn.
+    if (m_following && m_window && m_window->isExposed() && isVisible())
+        refresh();
 }
 
 bool LiveTimelineView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && m_following) {
-        if (event->type() == QEvent::UpdateRequest) {
-            if (isVisible())
-                refresh();
-            else
-                m_following = false;
-        } else if (event->type() == QEvent::Expose) {
-            requestFrame();
-        }
-    }
+    // A window back on screen shows the playback as it is now, not as it was when it went.
+    if (watched == m_window && m_following && event->type() == QEvent::Expose && m_window->isExposed())
+        followChange();
     return QWidget::eventFilter(watched, event);
+}
+
+quint64 LiveTimelineView::meterKey() const
+{
+    return quint64(std::lround(m_snapshot.masterLevel * 100.0)) << 16 | quint64(std::lround(m_snapshot.masterVolume * 200.0));
 }
 
 quint64 LiveTimelineView::pictureKey() const
@@ -174,10 +170,8 @@ quint64 LiveTimelineView::pictureKey() const
     const QRectF area = timelineRect();
     const int rate = std::max(1, m_snapshot.sampleRate);
     const double pixelSeconds = kSpanSeconds / std::max(1.0, area.width());
-    key = mix(key, quint64(std::floor(double(m_snapshot.nowFrame) / rate / pixelSeconds)));
+    key = mix(key, quint64(std::floor(double(m_snapshot.nowFrame) / rate / pixelSeconds / kScrollStepPixels)));
     key = mix(key, m_snapshot.playing);
-    key = mix(key, quint64(std::lround(m_snapshot.masterLevel * 200.0)));
-    key = mix(key, quint64(std::lround(m_snapshot.masterVolume * 200.0)));
     for (const LiveWorld::Lane& lane : m_snapshot.lanes) {
         key = mix(key, quint64(lane.id.kind) << 32 | lane.id.itemID);
         key = mix(key, qHash(lane.label) ^ qHash(lane.silentReason) ^ quint64(lane.notes.size()));
@@ -203,16 +197,26 @@ void LiveTimelineView::refresh()
         updateGeometry();
     }
     const quint64 key = pictureKey();
-    if (key == m_shownKey)
+    const quint64 meter = meterKey();
+    if (key == m_shownKey && meter == m_shownMeterKey)
         return;
-    m_shownKey = key;
     if (m_backdropKey != backdropKey()) {
+        m_shownKey = key;
+        m_shownMeterKey = meter;
         update();
         return;
     }
     // Only what moves: the lanes right of their labels, and the meter.
-    const int lanesBottom = m_snapshot.lanes.empty() ? height() : int(std::ceil(laneRect(int(m_snapshot.lanes.size()) - 1).bottom()));
-    update(QRect(LABEL_WIDTH, HEADER_HEIGHT, width() - LABEL_WIDTH, std::max(lanesBottom, HEADER_HEIGHT + 360) - HEADER_HEIGHT));
+    if (key != m_shownKey) {
+        m_shownKey = key;
+        const int lanesBottom =
+            m_snapshot.lanes.empty() ? height() : int(std::ceil(laneRect(int(m_snapshot.lanes.size()) - 1).bottom()));
+        update(QRect(LABEL_WIDTH, HEADER_HEIGHT, width() - LABEL_WIDTH - METER_WIDTH, lanesBottom - HEADER_HEIGHT));
+    }
+    if (meter != m_shownMeterKey) {
+        m_shownMeterKey = meter;
+        update(meterRect().toAlignedRect());
+    }
 }
 
 // Geometry
@@ -300,7 +304,8 @@ quint64 LiveTimelineView::backdropKey() const
 void LiveTimelineView::paintBackdrop()
 {
     const qreal ratio = devicePixelRatioF();
-    m_backdrop = QPixmap(size() * ratio);
+    // Opaque and in the screen's usual format, so that putting it back is a plain copy.
+    m_backdrop = QImage(size() * ratio, QImage::Format_RGB32);
     m_backdrop.setDevicePixelRatio(ratio);
     QPainter painter(&m_backdrop);
     const Look look(palette());
@@ -330,17 +335,27 @@ void LiveTimelineView::paintEvent(QPaintEvent* event)
     if (m_backdrop.isNull() || m_backdropKey != backdropKey())
         paintBackdrop();
     QPainter painter(this);
-    const QRect dirty = event->rect();
+    // The backdrop is opaque: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const qreal ratio = m_backdrop.devicePixelRatio();
-    painter.drawPixmap(QRectF(dirty), m_backdrop, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    for (const QRect& dirty : event->region()) {
+        if (ratio == 1.0)
+            painter.drawImage(dirty.topLeft(), m_backdrop, dirty);
+        else
+            painter.drawImage(QRectF(dirty), m_backdrop, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const Look look(palette());
     const QRectF area = timelineRect();
-    for (int i = 0; i < int(m_snapshot.lanes.size()); ++i)
-        paintLanePlays(painter, m_snapshot.lanes[size_t(i)], i, area, look);
-    // The line of now, over every lane.
-    const double nowX = std::round(xOfFrame(m_snapshot.nowFrame, area));
-    fillInBands(painter, QRectF(nowX, HEADER_HEIGHT - 4, 1, height() - HEADER_HEIGHT + 4), look.text);
-    paintMeter(painter, look);
+    if (event->region().intersects(area.toAlignedRect())) {
+        for (int i = 0; i < int(m_snapshot.lanes.size()); ++i)
+            paintLanePlays(painter, m_snapshot.lanes[size_t(i)], i, area, look);
+        // The line of now, over every lane.
+        const double nowX = std::round(xOfFrame(m_snapshot.nowFrame, area));
+        fillInBands(painter, QRectF(nowX, HEADER_HEIGHT - 4, 1, height() - HEADER_HEIGHT + 4), look.text);
+    }
+    if (event->region().intersects(meterRect().toAlignedRect()))
+        paintMeter(painter, look);
 }
 
 void LiveTimelineView::paintHeader(QPainter& painter, const QRectF& area, const Look& look) const
@@ -470,6 +485,11 @@ void LiveTimelineView::paintLanePlays(QPainter& painter, const LiveWorld::Lane& 
         painter.drawPath(path);
     }
     painter.restore();
+}
+
+QRectF LiveTimelineView::meterRect() const
+{
+    return QRectF(width() - METER_WIDTH, HEADER_HEIGHT, METER_WIDTH, std::max(1, height() - HEADER_HEIGHT));
 }
 
 void LiveTimelineView::paintMeter(QPainter& painter, const Look& look) const

@@ -2,7 +2,7 @@
 
 #include "world/LiveWorld.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,9 +15,10 @@ class QWindow;
 // its volume (a loop's cross-fades as their curves), each lane's next play an outline at its
 // time over the faint range its pause allows, and the master level as a meter on the right.
 // A click on a lane selects it, as do Up and Down. It follows the playback only while it is
-// shown: each tick of the playback (or edit) asks its window for the next frame, at the
-// screen's pace, and the frame repaints only when the picture has moved by a pixel or the world
-// has changed. Hidden, it asks for nothing and draws nothing. Main thread only.
+// shown and its window is on screen: each tick of the playback (and each edit) takes the
+// world's state, and what changed is repainted through Qt's own update, which paces it to the
+// screen: only the lanes right of their labels when the picture has moved by a step, the meter
+// when the level changed. Hidden, it takes nothing and draws nothing. Main thread only.
 class LiveTimelineView final : public QWidget {
     Q_OBJECT
 
@@ -66,7 +67,6 @@ protected:
 private:
     struct Look;
     void followFrames();
-    void requestFrame();
     QRectF timelineRect() const;
     double xOfFrame(qint64 frame, const QRectF& area) const;
     QRectF laneRect(int index) const;
@@ -79,14 +79,17 @@ private:
     void paintMeter(QPainter& painter, const Look& look) const;
     quint64 pictureKey() const;
     quint64 backdropKey() const;
+    quint64 meterKey() const;
+    QRectF meterRect() const;
 
     LiveWorld& m_model;
     LiveWorld::Snapshot m_snapshot;
     std::optional<PlayLane> m_selected;
-    QPointer<QWindow> m_window;  // whose frames the view follows while it is shown
+    QPointer<QWindow> m_window;  // the window it is shown in, watched for coming back on screen
     bool m_following = false;
     quint64 m_shownKey = 0;
-    QPixmap m_backdrop;
+    quint64 m_shownMeterKey = 0;
+    QImage m_backdrop;
     quint64 m_backdropKey = 0;
     int m_shownLanes = -1;
     quint64 m_frames = 0;
