@@ -99,7 +99,7 @@ public:
     void updatePicture();
 
     // The playing world as a timeline, followed after every playback tick, and the views of it:
-    // the Live tab's and any other attached. A click on a lane selects its group or sound in
+    // the Playing tab's and any other attached. A click on a lane selects its group or sound in
     // the lists; selecting in a list shows its lane selected in every view.
     LiveWorld* liveWorld() const { return live.get(); }
     LiveTimelineView* liveView() const { return liveTabView; }

@@ -300,7 +300,7 @@ quint64 LiveTimelineView::backdropKey() const
 }
 
 // What stays while the playback moves on: the lanes' rows and labels, the time scale, the
-// meter's frame. Drawn once into a pixmap, until a lane, the selection or the size changes.
+// meter's frame. Drawn once into an image, until a lane, the selection or the size changes.
 void LiveTimelineView::paintBackdrop()
 {
     const qreal ratio = devicePixelRatioF();
