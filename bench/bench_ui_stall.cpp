@@ -4,7 +4,8 @@
 // into its field, key by key, over 2 s; target < 16 (one frame at 60 Hz). The world has 100
 // sounds (50 loop sounds and 50 environment sounds, WAV files of 2 to 6 s) and plays in real
 // time to SDL's dummy device, on the offscreen platform. Also the 99th percentile of the same
-// events.
+// events. ui_stall_live_view_max_ms and _p99_ms: the same again with the live view open beside
+// the editor in its own window, following the playback; to stay as the first.
 
 #include "BenchSupport.h"
 
@@ -16,6 +17,7 @@
 #include "ui/editor/SoundListModel.h"
 #include "ui/editor/SoundListView.h"
 #include "ui/editor/WorldEditorWindow.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "world/World.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,6 +59,12 @@ public:
     }
 
     void setMeasuring(bool on) { m_measuring = on; }
+    void forget()
+    {
+        m_durations.clear();
+        m_longest = 0.0;
+        m_longestWhat.clear();
+    }
     std::vector<double> durations() const { return m_durations; }
     QString longestWhat() const { return m_longestWhat; }
 
@@ -125,46 +134,58 @@ int main(int argc, char** argv)
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     runFor(500);  // settled: shown, painted, sounds started
 
-    app.setMeasuring(true);
-    // The drag: press on the handle, move across the groove and back, release.
-    const int y = slider->height() / 2;
-    const int left = 4;
-    const int right = slider->width() - 4;
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(left + (right - left) * slider->value() / 100, y));
-    for (int step = 0; step < 180; ++step) {
-        const int phase = step % 60;
-        const int x = phase < 30 ? left + (right - left) * phase / 30 : right - (right - left) * (phase - 30) / 30;
-        QTimer::singleShot(step * 1000 / 60, slider, [slider, x, y] { QTest::mouseMove(slider, QPoint(x, y)); });
-    }
-    runFor(3000 + 50);
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(left, y));
-    // The typing: a new value, one key every 200 ms.
-    field->setFocus();
-    field->selectAll();
-    const QString keys = QStringLiteral("\b12\b\b7\b25");
-    for (int i = 0; i < keys.size(); ++i) {
-        const QChar key = keys[i];
-        QTimer::singleShot(i * 200, field, [field, key] {
-            if (key == QLatin1Char('\b'))
-                QTest::keyClick(field, Qt::Key_Backspace);
-            else
-                QTest::keyClicks(field, QString(key));
-        });
-    }
-    runFor(2000 + 50);
-    app.setMeasuring(false);
+    std::unique_ptr<LiveViewWindow> liveView;
+    for (const bool withLiveView : {false, true}) {
+        if (withLiveView) {
+            liveView = std::make_unique<LiveViewWindow>(*editor->liveWorld());
+            liveView->widget()->resize(1100, 700);
+            liveView->widget()->show();
+            editor->widget()->activateWindow();
+            runFor(500);
+        }
+        app.forget();
+        app.setMeasuring(true);
+        // The drag: press on the handle, move across the groove and back, release.
+        const int y = slider->height() / 2;
+        const int left = 4;
+        const int right = slider->width() - 4;
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(left + (right - left) * slider->value() / 100, y));
+        for (int step = 0; step < 180; ++step) {
+            const int phase = step % 60;
+            const int x = phase < 30 ? left + (right - left) * phase / 30 : right - (right - left) * (phase - 30) / 30;
+            QTimer::singleShot(step * 1000 / 60, slider, [slider, x, y] { QTest::mouseMove(slider, QPoint(x, y)); });
+        }
+        runFor(3000 + 50);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(left, y));
+        // The typing: a new value, one key every 200 ms.
+        field->setFocus();
+        field->selectAll();
+        const QString keys = QStringLiteral("\b12\b\b7\b25");
+        for (int i = 0; i < keys.size(); ++i) {
+            const QChar key = keys[i];
+            QTimer::singleShot(i * 200, field, [field, key] {
+                if (key == QLatin1Char('\b'))
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(field, QString(key));
+            });
+        }
+        runFor(2000 + 50);
+        app.setMeasuring(false);
 
-    std::vector<double> durations = app.durations();
-    std::sort(durations.begin(), durations.end());
-    if (durations.empty() || !gCurrentWorld->isPlaying()) {
-        std::fprintf(stderr, "bench_ui_stall: nothing measured\n");
-        return 1;
+        std::vector<double> durations = app.durations();
+        std::sort(durations.begin(), durations.end());
+        if (durations.empty() || !gCurrentWorld->isPlaying()) {
+            std::fprintf(stderr, "bench_ui_stall: nothing measured\n");
+            return 1;
+        }
+        std::fprintf(stderr, "bench_ui_stall: %zu events, slider at %d, field \"%s\", %d movies\n", durations.size(),
+                     slider->value(), qPrintable(field->text()), int(gCurrentWorld->getNumMovies()));
+        std::fprintf(stderr, "bench_ui_stall: the longest was %s\n", qPrintable(app.longestWhat()));
+        bench::figure(withLiveView ? "ui_stall_live_view_max_ms" : "ui_stall_max_ms", durations.back(), "ms");
+        bench::figure(withLiveView ? "ui_stall_live_view_p99_ms" : "ui_stall_p99_ms", durations[durations.size() * 99 / 100], "ms");
     }
-    std::fprintf(stderr, "bench_ui_stall: %zu events, slider at %d, field \"%s\", %d movies\n", durations.size(),
-                 slider->value(), qPrintable(field->text()), int(gCurrentWorld->getNumMovies()));
-    std::fprintf(stderr, "bench_ui_stall: the longest was %s\n", qPrintable(app.longestWhat()));
-    bench::figure("ui_stall_max_ms", durations.back(), "ms");
-    bench::figure("ui_stall_p99_ms", durations[durations.size() * 99 / 100], "ms");
+    liveView.reset();
     delete editor;
     delete gCurrentWorld;
     gCurrentWorld = nullptr;

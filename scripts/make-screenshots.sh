@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots (docs/screenshots): the info window and the world editor on
-# the demo world, as a user sees them under a window manager, on a virtual screen (Xvfb).
+# Makes the README's screenshots (docs/screenshots, and docs/live-view.png): the info window,
+# the world editor and the live view on the demo world, as a user sees them under a window
+# manager, on a virtual screen (Xvfb).
 # Usage: scripts/make-screenshots.sh [BUILD-DIR]   (default: build; the program must be built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,3 +43,11 @@ editor=$(xdotool search --sync --onlyvisible --name "World Editor")
 # The environment sounds, the birds opened.
 xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+Tab Right
 shot "$editor" "$out/world-editor.png"
+
+# The live view after most of a minute of the demo playing, cut to its lanes.
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+l
+live=$(xdotool search --sync --onlyvisible --name "Live View")
+xdotool windowsize --sync "$live" 1280 770 windowmove --sync "$live" 0 0
+sleep 45
+import -display "$DISPLAY" -window "$live" -crop 1280x372+0+0 +repage -strip "$root/docs/live-view.png"
+echo "$root/docs/live-view.png"

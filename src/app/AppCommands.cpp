@@ -17,6 +17,7 @@
 #include "ui/AlertTexts.h"
 #include "ui/HelpPages.h"
 #include "ui/info/GetInfoWindow.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
@@ -107,6 +108,9 @@ bool AppShell::applicationCommand(CommandID id)
         return true;
     case command::kWorldEditor:
         gWorldEditorWindow->startEditing();
+        return true;
+    case command::kLiveView:
+        gLiveViewWindow->show();
         return true;
     case command::kVolumeUp:
         gCurrentWorld->setVolume(gCurrentWorld->getVolume() + VOLUME_STEP);

@@ -114,6 +114,7 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
     m_worldMenu = newMenu(tr("&World"));
     m_worldMenu->addAction(makeAction(tr("World &Info"), command::kWorldInfo, QKeySequence(tr("Ctrl+I"))));
     m_worldMenu->addAction(makeAction(tr("World &Editor"), command::kWorldEditor, QKeySequence(tr("Ctrl+E"))));
+    m_worldMenu->addAction(makeAction(tr("&Live View"), command::kLiveView, QKeySequence(tr("Ctrl+L"))));
     m_worldMenu->addSeparator();
     // Pause and Play, also in the tray menu. The media keys work in every window; Space works
     // in the info window, where it is no button's (GetInfoWindow). Ctrl+P would be Print. The

@@ -21,10 +21,12 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/prefs/PreferencesWindow.h"
 #include "ui/info/GetInfoWindow.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "ui/Globals.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
 #include "world/SoundPreviewControl.h"
+#include "world/LiveWorld.h"
 #include "world/World.h"
 
 #include <QApplication>
@@ -77,6 +79,9 @@ void AppShell::startUp()
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
     gCurrentWorld = new World;
     gCurrentWorld->setLoadedPackageListener(this);
+    // Follows every tick from the start, so a live view opened later shows the last minute.
+    m_liveWorld = std::make_unique<LiveWorld>(*gCurrentWorld);
+    gCurrentWorld->setTickListener([this] { m_liveWorld->observe(); });
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
@@ -120,7 +125,9 @@ void AppShell::buildWindowsOnFirstUse()
     // Each is made with what it needs of the shell, as the menus and the shell would have
     // met it at start-up; it shows the world as it is when it is first shown.
     gWorldEditorWindow.setBuilder([this] {
-        auto* editor = new WorldEditorWindow(*m_alerts);
+        auto* editor = new WorldEditorWindow(*m_alerts, m_liveWorld.get());
+        if (LiveViewWindow* liveView = gLiveViewWindow.ifBuilt())
+            editor->attachLiveView(liveView->view());
         connect(editor, &WorldEditorWindow::worldEdited, this, &AppShell::worldChanged);
         gSoundPreviewControl = editor;
         gSoundPreviewControl->setPreviewListener(this);
@@ -140,6 +147,15 @@ void AppShell::buildWindowsOnFirstUse()
         m_menus->attachWindow(about);
         watchWindow(about);
         return about;
+    });
+    gLiveViewWindow.setBuilder([this] {
+        auto* liveView = new LiveViewWindow(*m_liveWorld);
+        // A lane clicked selects in the editor's lists, once there is an editor.
+        if (WorldEditorWindow* editor = gWorldEditorWindow.ifBuilt())
+            editor->attachLiveView(liveView->view());
+        m_menus->attachWindow(liveView);
+        watchWindow(liveView);
+        return liveView;
     });
     gHelpWindow.setBuilder([this] {
         auto* help = new HelpWindow;
@@ -296,12 +312,16 @@ void AppShell::shutDown()
     if (gSoundPreviewControl)
         gSoundPreviewControl->setPreviewListener(nullptr);
     gSoundPreviewControl = nullptr;
+    delete gLiveViewWindow.ifBuilt();
     delete gHelpWindow.ifBuilt();
     delete gAboutWindow.ifBuilt();
     delete gGetInfoWindow.ifBuilt();
     delete gWorldEditorWindow.ifBuilt();
+    gCurrentWorld->setTickListener({});
+    m_liveWorld.reset();
     delete gCurrentWorld;
     delete gPrefs;
+    gLiveViewWindow = nullptr;
     gHelpWindow = nullptr;
     gAboutWindow = nullptr;
     gGetInfoWindow = nullptr;
@@ -311,9 +331,10 @@ void AppShell::shutDown()
     m_nextOpenDocument = FileAlias();
 }
 
-std::array<MyCarbonWindow*, 4> AppShell::builtWindows()
+std::array<MyCarbonWindow*, 5> AppShell::builtWindows()
 {
-    return {gWorldEditorWindow.ifBuilt(), gGetInfoWindow.ifBuilt(), gAboutWindow.ifBuilt(), gHelpWindow.ifBuilt()};
+    return {gWorldEditorWindow.ifBuilt(), gGetInfoWindow.ifBuilt(), gAboutWindow.ifBuilt(), gHelpWindow.ifBuilt(),
+            gLiveViewWindow.ifBuilt()};
 }
 
 bool AppShell::aWindowShows()

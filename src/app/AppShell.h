@@ -32,6 +32,7 @@ class SleepTimer;
 class SleepTimerMenu;
 class QProgressDialog;
 class ArchiveUnpacking;
+class LiveWorld;
 class WorldDrops;
 class WorldFader;
 class WorldShare;
@@ -218,7 +219,7 @@ private:
     // A window made: its close by the user and worlds dropped on it reach the shell.
     void watchWindow(MyCarbonWindow* window);
     // The application's windows that were made so far, null for one that was not.
-    static std::array<MyCarbonWindow*, 4> builtWindows();
+    static std::array<MyCarbonWindow*, 5> builtWindows();
     static bool aWindowShows();
     void windowClosedByUser();
     // Without a tray, a world that plays shows at least the info window.
@@ -261,6 +262,7 @@ private:
     QPointer<QProgressDialog> m_shareProgress;
     std::unique_ptr<WorldDrops> m_drops;
     std::unique_ptr<ArchiveUnpacking> m_unpacking;
+    std::unique_ptr<LiveWorld> m_liveWorld;  // the playing world as the live views show it
     std::unique_ptr<PreferencesWindow> m_preferencesWindow;  // made when first shown
     QPointer<PlaybackControl> m_playback;
     AppShellOptions m_options;

@@ -42,6 +42,7 @@ inline constexpr CommandID kShareWorld = fourCharCode("SHAR");  // Share World a
 inline constexpr CommandID kPreferences = fourCharCode("PREF");
 inline constexpr CommandID kPlayPause = fourCharCode("PLAY");
 inline constexpr CommandID kPause = fourCharCode("PAUS");  // the Pause key: pauses, never plays
+inline constexpr CommandID kLiveView = fourCharCode("LIVE");  // the live view's own window
 inline constexpr CommandID kHelp = fourCharCode("HELP");   // "Creating a World" in the help window
 
 // 'VOL0' to 'VOL7'.

@@ -5,3 +5,4 @@ BuiltOnFirstUse<WorldEditorWindow> gWorldEditorWindow;
 BuiltOnFirstUse<GetInfoWindow> gGetInfoWindow;
 BuiltOnFirstUse<AboutWindow> gAboutWindow;
 BuiltOnFirstUse<HelpWindow> gHelpWindow;
+BuiltOnFirstUse<LiveViewWindow> gLiveViewWindow;

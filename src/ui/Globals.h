@@ -5,10 +5,11 @@
 class AboutWindow;
 class GetInfoWindow;
 class HelpWindow;
+class LiveViewWindow;
 class World;
 class WorldEditorWindow;
 
-// The application's one world and its four windows. The shell makes the world at start-up
+// The application's one world and its five windows. The shell makes the world at start-up
 // (AppShell::startUp) and gives each window its builder then; a window is made when it is
 // first used and stays until the shell shuts down, which destroys the windows and then the
 // world (gPrefs, made first, is the preferences store's own global). Every window reads and
@@ -18,3 +19,5 @@ extern BuiltOnFirstUse<WorldEditorWindow> gWorldEditorWindow;
 extern BuiltOnFirstUse<GetInfoWindow> gGetInfoWindow;
 extern BuiltOnFirstUse<AboutWindow> gAboutWindow;
 extern BuiltOnFirstUse<HelpWindow> gHelpWindow;
+// The live view in a window of its own.
+extern BuiltOnFirstUse<LiveViewWindow> gLiveViewWindow;

@@ -291,6 +291,8 @@ public:
     // start has been reported by the mixer; `now` when the next firing must run one; at most
     // MOVIES_TASK_LONGEST_SLEEP ahead.
     double nextMoviesTaskTime(double now) const;
+    // Told after every tick that visited the movie table; empty: nobody is told.
+    void setTickListener(std::function<void()> listener) { tickListener = std::move(listener); }
     // Seeds the world's own pseudo-random draws, as the constructor does from the clock: the
     // schedule's (loop picks, group picks, pauses and volumes) and, apart from those, the
     // save's temporary names. One seed, one world and one clock give one playback.
@@ -443,6 +445,7 @@ private:
     // was not 1; reports are made on a change only.
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
     bool playbackHeld = false;
+    std::function<void()> tickListener;
     // Of the world alone, so that nothing else that draws (a preview's volume, say) shifts the
     // schedule, and the save's names apart, so that a save does not either. A draw changes
     // nothing a reader of the world sees: const readers may draw.

@@ -466,6 +466,8 @@ void World::moviesTaskTimer()
 
     armDueStarts(now);
     validateScheduling();
+    if (tickListener)
+        tickListener();
 }
 
 // The next loop follows the loop that now carries the chain, one cross-fade before that one's

@@ -253,7 +253,7 @@ void TestAppShell::startUpMakesTheGlobalsAndHandsOverTheVolume()
     QCOMPARE(itemTexts(shell->menus()->volumeMenu()).mid(0, 4),
              (QStringList{"Volume &Up", "Volume &Down", "-", "Silent"}));
     QCOMPARE(itemTexts(shell->menus()->worldMenu()),
-             (QStringList{"World &Info", "World &Editor", "-", "&Pause", "Sleep &Timer"}));
+             (QStringList{"World &Info", "World &Editor", "&Live View", "-", "&Pause", "Sleep &Timer"}));
     QCOMPARE(itemTexts(shell->menus()->helpMenu()), (QStringList{"&Creating a World", "-", "&About Vellisca"}));
     shell->shutDown();
     QVERIFY(!gPrefs && !gCurrentWorld && !gWorldEditorWindow && !gGetInfoWindow && !gAboutWindow && !gHelpWindow);

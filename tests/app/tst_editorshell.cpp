@@ -10,6 +10,8 @@
 #include "ui/editor/SoundListModel.h"
 #include "ui/editor/SoundListView.h"
 #include "ui/editor/WorldEditorWindow.h"
+#include "ui/liveview/LiveTimelineView.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "world/World.h"
 
 #include <QAbstractButton>
@@ -176,6 +178,33 @@ private slots:
     }
 
     // In each tab every Alt letter is taken once, by the menus, the tabs, the Help button and
+    // World > Live View shows the live view in its own window, following the playback while it
+    // shows and the editor's lists as the editor's tab does; closing it stops it.
+    void theLiveViewWindowFollowsThePlaybackAndTheLists()
+    {
+        openRain();
+        QVERIFY(dispatchCommand(command::kLiveView));
+        QVERIFY(QTest::qWaitForWindowExposed(gLiveViewWindow->widget()));
+        LiveTimelineView* view = gLiveViewWindow->view();
+        const quint64 frames = view->framesTaken();
+        QTRY_VERIFY(view->framesTaken() > frames + 3);
+        QVERIFY(!view->shownSnapshot().lanes.empty());
+
+        QVERIFY(dispatchCommand(command::kWorldEditor));
+        gWorldEditorWindow->showTab(WorldEditorWindow::ENVIRONMENT_SOUNDS_TAB);
+        auto* list = gWorldEditorWindow->widget()->findChild<SoundListView*>(QStringLiteral("environmentList"));
+        QVERIFY(list && gCurrentWorld->getNumEnvironmentSounds() > 0);
+        const quint32 sound = gCurrentWorld->getIndEnvironmentSoundID(0);
+        list->selectOnly(sound);
+        QCOMPARE(view->selectedLane(), laneOfSound(*gCurrentWorld, false, sound));
+
+        gLiveViewWindow->close();
+        QCoreApplication::processEvents();
+        const quint64 closed = view->framesTaken();
+        QTest::qWait(300);
+        QCOMPARE(view->framesTaken(), closed);
+    }
+
     // the tab's own buttons and field labels; a label's letter goes to its field.
     void mnemonicsAreUniqueInEachTab()
     {
@@ -184,7 +213,7 @@ private slots:
         QMainWindow* editor = gWorldEditorWindow->widget();
         QVERIFY(QTest::qWaitForWindowActive(editor));
         auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs"));
-        for (int tab = WorldEditorWindow::LOOP_SOUNDS_TAB; tab <= WorldEditorWindow::WORLD_INFO_TAB; ++tab) {
+        for (int tab = WorldEditorWindow::LOOP_SOUNDS_TAB; tab <= WorldEditorWindow::LIVE_VIEW_TAB; ++tab) {
             gWorldEditorWindow->showTab(WorldEditorWindow::WorldEditorTabs(tab));
             QStringList owners;
             QHash<QChar, QString> taken;

@@ -8,6 +8,7 @@
 #include "ui/about/AboutWindow.h"
 #include "ui/info/GetInfoWindow.h"
 #include "ui/Globals.h"
+#include "ui/liveview/LiveViewWindow.h"
 #include "ui/editor/WorldEditorWindow.h"
 
 #include <QAccessible>
@@ -99,12 +100,13 @@ void TestAccessibility::everyFocusableControlIsNamed_data()
     QTest::newRow("World Editor") << 0;
     QTest::newRow("World Info") << 1;
     QTest::newRow("About") << 2;
+    QTest::newRow("Live View") << 3;
 }
 
 void TestAccessibility::everyFocusableControlIsNamed()
 {
     QFETCH(int, window);
-    MyCarbonWindow* windows[] = {gWorldEditorWindow, gGetInfoWindow, gAboutWindow};
+    MyCarbonWindow* windows[] = {gWorldEditorWindow, gGetInfoWindow, gAboutWindow, gLiveViewWindow};
     QWidget* root = windows[window]->widget();
     QStringList unnamed;
     QStringList undescribed;

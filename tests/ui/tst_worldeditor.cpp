@@ -994,9 +994,9 @@ private slots:
                             Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         };
         int expected = WorldEditorWindow::LOOP_SOUNDS_TAB;
-        for (int i = 0; i < 5; ++i) {  // once round and on
+        for (int i = 0; i < 6; ++i) {  // once round and on
             press();
-            expected = (expected - 1 + step + 4) % 4 + 1;
+            expected = (expected - 1 + step + 5) % 5 + 1;
             QCOMPARE(int(editor->currentTab()), expected);
             if (expected == WorldEditorWindow::WORLD_INFO_TAB)
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field("WET4", 3)));
@@ -1007,11 +1007,11 @@ private slots:
         editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
         field("WET1", 15)->setFocus();
         press();
-        QCOMPARE(int(editor->currentTab()), step > 0 ? 2 : 4);
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 2 : 5);
         editor->showTab(WorldEditorWindow::WORLD_INFO_TAB);
         control<QPlainTextEdit>("WET4", 7)->setFocus();
         press();
-        QCOMPARE(int(editor->currentTab()), step > 0 ? 1 : 3);
+        QCOMPARE(int(editor->currentTab()), step > 0 ? 5 : 3);
         QCOMPARE(world().getDescription(), QString());
     }
 

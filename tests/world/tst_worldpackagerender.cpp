@@ -354,8 +354,8 @@ void TestWorldPackageRender::eventsDescribeEveryPlay()
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
         QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), line.constData());
         const QJsonObject event = document.object();
-        QCOMPARE(event.keys(), (QStringList{QStringLiteral("file"), QStringLiteral("group"), QStringLiteral("kind"),
-                                            QStringLiteral("time"), QStringLiteral("volume")}));
+        QCOMPARE(event.keys(), (QStringList{QStringLiteral("end"), QStringLiteral("file"), QStringLiteral("group"),
+                                            QStringLiteral("kind"), QStringLiteral("time"), QStringLiteral("volume")}));
         QVERIFY2(line.startsWith("{\"time\": "), line.constData());
         const double time = event.value(QStringLiteral("time")).toDouble(-1.0);
         QVERIFY2(time >= previous && time < seconds, line.constData());

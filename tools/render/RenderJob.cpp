@@ -7,6 +7,7 @@
 #include "platform/EventClock.h"
 #include "platform/FileRef.h"
 #include "world/World.h"
+#include "world/WorldPlay.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -108,24 +109,25 @@ private:
     std::optional<FlacWriter> m_flac;
 };
 
-// One JSON line for a play first heard at `seconds`; a run of repeats of a very short loop is
-// one line with the number of plays it makes.
-QByteArray eventLine(World& world, const MovieSlot& slot, double seconds, qint64 plays)
+// One JSON line for a play: the seconds of the file at which its first frame is heard and at
+// which it has ended (`heardLater` after the output frames); a run of repeats of a very short
+// loop is one line with the number of plays it makes.
+QByteArray eventLine(World& world, const WorldPlay& play, qint64 firstFrame, qint64 heardLater, int rate)
 {
     QString fileName, groupName;
-    if (slot.isLoopSound) {
-        fileName = world.getLoopSoundFilename(slot.itemID);
+    if (play.isLoopSound) {
+        fileName = world.getLoopSoundFilename(play.soundID);
     } else {
-        fileName = world.getEnvironmentSoundFilename(slot.itemID);
-        const quint32 group = world.getEnvironmentSoundGroupID(slot.itemID);
-        if (group != 0)
-            groupName = world.getGroupName(group);
+        fileName = world.getEnvironmentSoundFilename(play.soundID);
+        if (play.lane.kind == PlayLane::Kind::Group)
+            groupName = world.getGroupName(play.lane.itemID);
     }
-    return "{\"time\": " + jsonNumber(seconds) + ", \"kind\": " +
-           (slot.isLoopSound ? "\"loop\"" : "\"environment\"") + ", \"file\": " +
+    const auto seconds = [&](qint64 frame) { return double(frame - firstFrame + heardLater) / rate; };
+    return "{\"time\": " + jsonNumber(seconds(play.startFrame)) + ", \"end\": " + jsonNumber(seconds(play.endFrame)) +
+           ", \"kind\": " + (play.isLoopSound ? "\"loop\"" : "\"environment\"") + ", \"file\": " +
            (fileName.isNull() ? QByteArray("null") : jsonString(fileName)) + ", \"group\": " +
            (groupName.isNull() ? QByteArray("null") : jsonString(groupName)) + ", \"volume\": " +
-           jsonNumber(slot.volume) + (plays > 1 ? ", \"plays\": " + QByteArray::number(plays) : QByteArray()) +
+           jsonNumber(play.volume) + (play.plays > 1 ? ", \"plays\": " + QByteArray::number(play.plays) : QByteArray()) +
            "}\n";
 }
 
@@ -160,20 +162,21 @@ RenderResult play(World& world, const RenderOptions& options, ManualClock& clock
             return;
         QSet<QPair<const SoundMovie*, qint64>> now;
         for (qint32 i = 0; i < world.getNumMovies(); ++i) {
-            const MovieSlot& slot = world.getMovieSlot(i);
-            if (!slot.movie || (slot.movie->rate() == 0 && !slot.movie->isArmed()))
+            std::optional<WorldPlay> play = playOfEntry(world, i);
+            if (!play)
                 continue;
-            const qint64 start = slot.movie->startFrame();
+            const qint64 start = play->startFrame;
             if (start - firstFrame + heardLater >= totalFrames)
                 continue;  // heard only after the end of the render
-            const QPair<const SoundMovie*, qint64> play{slot.movie.get(), start};
-            now.insert(play);
-            if (!logged.contains(play)) {
+            const QPair<const SoundMovie*, qint64> key{world.getMovieSlot(i).movie.get(), start};
+            now.insert(key);
+            if (!logged.contains(key)) {
                 // Of a run of repeats, the plays that begin within the render.
                 const qint64 heard = start - firstFrame + heardLater;
-                const qint64 length = std::max<qint64>(1, slot.movie->lengthFrames());
-                const qint64 plays = std::min(1 + slot.movie->repeats(), (totalFrames - heard + length - 1) / length);
-                waiting.emplace(start, eventLine(world, slot, double(heard) / rate, plays));
+                const qint64 length = (play->endFrame - start) / play->plays;
+                play->plays = std::min(play->plays, (totalFrames - heard + length - 1) / length);
+                play->endFrame = start + length * play->plays;
+                waiting.emplace(start, eventLine(world, *play, firstFrame, heardLater, rate));
             }
         }
         logged = now;

@@ -26,7 +26,8 @@ RenderCommandLine::RenderCommandLine()
     , m_rate(QStringLiteral("rate"), QStringLiteral("Sample rate in Hz (default %1).").arg(RenderOptions().sampleRate),
              QStringLiteral("HZ"))
     , m_events(QStringLiteral("events"), QStringLiteral("Writes one JSON line for every play: \"time\" is the second of the output file at "
-                                "which its first frame is heard, the limiter's 5 ms look-ahead included."),
+                                "which its first frame is heard, the limiter's 5 ms look-ahead included, and \"end\" the second at "
+                                "which it has ended."),
                QStringLiteral("FILE"))
     , m_format(QStringLiteral("format"),
                QStringLiteral("wav (32-bit float) or flac (24-bit); by default flac for an output ending in .flac, "

@@ -15,7 +15,9 @@
 #include "ui/editor/TypingSteps.h"
 #include "ui/editor/WorldTextsAndPicture.h"
 #include "ui/editor/WorldUndoStack.h"
+#include "ui/liveview/LiveTimelineView.h"
 #include "ui_WorldEditorWindow.h"
+#include "world/LiveWorld.h"
 #include "world/World.h"
 
 #include <QApplication>
@@ -24,11 +26,12 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
 
-WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
-    : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow), alerts(alerts)
+WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts, LiveWorld* liveModel)
+    : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow), alerts(alerts), live(liveModel)
 {
     ui->setupUi(window);
     World& world = *gCurrentWorld;
@@ -75,6 +78,25 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
     commandButton(ui->choosePictureButton, kSelectPicture);
     commandButton(ui->helpButton, kHelp);
 
+    if (!live) {
+        ownLive = std::make_unique<LiveWorld>(world);
+        live = ownLive.get();
+        world.setTickListener([this] { live->observe(); });
+    }
+    auto* liveScroller = new QScrollArea(ui->tabs);
+    liveScroller->setWidgetResizable(true);
+    liveScroller->setFrameShape(QFrame::NoFrame);
+    liveScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liveScroller->setFocusPolicy(Qt::NoFocus);  // the view inside takes it
+    liveTabView = new LiveTimelineView(*live, liveScroller);
+    liveScroller->setWidget(liveTabView);
+    ui->tabs->addTab(liveScroller, tr("Pla&ying"));
+    attachLiveView(liveTabView);
+    for (SoundListView* list : {ui->loopSoundList, ui->environmentList}) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list] { listSelectionChanged(list); });
+    }
+
     connect(ui->tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!settingTab)
             showTab(WorldEditorTabs(index + 1));
@@ -84,7 +106,7 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
         auto* shortcut = new QShortcut(keys, window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] {
-            showTab(WorldEditorTabs((int(currentTab()) - 1 + step + WORLD_INFO_TAB) % WORLD_INFO_TAB + 1));
+            showTab(WorldEditorTabs((int(currentTab()) - 1 + step + LIVE_VIEW_TAB) % LIVE_VIEW_TAB + 1));
         });
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
@@ -103,6 +125,8 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts)
 
 WorldEditorWindow::~WorldEditorWindow()
 {
+    if (ownLive)
+        gCurrentWorld->setTickListener({});
     if (gSoundPreviewControl == this)
         gSoundPreviewControl = nullptr;
     killSound();
@@ -163,13 +187,18 @@ void WorldEditorWindow::hide()
 
 void WorldEditorWindow::showTab(WorldEditorTabs tab)
 {
-    if (tab < LOOP_SOUNDS_TAB || tab > WORLD_INFO_TAB)
+    if (tab < LOOP_SOUNDS_TAB || tab > LIVE_VIEW_TAB)
         return;
     killSound();
     settingTab = true;
     ui->tabs->setCurrentIndex(int(tab) - 1);
     settingTab = false;
     focusTab(tab);
+    // The list shown is the one whose selection the live views show.
+    if (tab == LOOP_SOUNDS_TAB || tab == ENVIRONMENT_SOUNDS_TAB) {
+        lastSelectedList = tab == LOOP_SOUNDS_TAB ? ui->loopSoundList : ui->environmentList;
+        listSelectionChanged(lastSelectedList);
+    }
 }
 
 void WorldEditorWindow::focusTab(WorldEditorTabs tab)
@@ -187,6 +216,9 @@ void WorldEditorWindow::focusTab(WorldEditorTabs tab)
         break;
     case WORLD_INFO_TAB:
         ui->nameField->setFocus(Qt::TabFocusReason);
+        break;
+    case LIVE_VIEW_TAB:
+        liveTabView->setFocus(Qt::TabFocusReason);
         break;
     }
 }
@@ -460,5 +492,66 @@ void WorldEditorWindow::showRestoredWorld(const QList<quint32>& changed)
         textsAndPicture->showRestored();
     } else {
         textsAndPicture->refreshInfoWindow();
+    }
+}
+
+// The live view
+
+void WorldEditorWindow::attachLiveView(LiveTimelineView* view)
+{
+    liveViews << view;
+    connect(view, &LiveTimelineView::laneClicked, this, &WorldEditorWindow::selectLane);
+    // An edit shows at once, also while nothing plays and no tick comes.
+    connect(this, &WorldEditorWindow::worldEdited, view, &LiveTimelineView::followChange);
+    view->setSelectedLane(laneOfListSelection());
+}
+
+void WorldEditorWindow::selectLane(const PlayLane& lane)
+{
+    World& world = *gCurrentWorld;
+    if (lane.kind != PlayLane::Kind::LoopChain) {
+        ui->environmentList->selectOnly(lane.itemID);
+        listSelectionChanged(ui->environmentList);
+        return;
+    }
+    quint32 heard = world.getNumLoopSounds() > 0 ? world.getIndLoopSoundID(0) : 0;
+    const LiveWorld::Snapshot now = live->snapshot();
+    for (const LiveWorld::Lane& shown : now.lanes) {
+        if (shown.id != lane)
+            continue;
+        for (const LiveWorld::Play& play : shown.plays) {
+            if (play.play.startFrame <= now.nowFrame)
+                heard = play.play.soundID;
+        }
+    }
+    if (heard != 0)
+        ui->loopSoundList->selectOnly(heard);
+    listSelectionChanged(ui->loopSoundList);
+}
+
+std::optional<PlayLane> WorldEditorWindow::laneOfListSelection() const
+{
+    if (!lastSelectedList)
+        return std::nullopt;
+    const quint32 id = lastSelectedList->firstSelectedItemID();
+    if (id == 0)
+        return std::nullopt;
+    if (lastSelectedList == ui->loopSoundList)
+        return PlayLane{PlayLane::Kind::LoopChain, 0};
+    if (gCurrentWorld->getGroupIndex(id) >= 0)
+        return PlayLane{PlayLane::Kind::Group, id};
+    return laneOfSound(*gCurrentWorld, false, id);
+}
+
+void WorldEditorWindow::listSelectionChanged(SoundListView* list)
+{
+    // A list emptied by a reload says nothing about the other's selection.
+    if (list->firstSelectedItemID() == 0 && list != lastSelectedList)
+        return;
+    lastSelectedList = list;
+    const std::optional<PlayLane> lane = laneOfListSelection();
+    for (const QPointer<LiveTimelineView>& view : liveViews) {
+        if (view)
+            view->setSelectedLane(lane);
     }
 }

@@ -3,14 +3,20 @@
 #include "platform/Status.h"
 #include "ui/MyCarbonWindow.h"
 #include "world/SoundPreviewControl.h"
+#include "world/WorldPlay.h"
 
 #include <QFileDialog>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 struct Alert;
 class AlertPresenter;
 class EnvironmentSoundsTab;
+class LiveTimelineView;
+class LiveWorld;
 class LoopSoundsTab;
 class SoundListView;
 class SoundPreview;
@@ -22,8 +28,8 @@ namespace Ui {
 class WorldEditorWindow;
 }
 
-// The editor of the current world: four tabs (loop sounds, environment sounds, picture, world
-// info) that read and change gCurrentWorld at once, also in the running playback; there is no
+// The editor of the current world: five tabs (loop sounds, environment sounds, picture, world
+// info, and the world seen as it plays) that read and change gCurrentWorld at once, also in the running playback; there is no
 // apply step. Its title names the world and carries the modified mark while the world has
 // unsaved changes; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp go through the tabs. Showing or hiding it starts the world's playback, which does nothing while the
 // world plays. The window holds what the tabs share: their commands, the file dialogs, the
@@ -39,6 +45,7 @@ public:
         ENVIRONMENT_SOUNDS_TAB = 2,
         PICTURE_TAB = 3,
         WORLD_INFO_TAB = 4,
+        LIVE_VIEW_TAB = 5,
     };
 
     // The editor's own commands, carried by its buttons.
@@ -50,8 +57,9 @@ public:
     static constexpr CommandID kSelectPicture = fourCharCode("SELP");
     static constexpr CommandID kHelp = fourCharCode("HELP");
 
-    // `alerts` outlives the window.
-    explicit WorldEditorWindow(AlertPresenter& alerts);
+    // `alerts` outlives the window, and so does `live`, the playing world's model that its
+    // Playing tab shows; without one the window keeps its own, fed by the world's ticks.
+    explicit WorldEditorWindow(AlertPresenter& alerts, LiveWorld* live = nullptr);
     ~WorldEditorWindow() override;
 
     // Fills every tab from gCurrentWorld and shows the window on the tab it last showed; when
@@ -91,6 +99,18 @@ public:
     void updateDisplayedInfoForSelectedEnvironmentSound();
     void updatePicture();
 
+    // The playing world as a timeline, followed after every playback tick, and the views of it:
+    // the Playing tab's and any other attached. A click on a lane selects its group or sound in
+    // the lists; selecting in a list shows its lane selected in every view.
+    LiveWorld* liveWorld() const { return live; }
+    LiveTimelineView* liveView() const { return liveTabView; }
+    void attachLiveView(LiveTimelineView* view);
+    // Selects in the lists what the lane plays: its group, its lone sound, or for the loop chain
+    // the loop sound heard last (else the first).
+    void selectLane(const PlayLane& lane);
+    // The lane of what the list last selected in holds selected; none for nothing selected.
+    std::optional<PlayLane> laneOfListSelection() const;
+
     // Opens the file dialog for sound files (for the list that is shown) or for a picture;
     // with a dialog open already, a beep. The dialog is window-modal and answers later.
     void promptForSoundFiles();
@@ -119,6 +139,7 @@ private:
     void showRefusal(Alert alert);
     void recordEdit(const QString& text, quint32 run);
     void showRestoredWorld(const QList<quint32>& changed);
+    void listSelectionChanged(SoundListView* list);
 
     Ui::WorldEditorWindow* ui;
     AlertPresenter& alerts;
@@ -132,4 +153,9 @@ private:
     QString lastSoundFolder;
     QString lastPictureFolder;
     bool settingTab = false;
+    std::unique_ptr<LiveWorld> ownLive;
+    LiveWorld* live = nullptr;
+    LiveTimelineView* liveTabView = nullptr;
+    QList<QPointer<LiveTimelineView>> liveViews;
+    SoundListView* lastSelectedList = nullptr;
 };
