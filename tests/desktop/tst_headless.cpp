@@ -43,6 +43,7 @@ private slots:
     void cleanupTestCase();
     void playsWithoutADisplay();
     void playsAWorldArchive();
+    void playsOnTheChosenDevice();
 
 private:
     QProcessEnvironment environment() const;
@@ -62,6 +63,7 @@ private:
     QTemporaryDir m_dir;
     PulseServer m_server;
     std::unique_ptr<PulseServer::Recording> m_recording;
+    std::unique_ptr<PulseServer::Recording> m_chosen;  // a second sink, chosen in the preferences
     QProcess m_app;
 };
 
@@ -100,6 +102,9 @@ void TestHeadless::initTestCase()
     QVERIFY(m_server.loadNullSink(QStringLiteral("heard"), 48000) >= 0);
     m_recording = std::make_unique<PulseServer::Recording>(m_server, QStringLiteral("heard"));
     QVERIFY(m_recording->waitUntilRunning(kWaitMs, nullptr));
+    QVERIFY(m_server.loadNullSink(QStringLiteral("chosen"), 48000) >= 0);
+    m_chosen = std::make_unique<PulseServer::Recording>(m_server, QStringLiteral("chosen"));
+    QVERIFY(m_chosen->waitUntilRunning(kWaitMs, nullptr));
 }
 
 void TestHeadless::cleanupTestCase()
@@ -109,6 +114,7 @@ void TestHeadless::cleanupTestCase()
         m_app.waitForFinished(kWaitMs);
     }
     m_recording.reset();
+    m_chosen.reset();
 }
 
 void TestHeadless::playsWithoutADisplay()
@@ -183,6 +189,24 @@ void TestHeadless::playsAWorldArchive()
     QCOMPARE(vellisca({QStringLiteral("--quit")}).exitCode, 0);
     QVERIFY(m_app.waitForFinished(kWaitMs));
     QCOMPARE(m_app.exitCode(), 0);
+}
+
+void TestHeadless::playsOnTheChosenDevice()
+{
+    {
+        Preferences prefs(m_dir.filePath(QStringLiteral("config/vellisca/preferences.plist")));
+        prefs.loadPreferences();
+        prefs.setOutputDevice(QStringLiteral("chosen"));
+        QVERIFY(prefs.savePreferences());
+    }
+    m_app.setProcessEnvironment(environment());
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(QStringLiteral(VELLISCA_BINARY), {QStringLiteral("--headless"), kDemoWorld});
+    QVERIFY(m_app.waitForStarted(kWaitMs));
+    QVERIFY2(m_chosen->waitForSound(kSoundLevel, kWaitMs, nullptr) >= 0, "no sound on the chosen device");
+    QVERIFY2(silentFor(500, 2000), "sound on the default device too");
+    QCOMPARE(vellisca({QStringLiteral("--quit")}).exitCode, 0);
+    QVERIFY(m_app.waitForFinished(kWaitMs));
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

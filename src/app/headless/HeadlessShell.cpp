@@ -75,6 +75,7 @@ void HeadlessShell::startUp()
     gCurrentWorld = new World;
     gCurrentWorld->setLoadedPackageListener(this);
     gPrefs->loadPreferences();
+    AudioEngine::setOutputDevice(gPrefs->getOutputDevice());  // the one chosen in the Preferences window
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
     gPrefs->writeChangesAsTheyCome();
 
