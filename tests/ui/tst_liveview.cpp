@@ -38,6 +38,7 @@ private slots:
     void theListsSelectTheirLane();
     void upAndDownSelectTheNextLane();
     void followsThePlaybackOnlyWhileShown();
+    void movesOnWithoutTicksWhileShown();
 
 private:
     LiveTimelineView* view() { return editor->liveView(); }
@@ -176,6 +177,25 @@ void TestLiveView::followsThePlaybackOnlyWhileShown()
     QCoreApplication::processEvents();
     const quint64 hidden = view()->framesTaken();
     QTest::qWait(300);
+    QCOMPARE(view()->framesTaken(), hidden);
+}
+
+// The playback's tick may sleep for a second when nothing is due: a shown view moves on by
+// itself, and a hidden one still takes nothing.
+void TestLiveView::movesOnWithoutTicksWhileShown()
+{
+    open();
+    editor->showTab(WorldEditorWindow::LIVE_VIEW_TAB);
+    QTRY_VERIFY(view()->isVisible());
+    world().stop();  // no ticks from here on
+    QCoreApplication::processEvents();
+    const quint64 frames = view()->framesTaken();
+    QTRY_VERIFY_WITH_TIMEOUT(view()->framesTaken() > frames + 2, 5000);
+
+    editor->showTab(WorldEditorWindow::LOOP_SOUNDS_TAB);
+    QCoreApplication::processEvents();
+    const quint64 hidden = view()->framesTaken();
+    QTest::qWait(1200);
     QCOMPARE(view()->framesTaken(), hidden);
 }
 

@@ -85,6 +85,11 @@ LiveTimelineView::LiveTimelineView(LiveWorld& model, QWidget* parent) : QWidget(
     setAccessibleName(tr("Live view of the playing world"));
     setAccessibleDescription(tr("The last minute and the next of every lane of the world: what played, what plays next"));
     connect(&m_model, &LiveWorld::observed, this, &LiveTimelineView::followChange);
+    m_pace.setTimerType(Qt::CoarseTimer);
+    connect(&m_pace, &QTimer::timeout, this, [this] {
+        followChange();
+        m_pace.setInterval(paceMs());
+    });
 }
 
 LiveTimelineView::~LiveTimelineView()
@@ -125,6 +130,7 @@ void LiveTimelineView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_following = false;
+    m_pace.stop();
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = nullptr;
@@ -141,7 +147,16 @@ void LiveTimelineView::followFrames()
             m_window->installEventFilter(this);
     }
     m_following = m_window != nullptr;
+    if (m_following)
+        m_pace.start(paceMs());
     refresh();
+}
+
+int LiveTimelineView::paceMs() const
+{
+    // The time the picture takes to move one scroll step, and no more often than the ticks came.
+    const double stepSeconds = kSpanSeconds / std::max(1.0, timelineRect().width()) * kScrollStepPixels;
+    return std::clamp(int(std::lround(stepSeconds * 1000.0)), 67, 1000);
 }
 
 void LiveTimelineView::followChange()

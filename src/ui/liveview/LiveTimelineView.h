@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -67,6 +68,7 @@ protected:
 private:
     struct Look;
     void followFrames();
+    int paceMs() const;
     QRectF timelineRect() const;
     double xOfFrame(qint64 frame, const QRectF& area) const;
     QRectF laneRect(int index) const;
@@ -87,6 +89,9 @@ private:
     std::optional<PlayLane> m_selected;
     QPointer<QWindow> m_window;  // the window it is shown in, watched for coming back on screen
     bool m_following = false;
+    // While shown: the timeline moves on between the playback's ticks, which may be a second
+    // apart when nothing is due, one scroll step at a time.
+    QTimer m_pace;
     quint64 m_shownKey = 0;
     quint64 m_shownMeterKey = 0;
     QImage m_backdrop;
