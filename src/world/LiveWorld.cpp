@@ -32,11 +32,13 @@ bool underWay(const SoundMovie& movie)
 LiveWorld::LiveWorld(World& world, QObject* parent) : QObject(parent), m_world(world)
 {
     m_world.setRenumberedListener([this](const std::unordered_map<quint32, quint32>& newIDs) { renumber(newIDs); });
+    m_world.setReplacedListener([this] { clear(); });
 }
 
 LiveWorld::~LiveWorld()
 {
     m_world.setRenumberedListener({});
+    m_world.setReplacedListener({});
 }
 
 qint64 LiveWorld::currentFrame() const

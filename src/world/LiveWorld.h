@@ -18,8 +18,8 @@ class World;
 // and the master level. It reads only what the World knows already (its tables, the movie
 // table's scheduled times and start frames, the positions and volumes the movies' last reports
 // gave), never the audio thread. No widgets: the live view draws what it gives. It holds the
-// World's renumbered listener: across a save its plays keep their lanes under the new IDs.
-// Main thread only.
+// World's renumbered and replaced listeners: across a save its plays keep their lanes under the
+// new IDs; another world starts it afresh. Main thread only.
 class LiveWorld final : public QObject {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 // The live view's model of the playing world, on a virtual clock: every play of an offline
 // render at its frame, as the events log has it; every pending play at its scheduled time; a
 // sound that leaves its lane leaving it at once; a save keeping every play in its lane under the
-// new IDs; lanes that can never play saying why.
+// new IDs, as the world tells them; lanes that can never play saying why.
 
 #include "WorldTestSupport.h"
 
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 using worldtest::aliasOf;
 
@@ -86,6 +87,8 @@ private slots:
     void playsOlderThanAMinuteAreLetGo();
     void aSaveKeepsEveryPlayInItsLane_data();
     void aSaveKeepsEveryPlayInItsLane();
+    void theWorldTellsWhatBecameOfItsItems_data();
+    void theWorldTellsWhatBecameOfItsItems();
 
 private:
     // The test world, loaded from its package and seeded as the renderer does, on a fresh
@@ -584,6 +587,71 @@ void TestLiveWorld::aSaveKeepsEveryPlayInItsLane()
                                                           QString::number(play.play.startFrame)));
         }
     }
+}
+
+void TestLiveWorld::theWorldTellsWhatBecameOfItsItems_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("renumbered");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("save") << "save" << true << false;
+    QTest::newRow("save as") << "saveAs" << true << false;
+    QTest::newRow("another package opened") << "open" << false << true;
+    QTest::newRow("the open package opened again") << "reopen" << false << false;
+    QTest::newRow("a new world") << "new" << false << true;
+    QTest::newRow("a recovered copy") << "recovered" << false << true;
+}
+
+// What the live model follows, told by the world itself while it plays: the new IDs a save
+// gives, and another world taking its place (the live model then forgets every play).
+void TestLiveWorld::theWorldTellsWhatBecameOfItsItems()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, renumbered);
+    QFETCH(bool, replaced);
+    m_playback = std::make_unique<worldtest::VirtualPlayback>(kRate);
+    m_world = std::make_unique<World>();
+    World& world = *m_world;
+    QCOMPARE(world.loadFromPackage(refOf(m_package)), status::kOK);
+    const QString here = m_dir->filePath(QStringLiteral("Here.vellisca"));
+    QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Here.vellisca")).succeeded());
+    FileRef copy;
+    if (change == QLatin1String("recovered"))
+        QCOMPARE(world.saveTemporaryCopy(refOf(m_dir->path()), &copy), status::kOK);
+    world.start();
+    m_playback->ticks(world, 20);
+
+    std::vector<std::unordered_map<quint32, quint32>> renumberings;
+    int replacements = 0;
+    world.setRenumberedListener(
+        [&](const std::unordered_map<quint32, quint32>& newIDs) { renumberings.push_back(newIDs); });
+    world.setReplacedListener([&] { ++replacements; });
+    const std::vector<quint32> oldIDs = rowIDsOf(world);
+    if (change == QLatin1String("save")) {
+        QVERIFY(world.doSave().succeeded());
+    } else if (change == QLatin1String("saveAs")) {
+        QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("There.vellisca")).succeeded());
+    } else if (change == QLatin1String("open")) {
+        QCOMPARE(world.loadFromPackage(refOf(m_package)), status::kOK);
+    } else if (change == QLatin1String("reopen")) {
+        QCOMPARE(world.loadFromPackage(refOf(here)), status::kOK);
+    } else if (change == QLatin1String("new")) {
+        world.resetToInitialState();
+    } else {
+        QCOMPARE(world.loadRecoveredCopy(copy, aliasOf(here)), status::kOK);
+    }
+    QCOMPARE(replacements, replaced ? 1 : 0);
+    QCOMPARE(renumberings.size(), size_t(renumbered ? 1 : 0));
+    if (renumbered) {
+        QVERIFY(world.isPlaying());
+        const std::vector<quint32> newIDs = rowIDsOf(world);
+        std::unordered_map<quint32, quint32> expected;
+        for (size_t i = 0; i < oldIDs.size(); ++i)
+            expected[oldIDs[i]] = newIDs[i];
+        QVERIFY(renumberings.front() == expected);
+    }
+    world.setRenumberedListener({});
+    world.setReplacedListener({});
 }
 
 QTEST_GUILESS_MAIN(TestLiveWorld)
