@@ -29,9 +29,17 @@ bool underWay(const SoundMovie& movie)
 
 }  // namespace
 
-LiveWorld::LiveWorld(World& world, QObject* parent) : QObject(parent), m_world(world) {}
+LiveWorld::LiveWorld(World& world, QObject* parent) : QObject(parent), m_world(world)
+{
+    m_world.setRenumberedListener([this](const std::unordered_map<quint32, quint32>& newIDs) { renumber(newIDs); });
+    m_world.setReplacedListener([this] { clear(); });
+}
 
-LiveWorld::~LiveWorld() = default;
+LiveWorld::~LiveWorld()
+{
+    m_world.setRenumberedListener({});
+    m_world.setReplacedListener({});
+}
 
 qint64 LiveWorld::currentFrame() const
 {
@@ -42,6 +50,21 @@ void LiveWorld::clear()
 {
     m_recorded.clear();
     m_pendingSeen.clear();
+}
+
+void LiveWorld::renumber(const std::unordered_map<quint32, quint32>& newIDs)
+{
+    const auto rename = [&newIDs](quint32& id) {
+        if (const auto it = newIDs.find(id); it != newIDs.end())
+            id = it->second;
+    };
+    for (Recorded& recorded : m_recorded) {
+        rename(recorded.play.play.soundID);
+        if (recorded.play.play.lane.kind != PlayLane::Kind::LoopChain)
+            rename(recorded.play.play.lane.itemID);
+    }
+    for (PendingSeen& seen : m_pendingSeen)
+        rename(seen.soundID);
 }
 
 void LiveWorld::observe()
@@ -70,9 +93,9 @@ void LiveWorld::observe()
             m_recorded.push_back(recorded);
         } else if (slot.scheduledTime > 0.0 && !slot.movie->isDone()) {
             const auto seen = std::find_if(m_pendingSeen.begin(), m_pendingSeen.end(), [&](const PendingSeen& p) {
-                return p.movie == slot.movie.get() && p.scheduledTime == slot.scheduledTime;
+                return p.soundID == slot.itemID && p.scheduledTime == slot.scheduledTime;
             });
-            pendingSeen.push_back(seen != m_pendingSeen.end() ? *seen : PendingSeen{slot.movie.get(), slot.scheduledTime, now});
+            pendingSeen.push_back(seen != m_pendingSeen.end() ? *seen : PendingSeen{slot.itemID, slot.scheduledTime, now});
         }
     }
     m_pendingSeen = std::move(pendingSeen);
@@ -228,7 +251,7 @@ void LiveWorld::fillPlaysAndPending(std::vector<Lane>& lanes, qint64 nowFrame) c
             // (at a start, after an edit) from when it was first seen.
             qint64 from = nowFrame;
             const auto seen = std::find_if(m_pendingSeen.begin(), m_pendingSeen.end(), [&](const PendingSeen& p) {
-                return p.movie == slot.movie.get() && p.scheduledTime == slot.scheduledTime;
+                return p.soundID == slot.itemID && p.scheduledTime == slot.scheduledTime;
             });
             if (seen != m_pendingSeen.end())
                 from = seen->seenFrame;

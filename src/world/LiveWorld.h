@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class SoundMovie;
@@ -16,8 +17,9 @@ class World;
 // lone environment sound, the plays of each lane over the last minute, its next pending play,
 // and the master level. It reads only what the World knows already (its tables, the movie
 // table's scheduled times and start frames, the positions and volumes the movies' last reports
-// gave), never the audio thread. No widgets: the live view draws what it gives.
-// Main thread only.
+// gave), never the audio thread. No widgets: the live view draws what it gives. It holds the
+// World's renumbered and replaced listeners: across a save its plays keep their lanes under the
+// new IDs; another world starts it afresh. Main thread only.
 class LiveWorld final : public QObject {
     Q_OBJECT
 
@@ -80,14 +82,16 @@ private:
         const SoundMovie* movie = nullptr;
         Play play;
     };
+    // By sound, not movie: a save may give a pending entry the movie of the saved file.
     struct PendingSeen {
-        const SoundMovie* movie = nullptr;
+        quint32 soundID = 0;
         double scheduledTime = 0.0;
         qint64 seenFrame = 0;
     };
 
     qint64 currentFrame() const;
     void forgetDeparted();
+    void renumber(const std::unordered_map<quint32, quint32>& newIDs);
     QString soundName(bool isLoopSound, quint32 soundID) const;
     Lane loopLane() const;
     Lane groupLane(quint32 groupID) const;

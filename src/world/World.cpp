@@ -67,6 +67,7 @@ void World::seedRandom(quint32 seed)
 
 World::~World()
 {
+    replacedListener = nullptr;  // nothing takes the place of a world that goes
     resetToInitialState();
 }
 
@@ -85,6 +86,8 @@ void World::resetToInitialState()
     loopSoundsCrossFadeDuration = DEFAULT_LOOP_SOUNDS_CROSS_FADE_DURATION;
     setPictureFileAlias(FileAlias());
     modified = false;
+    if (replacedListener)
+        replacedListener();
 }
 
 void World::setVolume(double newVolume)

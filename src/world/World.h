@@ -293,6 +293,16 @@ public:
     double nextMoviesTaskTime(double now) const;
     // Told after every tick that visited the movie table; empty: nobody is told.
     void setTickListener(std::function<void()> listener) { tickListener = std::move(listener); }
+    // Told when a save taken in has given every group and sound a new ID while the playback
+    // goes on (old ID to new), before the next tick. Empty: nobody is told.
+    void setRenumberedListener(std::function<void(const std::unordered_map<quint32, quint32>& newIDs)> listener)
+    {
+        renumberedListener = std::move(listener);
+    }
+    // Told when another world takes this one's place: a package read in, a recovered copy, a
+    // new world. Not at a save, nor at a load of the package already open, which reads nothing.
+    // Empty: nobody is told.
+    void setReplacedListener(std::function<void()> listener) { replacedListener = std::move(listener); }
     // Seeds the world's own pseudo-random draws, as the constructor does from the clock: the
     // schedule's (loop picks, group picks, pauses and volumes) and, apart from those, the
     // save's temporary names. One seed, one world and one clock give one playback.
@@ -446,6 +456,8 @@ private:
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
     bool playbackHeld = false;
     std::function<void()> tickListener;
+    std::function<void(const std::unordered_map<quint32, quint32>&)> renumberedListener;
+    std::function<void()> replacedListener;
     // Of the world alone, so that nothing else that draws (a preview's volume, say) shifts the
     // schedule, and the save's names apart, so that a save does not either. A draw changes
     // nothing a reader of the world sees: const readers may draw.

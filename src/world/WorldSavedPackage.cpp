@@ -127,6 +127,8 @@ bool World::takeSavedPackage(const FileRef& package)
             reported[it->second] = count;
     }
     reportedScheduleCounts = std::move(reported);
+    if (renumberedListener)
+        renumberedListener(newIDs);
 
     // The files the sounds have now where they are new (copies), decoded side by side first.
     QStringList newFiles;

@@ -1,6 +1,7 @@
 // The live view's model of the playing world, on a virtual clock: every play of an offline
 // render at its frame, as the events log has it; every pending play at its scheduled time; a
-// sound that leaves its lane leaving it at once; lanes that can never play saying why.
+// sound that leaves its lane leaving it at once; a save keeping every play in its lane under the
+// new IDs, as the world tells them; lanes that can never play saying why.
 
 #include "WorldTestSupport.h"
 
@@ -17,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 using worldtest::aliasOf;
 
@@ -52,6 +55,19 @@ const LiveWorld::Lane* laneLabelled(const LiveWorld::Snapshot& snapshot, const Q
     return nullptr;
 }
 
+// The item IDs in the order a save numbers them anew: groups, loop sounds, environment sounds.
+std::vector<quint32> rowIDsOf(const World& world)
+{
+    std::vector<quint32> ids;
+    for (qint32 i = 0; i < world.getNumGroups(); ++i)
+        ids.push_back(world.getIndGroupID(i));
+    for (qint32 i = 0; i < world.getNumLoopSounds(); ++i)
+        ids.push_back(world.getIndLoopSoundID(i));
+    for (qint32 i = 0; i < world.getNumEnvironmentSounds(); ++i)
+        ids.push_back(world.getIndEnvironmentSoundID(i));
+    return ids;
+}
+
 }  // namespace
 
 class TestLiveWorld : public QObject {
@@ -69,6 +85,10 @@ private slots:
     void lanesThatCanNeverPlaySayWhy_data();
     void lanesThatCanNeverPlaySayWhy();
     void playsOlderThanAMinuteAreLetGo();
+    void aSaveKeepsEveryPlayInItsLane_data();
+    void aSaveKeepsEveryPlayInItsLane();
+    void theWorldTellsWhatBecameOfItsItems_data();
+    void theWorldTellsWhatBecameOfItsItems();
 
 private:
     // The test world, loaded from its package and seeded as the renderer does, on a fresh
@@ -462,6 +482,176 @@ void TestLiveWorld::playsOlderThanAMinuteAreLetGo()
     }
     // What ended within the minute is all there.
     QVERIFY(plays > 40);
+}
+
+void TestLiveWorld::aSaveKeepsEveryPlayInItsLane_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<double>("seconds");
+    // Before the first environment sound its lanes show pending plays alone, their pauses
+    // counted from when they were first seen. A save as copies the files: the entries not under
+    // way take the saved file's movie.
+    QTest::newRow("save as, before the first sounds") << false << 0.5;
+    QTest::newRow("save as, after many plays") << false << 12.0;
+    QTest::newRow("save, before the first sounds") << true << 0.5;
+    QTest::newRow("save, after many plays") << true << 12.0;
+}
+
+void TestLiveWorld::aSaveKeepsEveryPlayInItsLane()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(double, seconds);
+    loadWorld();
+    World& world = *m_world;
+    // A package of the test's own to save over.
+    if (inPlace)
+        QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Here.vellisca")).succeeded());
+    // The group's first play stays pending across the save, which arms only what is due soon.
+    world.setGroupMinInterval(world.getIndGroupID(0), 20);
+    world.setGroupMaxInterval(world.getIndGroupID(0), 30);
+    world.start();
+    world.moviesTaskTimer();
+    play(seconds);
+
+    const LiveWorld::Snapshot before = m_live->snapshot();
+    const std::vector<quint32> oldIDs = rowIDsOf(world);
+    const SaveResult saved =
+        inPlace ? world.doSave() : world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Saved.vellisca"));
+    QVERIFY2(saved.succeeded(), qPrintable(QString::number(saved.status)));
+    QVERIFY(world.isPlaying());
+    const std::vector<quint32> newIDs = rowIDsOf(world);
+    QCOMPARE(newIDs.size(), oldIDs.size());
+    std::map<quint32, quint32> renamed;
+    for (size_t i = 0; i < oldIDs.size(); ++i) {
+        QVERIFY(newIDs[i] != oldIDs[i]);
+        renamed[oldIDs[i]] = newIDs[i];
+    }
+    const auto laneAfter = [&renamed](PlayLane lane) {
+        if (lane.kind != PlayLane::Kind::LoopChain)
+            lane.itemID = renamed.at(lane.itemID);
+        return lane;
+    };
+
+    // Looked at before the next tick: the same timeline, every lane and sound under its new ID.
+    // The save armed the starts due soon: those show as plays now, at their pending frames.
+    m_live->observe();
+    const LiveWorld::Snapshot after = m_live->snapshot();
+    QCOMPARE(after.lanes.size(), before.lanes.size());
+    int plays = 0, pending = 0;
+    for (size_t l = 0; l < before.lanes.size(); ++l) {
+        const LiveWorld::Lane& was = before.lanes[l];
+        const LiveWorld::Lane& is = after.lanes[l];
+        QCOMPARE(is.label, was.label);
+        QVERIFY(is.id == laneAfter(was.id));
+        const bool armed = was.pending && !is.pending;
+        QCOMPARE(is.plays.size(), was.plays.size() + (armed ? 1 : 0));
+        for (size_t p = 0; p < was.plays.size(); ++p) {
+            const WorldPlay& a = was.plays[p].play;
+            const WorldPlay& b = is.plays[p].play;
+            QCOMPARE(b.startFrame, a.startFrame);
+            QCOMPARE(b.endFrame, a.endFrame);
+            QVERIFY(b.lane == is.id);
+            QCOMPARE(b.soundID, renamed.at(a.soundID));
+            QCOMPARE(b.volume, a.volume);
+            QCOMPARE(is.plays[p].fadeInFrames, was.plays[p].fadeInFrames);
+            ++plays;
+        }
+        if (armed) {
+            QCOMPARE(is.plays.back().play.startFrame, was.pending->frame);
+            QCOMPARE(is.plays.back().play.soundID, renamed.at(was.pending->soundID));
+        } else if (was.pending) {
+            QVERIFY(is.pending);
+            QCOMPARE(is.pending->frame, was.pending->frame);
+            QCOMPARE(is.pending->earliestFrame, was.pending->earliestFrame);
+            QCOMPARE(is.pending->latestFrame, was.pending->latestFrame);
+            QCOMPARE(is.pending->soundID, renamed.at(was.pending->soundID));
+            ++pending;
+        }
+    }
+    QVERIFY(plays > 0);
+    QVERIFY(pending > 0);
+
+    // And as the playback goes on: a play under way keeps its movie, an armed start the movie
+    // that took it over; each is still where it was.
+    play(1);
+    const LiveWorld::Snapshot later = m_live->snapshot();
+    for (const LiveWorld::Lane& was : before.lanes) {
+        const LiveWorld::Lane* is = laneOf(later, laneAfter(was.id));
+        QVERIFY2(is, qPrintable(was.label));
+        for (const LiveWorld::Play& play : was.plays) {
+            const auto kept = std::find_if(is->plays.begin(), is->plays.end(), [&](const LiveWorld::Play& p) {
+                return p.play.startFrame == play.play.startFrame && p.play.endFrame == play.play.endFrame &&
+                       p.play.soundID == renamed.at(play.play.soundID);
+            });
+            QVERIFY2(kept != is->plays.end(), qPrintable(was.label + QStringLiteral(" at ") +
+                                                          QString::number(play.play.startFrame)));
+        }
+    }
+}
+
+void TestLiveWorld::theWorldTellsWhatBecameOfItsItems_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("renumbered");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("save") << "save" << true << false;
+    QTest::newRow("save as") << "saveAs" << true << false;
+    QTest::newRow("another package opened") << "open" << false << true;
+    QTest::newRow("the open package opened again") << "reopen" << false << false;
+    QTest::newRow("a new world") << "new" << false << true;
+    QTest::newRow("a recovered copy") << "recovered" << false << true;
+}
+
+// What the live model follows, told by the world itself while it plays: the new IDs a save
+// gives, and another world taking its place (the live model then forgets every play).
+void TestLiveWorld::theWorldTellsWhatBecameOfItsItems()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, renumbered);
+    QFETCH(bool, replaced);
+    m_playback = std::make_unique<worldtest::VirtualPlayback>(kRate);
+    m_world = std::make_unique<World>();
+    World& world = *m_world;
+    QCOMPARE(world.loadFromPackage(refOf(m_package)), status::kOK);
+    const QString here = m_dir->filePath(QStringLiteral("Here.vellisca"));
+    QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("Here.vellisca")).succeeded());
+    FileRef copy;
+    if (change == QLatin1String("recovered"))
+        QCOMPARE(world.saveTemporaryCopy(refOf(m_dir->path()), &copy), status::kOK);
+    world.start();
+    m_playback->ticks(world, 20);
+
+    std::vector<std::unordered_map<quint32, quint32>> renumberings;
+    int replacements = 0;
+    world.setRenumberedListener(
+        [&](const std::unordered_map<quint32, quint32>& newIDs) { renumberings.push_back(newIDs); });
+    world.setReplacedListener([&] { ++replacements; });
+    const std::vector<quint32> oldIDs = rowIDsOf(world);
+    if (change == QLatin1String("save")) {
+        QVERIFY(world.doSave().succeeded());
+    } else if (change == QLatin1String("saveAs")) {
+        QVERIFY(world.doSaveAs(refOf(m_dir->path()), QStringLiteral("There.vellisca")).succeeded());
+    } else if (change == QLatin1String("open")) {
+        QCOMPARE(world.loadFromPackage(refOf(m_package)), status::kOK);
+    } else if (change == QLatin1String("reopen")) {
+        QCOMPARE(world.loadFromPackage(refOf(here)), status::kOK);
+    } else if (change == QLatin1String("new")) {
+        world.resetToInitialState();
+    } else {
+        QCOMPARE(world.loadRecoveredCopy(copy, aliasOf(here)), status::kOK);
+    }
+    QCOMPARE(replacements, replaced ? 1 : 0);
+    QCOMPARE(renumberings.size(), size_t(renumbered ? 1 : 0));
+    if (renumbered) {
+        QVERIFY(world.isPlaying());
+        const std::vector<quint32> newIDs = rowIDsOf(world);
+        std::unordered_map<quint32, quint32> expected;
+        for (size_t i = 0; i < oldIDs.size(); ++i)
+            expected[oldIDs[i]] = newIDs[i];
+        QVERIFY(renumberings.front() == expected);
+    }
+    world.setRenumberedListener({});
+    world.setReplacedListener({});
 }
 
 QTEST_GUILESS_MAIN(TestLiveWorld)
