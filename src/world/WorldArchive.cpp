@@ -147,11 +147,13 @@ struct Output {
 
 la_ssize_t writeOutput(struct archive*, void* data, const void* buffer, size_t length)
 {
+    // A failed write is kept here and the rest taken and dropped: told of it, the archive would
+    // fail for good, and then it cannot close, which is where it frees its writer.
     auto* out = static_cast<Output*>(data);
-    if (const Status err = fileio::write(*out->file, buffer, qint64(length)); err != status::kOK) {
+    if (out->error != status::kOK)
+        return la_ssize_t(length);
+    if (const Status err = fileio::write(*out->file, buffer, qint64(length)); err != status::kOK)
         out->error = err;
-        return -1;
-    }
     return la_ssize_t(length);
 }
 
@@ -168,7 +170,7 @@ Status writeFolderEntry(struct archive* a, const QString& path, const Output& ou
     archive_entry_set_perm(entry.get(), 0755);
     if (archive_write_header(a, entry.get()) != ARCHIVE_OK)
         return archiveStatus(out);
-    return status::kOK;
+    return out.error;
 }
 
 Status writeFileEntry(struct archive* a, int packageFd, const QString& top, const Source& source,
@@ -223,7 +225,7 @@ Status writeFileEntry(struct archive* a, int packageFd, const QString& top, cons
             return err;
         if (got == 0)
             return status::kIOError;
-        if (archive_write_data(a, buffer->data(), size_t(got)) != la_ssize_t(got))
+        if (archive_write_data(a, buffer->data(), size_t(got)) != la_ssize_t(got) || out.error != status::kOK)
             return archiveStatus(out);
         left -= got;
         if (progress)
@@ -235,7 +237,7 @@ Status writeFileEntry(struct archive* a, int packageFd, const QString& top, cons
         return status::kIOError;
     if (archive_write_finish_entry(a) != ARCHIVE_OK)
         return archiveStatus(out);
-    return status::kOK;
+    return out.error;
 }
 
 Status writeEntries(const FileRef& package, const std::vector<Source>& sources, const QString& top,
@@ -269,7 +271,7 @@ Status writeEntries(const FileRef& package, const std::vector<Source>& sources, 
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK)
         return archiveStatus(out);
-    return status::kOK;
+    return out.error;
 }
 
 // ---- Unpacking ----
