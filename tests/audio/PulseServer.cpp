@@ -174,6 +174,8 @@ QVector<float> PulseServer::Recording::takeSamples(int waitMs)
     m_process.waitForReadyRead(waitMs);
     m_pending += m_process.readAllStandardOutput();
     QVector<float> samples(m_pending.size() / 4);
+    if (samples.isEmpty())
+        return samples;  // no frame yet: an empty vector has no data to copy into
     std::memcpy(samples.data(), m_pending.constData(), size_t(samples.size()) * 4);
     m_pending.remove(0, samples.size() * 4);
     return samples;

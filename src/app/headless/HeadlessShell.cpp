@@ -285,7 +285,7 @@ int runHeadless(const QStringList& paths)
     }
 
     HeadlessShell shell;
-    QObject::connect(&shell, &HeadlessShell::endEventLoop, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(&shell, &HeadlessShell::endEventLoop, QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &shell, &HeadlessShell::quitOnSignal);
     QObject::connect(&instance, &SingleInstance::openRequested, &shell, &HeadlessShell::openRequestedFromOutside);
     shell.startUp();
