@@ -2,23 +2,30 @@
 
 #include <algorithm>
 
+// Not cloned under ThreadSanitizer: it instruments the function that picks a clone, which the
+// loader runs before the sanitizer has started.
+#if defined(VELLISCA_UNDER_TSAN)
+#define VELLISCA_KERNEL_CLONES
+#else
+#define VELLISCA_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
 
 namespace mixkernels {
 
 // Built twice, for AVX2 and for the baseline, the better one chosen at load time. Both do the
 // same multiply and add per sample (never a fused one), so their results are identical.
-__attribute__((target_clones("avx2", "default"))) void addScaled(float* __restrict out, const float* __restrict in, qint64 frames, float gain)
+VELLISCA_KERNEL_CLONES void addScaled(float* __restrict out, const float* __restrict in, qint64 frames, float gain)
 {
     const qint64 samples = frames * 2;
     for (qint64 i = 0; i < samples; ++i)
         out[i] += in[i] * gain;
 }
 
-__attribute__((target_clones("avx2", "default"))) void addRamp(float* __restrict out, const float* __restrict in, qint64 frames, float from, float delta,
+VELLISCA_KERNEL_CLONES void addRamp(float* __restrict out, const float* __restrict in, qint64 frames, float from, float delta,
              float invSteps, qint32 firstStep)
 {
     for (qint64 f = 0; f < frames; ++f) {
@@ -65,7 +72,7 @@ inline void addRampMono(float* __restrict out, const T* __restrict in, qint64 fr
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void addScaledInt16(float* __restrict out, const qint16* __restrict in,
+VELLISCA_KERNEL_CLONES void addScaledInt16(float* __restrict out, const qint16* __restrict in,
                                                                       qint64 frames, float gain)
 {
     const qint64 samples = frames * 2;
@@ -74,7 +81,7 @@ __attribute__((target_clones("avx2", "default"))) void addScaledInt16(float* __r
         out[i] += unscaled(in[i]) * g;
 }
 
-__attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __restrict out, const qint16* __restrict in,
+VELLISCA_KERNEL_CLONES void addRampInt16(float* __restrict out, const qint16* __restrict in,
                                                                     qint64 frames, float from, float delta,
                                                                     float invSteps, qint32 firstStep)
 {
@@ -85,21 +92,21 @@ __attribute__((target_clones("avx2", "default"))) void addRampInt16(float* __res
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void addScaledInt16Mono(float* __restrict out,
+VELLISCA_KERNEL_CLONES void addScaledInt16Mono(float* __restrict out,
                                                                           const qint16* __restrict in, qint64 frames,
                                                                           float gain)
 {
     addScaledMono(out, in, frames, gain);
 }
 
-__attribute__((target_clones("avx2", "default"))) void addScaledFloatMono(float* __restrict out,
+VELLISCA_KERNEL_CLONES void addScaledFloatMono(float* __restrict out,
                                                                           const float* __restrict in, qint64 frames,
                                                                           float gain)
 {
     addScaledMono(out, in, frames, gain);
 }
 
-__attribute__((target_clones("avx2", "default"))) void addRampInt16Mono(float* __restrict out,
+VELLISCA_KERNEL_CLONES void addRampInt16Mono(float* __restrict out,
                                                                         const qint16* __restrict in, qint64 frames,
                                                                         float from, float delta, float invSteps,
                                                                         qint32 firstStep)
@@ -107,7 +114,7 @@ __attribute__((target_clones("avx2", "default"))) void addRampInt16Mono(float* _
     addRampMono(out, in, frames, from, delta, invSteps, firstStep);
 }
 
-__attribute__((target_clones("avx2", "default"))) void addRampFloatMono(float* __restrict out,
+VELLISCA_KERNEL_CLONES void addRampFloatMono(float* __restrict out,
                                                                         const float* __restrict in, qint64 frames,
                                                                         float from, float delta, float invSteps,
                                                                         qint32 firstStep)
