@@ -211,21 +211,7 @@ void AppShell::setUpSleepTimer()
     m_sleepTimerMenu = std::make_unique<SleepTimerMenu>(m_sleepTimer.get());
     m_menus->setSleepTimerMenu(m_sleepTimerMenu->menu());
     connect(m_sleepTimerMenu.get(), &SleepTimerMenu::statusTextChanged, m_menus.get(), &AppMenus::setTrayStatus);
-    // The timer's fade is the world fade: the world's own volume, the menus and the stored
-    // master volume never see it.
-    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, m_fader.get(), &WorldFader::fadeOutOver);
-    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, m_fader.get(), &WorldFader::fadeBackIn);
-    // Silent by now: the application pauses (or, without its pause, the world stops); the
-    // world stays loaded, and the gain is full again for the next start.
-    connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
-        if (!m_playback) {
-            m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0);
-            return;
-        }
-        m_playback->pause();
-        if (!gCurrentWorld->isPlaying())
-            m_fader->restoreGain();
-    });
+    fadeWithSleepTimer([this] { return m_playback.data(); });
 }
 
 void AppShell::attachPlaybackControl(PlaybackControl* playback)

@@ -85,18 +85,7 @@ void HeadlessShell::startUp()
     m_fader->setFadeOutSeconds(times.worldFadeOut);
     m_sleepTimer = std::make_unique<SleepTimer>();
     m_sleepTimer->setFadeSeconds(times.sleepFade);
-    // As in the application: the timer's fade is the world fade, and its end the pause.
-    connect(m_sleepTimer.get(), &SleepTimer::fadeStarted, m_fader.get(), &WorldFader::fadeOutOver);
-    connect(m_sleepTimer.get(), &SleepTimer::fadeCancelled, m_fader.get(), &WorldFader::fadeBackIn);
-    connect(m_sleepTimer.get(), &SleepTimer::expired, this, [this] {
-        if (!m_playback) {
-            m_fader->fadeOutThen([] { gCurrentWorld->stop(); }, 0.0);
-            return;
-        }
-        m_playback->pause();
-        if (!gCurrentWorld->isPlaying())
-            m_fader->restoreGain();
-    });
+    fadeWithSleepTimer([this] { return m_playback.data(); });
 }
 
 void HeadlessShell::shutDown()

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class PlaybackControl;
 class SleepTimer;
 class WorldFader;
@@ -34,6 +36,13 @@ public:
     // Whether there are windows to bring forward, and bringing them.
     virtual bool canRaise() const = 0;
     virtual void raise() = 0;
+
+protected:
+    // The timer's fade is the world fade (the world's own volume, the menus and the stored
+    // master volume never see it); silent by then, it ends in `playback`'s pause (without one
+    // the world stops), the world stays loaded and the gain is full again for the next start.
+    // Once fader() and sleepTimer() are made.
+    void fadeWithSleepTimer(std::function<PlaybackControl*()> playback);
 
 signals:
     // A world was opened and is about to play.
