@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
-#include <QWindow>
 
 namespace {
 
@@ -74,7 +73,7 @@ void refreshKnownWorlds(QMenu* menu)
 
 }  // namespace
 
-AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>()), m_bar(m_menuBar.get())
+AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>())
 {
     auto newMenu = [this](const QString& title) {
         m_ownedMenus.push_back(std::make_unique<QMenu>(title));
@@ -171,9 +170,6 @@ AppMenus::AppMenus() : m_menuBar(std::make_unique<QMenuBar>()), m_bar(m_menuBar.
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_worldMenu, m_volumeMenu, m_knownWorldsMenu, m_trayMenu,
                         m_dockVolumeSubMenu, m_applicationMenu})
         connect(menu, &QMenu::aboutToShow, this, &AppMenus::updateEnabling);
-    for (QMenu* menu : {m_fileMenu, m_editMenu, m_worldMenu, m_volumeMenu, m_knownWorldsMenu, m_helpMenu,
-                        m_dockVolumeSubMenu, m_applicationMenu})
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { tieToOpener(menu); });
     connect(m_knownWorldsMenu, &QMenu::aboutToShow, this, &AppMenus::populateKnownWorldsMenu);
     connect(m_trayMenu, &QMenu::aboutToShow, this, &AppMenus::populateTrayMenu);
     connect(qApp, &QApplication::focusChanged, this, &AppMenus::updateEnabling);
@@ -239,29 +235,7 @@ bool AppMenus::eventFilter(QObject* watched, QEvent* event)
 void AppMenus::showContextMenu(QWidget* window, const QPoint& position)
 {
     updateEnabling();
-    tieToOpener(m_applicationMenu, window->windowHandle());
     m_applicationMenu->popup(window->mapToGlobal(position));
-}
-
-void AppMenus::tieToOpener(QMenu* menu, QWindow* opener)
-{
-    // A Wayland compositor places a menu against the window it opens from. A menu that belongs
-    // to no widget, as ours do, would take that from the last input event, which a menu opened
-    // without one (a shortcut's, or another program's request) lacks: the opener is named.
-    if (!opener)
-        return;
-    menu->winId();
-    menu->windowHandle()->setTransientParent(opener);
-}
-
-void AppMenus::tieToOpener(QMenu* menu)
-{
-    // A submenu opens from the menu on top; a menu of the bar from the bar's window. The
-    // context menu was tied as it was asked for.
-    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != menu)
-        tieToOpener(menu, popup->windowHandle());
-    else if (m_bar && m_bar->actions().contains(menu->menuAction()))
-        tieToOpener(menu, m_bar->window()->windowHandle());
 }
 
 void AppMenus::createTrayIcon()
@@ -281,7 +255,6 @@ void AppMenus::setSleepTimerMenu(QMenu* menu)
 {
     m_sleepTimerMenu = menu;
     m_worldMenu->addMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { tieToOpener(menu); });
     if (m_trayIcon)
         populateTrayMenu();
 }

@@ -4,7 +4,6 @@
 
 #include <QKeySequence>
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -17,7 +16,6 @@ class QMenuBar;
 class QPoint;
 class QSystemTrayIcon;
 class QWidget;
-class QWindow;
 class MyCarbonWindow;
 
 // The application's menus: the menu bar on the editor window, the same menus as the info
@@ -80,13 +78,9 @@ protected:
 private:
     QAction* makeAction(const QString& text, CommandID id, const QKeySequence& shortcut = {});
     void showContextMenu(QWidget* window, const QPoint& position);
-    // The window a menu opens from, for the compositor to place it against (Wayland).
-    static void tieToOpener(QMenu* menu, QWindow* opener);
-    void tieToOpener(QMenu* menu);
 
     std::vector<std::unique_ptr<QMenu>> m_ownedMenus;
     std::unique_ptr<QMenuBar> m_menuBar;  // until the editor takes it
-    QPointer<QMenuBar> m_bar;             // then still known here
     QMenu* m_fileMenu = nullptr;
     QMenu* m_knownWorldsMenu = nullptr;
     QMenu* m_editMenu = nullptr;
