@@ -4,8 +4,9 @@
 // and the context menu's menus, a file dialog and an alert open on the compositor and work,
 // each in the screen, a dialog tied to its window; the info window keeps its picture's proportions
 // after a resize, with no X11 size hint to hold them; a second launch hands its world over
-// (as a file manager does, naming data.plist); the media controls answer; the quit ends the
-// run with the preferences kept; and nothing is warned about on the way.
+// (as a file manager does, naming data.plist); the media controls answer; without a tray,
+// closing the last window ends the run with the preferences kept; and nothing is warned about
+// on the way.
 // With VELLISCA_SHOT_DIR set it keeps the compositor's output at each window, for the README's
 // pictures (scripts/make-screenshots.sh --weston).
 
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -233,8 +235,15 @@ void TestWayland::use()
     mediaControls();
     if (QTest::currentTestFailed())
         return;
+    // No watcher runs here, so there is no tray, and closing the last window is the quit.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     m_quitAsked = true;
-    QVERIFY(dispatchCommand(command::kQuit));
+    for (QWidget* window : visibleTopLevels())
+        window->close();
+    QTimer::singleShot(kWaitMs, qApp, [] {
+        QCoreApplication::exit(1);
+        QFAIL("closing the last window did not end the run");
+    });
 }
 
 void TestWayland::infoWindowAndItsMenu()
