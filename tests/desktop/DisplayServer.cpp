@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace desktoptest {
 
 namespace {
@@ -26,6 +29,8 @@ bool pluginInstalled(const char* file)
 DisplayServer::DisplayServer(Kind kind) : m_kind(kind)
 {
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    // A test that crashes takes its server with it, rather than leaving it to run on.
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 DisplayServer::~DisplayServer()
