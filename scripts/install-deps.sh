@@ -38,6 +38,9 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
   openbox trayer xdotool
+  # a Wayland compositor (headless) and Qt's wayland platform: the program tested and pictured
+  # under Wayland
+  weston qt6-wayland
 )
 
 if [ "$(id -u)" -ne 0 ]; then

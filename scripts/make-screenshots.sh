@@ -3,8 +3,24 @@
 # the world editor and the live view on the demo world, as a user sees them under a window
 # manager, on a virtual screen (Xvfb).
 # Usage: scripts/make-screenshots.sh [BUILD-DIR]   (default: build; the program must be built)
+#        scripts/make-screenshots.sh --weston [BUILD-DIR]
+# --weston: the same windows under a Wayland compositor (weston, headless), into
+# docs/screenshots/wayland: the info window, each tab of the editor, the open dialog and an
+# alert, as the Wayland end-to-end test opens them (its binary must be built). The tray's menu
+# is no picture there: weston has no tray, and tst_trayitem reads the menu over the bus. The environment chooses the look and language: LANG (or LANGUAGE),
+# VELLISCA_SHOT_STYLE (a Qt style, given as -style) and VELLISCA_SHOT_NAME (the folder under
+# docs/screenshots; default wayland).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--weston" ]; then
+    build=$(cd "${2:-$root/build}" && pwd)
+    out="$root/docs/screenshots/${VELLISCA_SHOT_NAME:-wayland}"
+    mkdir -p "$out"
+    style=()
+    [ -n "${VELLISCA_SHOT_STYLE:-}" ] && style=(-style "$VELLISCA_SHOT_STYLE")
+    exec env VELLISCA_SHOT_DIR="$out" SDL_AUDIODRIVER=dummy \
+        dbus-run-session -- "$build/tests/desktop/tst_wayland" "${style[@]}"
+fi
 build=$(cd "${1:-$root/build}" && pwd)
 out="$root/docs/screenshots"
 mkdir -p "$out"
