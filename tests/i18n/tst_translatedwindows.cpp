@@ -21,6 +21,7 @@
 #include "ui/info/GetInfoWindow.h"
 #include "ui/liveview/LiveViewWindow.h"
 #include "ui/prefs/PreferencesWindow.h"
+#include "world/LiveWorld.h"
 #include "world/World.h"
 
 #include <QAbstractButton>
@@ -393,7 +394,17 @@ void TestTranslatedWindows::everyTextTranslated()
     walkDialogs(QStringLiteral("sleep timer dialog"));
     walkAlerts(walk);
 
+    // The live view's lanes, as it draws them: their names, and why one stays silent.
     const TranslatedTexts translated = translatedTexts(language);
+    gCurrentWorld->addGroup(QString());
+    LiveWorld live(*gCurrentWorld);
+    for (const LiveWorld::Lane& lane : live.snapshot().lanes) {
+        walk.add(QStringLiteral("live view lane"), lane.label);
+        walk.add(QStringLiteral("live view lane"), lane.silentReason);
+        for (const QString& note : lane.notes)
+            walk.add(QStringLiteral("live view lane note"), note);
+    }
+
     QStringList untranslated;
     for (const SeenText& seen : walk.texts()) {
         if (!translated.covers(seen.text))
