@@ -24,10 +24,10 @@ constexpr int kProbeRate = 48000;
 constexpr double kSeekMargins[] = {1.5, 5.0, 30.0};
 constexpr qint64 kBlockFrames = 4096;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LoopSeamCheck", text);
-}
+// The texts of this file, under one name in the translations.
+struct LoopSeamCheck {
+    Q_DECLARE_TR_FUNCTIONS(LoopSeamCheck)
+};
 
 double largestStepIn(const float* frames, qint64 count)
 {
@@ -108,24 +108,24 @@ QString reasonFor(const LoopSeam& seam)
     QStringList parts;
     if (seam.gaps) {
         if (seam.silenceAtStart > loopseam::kMaxSilenceSeconds && seam.silenceAtEnd > loopseam::kMaxSilenceSeconds)
-            parts << tr("It gaps where it loops: %1 ms of silence at its end and %2 ms at its start.")
+            parts << LoopSeamCheck::tr("It gaps where it loops: %1 ms of silence at its end and %2 ms at its start.")
                          .arg(milliseconds(seam.silenceAtEnd), milliseconds(seam.silenceAtStart));
         else if (seam.silenceAtEnd > loopseam::kMaxSilenceSeconds)
-            parts << tr("It gaps where it loops: %1 ms of silence at its end.").arg(milliseconds(seam.silenceAtEnd));
+            parts << LoopSeamCheck::tr("It gaps where it loops: %1 ms of silence at its end.").arg(milliseconds(seam.silenceAtEnd));
         else
-            parts << tr("It gaps where it loops: %1 ms of silence at its start.")
+            parts << LoopSeamCheck::tr("It gaps where it loops: %1 ms of silence at its start.")
                          .arg(milliseconds(seam.silenceAtStart));
     }
     if (seam.clicks) {
         if (seam.largestStep > 0.0)
-            parts << tr("It may click where it loops: the step from its last sample to its first is %1 times the "
+            parts << LoopSeamCheck::tr("It may click where it loops: the step from its last sample to its first is %1 times the "
                         "largest step near the join.")
                          .arg(seam.joinStep / seam.largestStep, 0, 'f', 1);
         else
-            parts << tr("It may click where it loops: its last sample is far from its first.");
+            parts << LoopSeamCheck::tr("It may click where it loops: its last sample is far from its first.");
     }
     if (parts.isEmpty())
-        return tr("Its end joins its start smoothly.");
+        return LoopSeamCheck::tr("Its end joins its start smoothly.");
     return parts.join(QLatin1Char(' '));
 }
 
@@ -133,7 +133,7 @@ LoopSeam unreadable(Status why)
 {
     LoopSeam seam;
     seam.status = why;
-    seam.reason = tr("It could not be read (status %1).").arg(why);
+    seam.reason = LoopSeamCheck::tr("It could not be read (status %1).").arg(why);
     return seam;
 }
 

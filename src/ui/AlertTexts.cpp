@@ -10,10 +10,10 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AlertTexts", text);
-}
+// The texts of this file, under one name in the translations.
+struct AlertTexts {
+    Q_DECLARE_TR_FUNCTIONS(AlertTexts)
+};
 
 Alert make(Alert::Kind kind, const QString& message, const QString& secondaryText = QString(),
            const QString& details = QString())
@@ -98,7 +98,7 @@ const StatusText& textFor(const StatusText (&table)[N], Status error, const Stat
 
 QString words(const char* text)
 {
-    return tr(text).replace(QStringLiteral("%1"), QString::number(World::MAX_DATA_FILE_BYTES / (1024 * 1024)));
+    return AlertTexts::tr(text).replace(QStringLiteral("%1"), QString::number(World::MAX_DATA_FILE_BYTES / (1024 * 1024)));
 }
 
 // The details of a failure: the heading of the "Errors" table, the status in words and its number.
@@ -118,14 +118,14 @@ QString whyNotOpened(Status error, const QString& path, QString* whatToDo)
     if (error == status::kNotFound && !path.isEmpty()) {
         const QFileInfo package(path);
         if (!package.exists()) {
-            *whatToDo = tr("If it is on a disk that is not mounted, mount the disk; if it was moved, open it "
+            *whatToDo = AlertTexts::tr("If it is on a disk that is not mounted, mount the disk; if it was moved, open it "
                            "where it is now.");
-            return tr("it is no longer at “%1”.").arg(package.absolutePath());
+            return AlertTexts::tr("it is no longer at “%1”.").arg(package.absolutePath());
         }
         if (package.isDir() && !QFileInfo::exists(package.filePath() + QStringLiteral("/data.plist"))) {
-            *whatToDo = tr("A world is a folder whose name ends in “.vellisca” and holds a data.plist. "
+            *whatToDo = AlertTexts::tr("A world is a folder whose name ends in “.vellisca” and holds a data.plist. "
                            "Choose such a folder.");
-            return tr("it holds no data.plist, the file that describes a world.");
+            return AlertTexts::tr("it holds no data.plist, the file that describes a world.");
         }
     }
     const StatusText& text = textFor(kOpeningTexts, error, kUnexpectedOpening);
@@ -137,13 +137,13 @@ Alert notOpened(const QString& subject, Status error, const QString& path = QStr
 {
     QString whatToDo;
     const QString why = whyNotOpened(error, path, &whatToDo);
-    return make(Alert::Kind::Failure, tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
+    return make(Alert::Kind::Failure, AlertTexts::tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
                 detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 QString quoted(const QString& name)
 {
-    return tr("“%1”").arg(name);
+    return AlertTexts::tr("“%1”").arg(name);
 }
 
 // A failed save: why, what became of the world on disk, and what to do.
@@ -159,22 +159,22 @@ Alert notSaved(Status error, const QString& whatBecame, const QString& extraToDo
 
 QString copyKeptAt(const QString& path)
 {
-    return tr("The world was not saved; a complete copy of it was kept at “%1”.").arg(path);
+    return AlertTexts::tr("The world was not saved; a complete copy of it was kept at “%1”.").arg(path);
 }
 
 QString reasonText(RefusedFile::Reason reason)
 {
     switch (reason) {
-    case RefusedFile::Reason::NotFound: return tr("the file cannot be found");
-    case RefusedFile::Reason::NotASound: return tr("it is not a sound file");
-    case RefusedFile::Reason::Unreadable: return tr("the file cannot be read");
-    case RefusedFile::Reason::AlreadyALoopSound: return tr("it is already one of the loop sounds");
+    case RefusedFile::Reason::NotFound: return AlertTexts::tr("the file cannot be found");
+    case RefusedFile::Reason::NotASound: return AlertTexts::tr("it is not a sound file");
+    case RefusedFile::Reason::Unreadable: return AlertTexts::tr("the file cannot be read");
+    case RefusedFile::Reason::AlreadyALoopSound: return AlertTexts::tr("it is already one of the loop sounds");
     case RefusedFile::Reason::LoopSoundsFull:
-        return tr("a world holds at most %1 loop sounds").arg(World::MAX_LOOP_SOUNDS);
+        return AlertTexts::tr("a world holds at most %n loop sounds", nullptr, World::MAX_LOOP_SOUNDS);
     case RefusedFile::Reason::EnvironmentSoundsFull:
-        return tr("a world holds at most %1 environment sounds").arg(World::MAX_ENVIRONMENT_SOUNDS);
-    case RefusedFile::Reason::NotPlayable: return tr("it cannot be played as a sound");
-    case RefusedFile::Reason::NotAPicture: return tr("it is not a picture file");
+        return AlertTexts::tr("a world holds at most %n environment sounds", nullptr, World::MAX_ENVIRONMENT_SOUNDS);
+    case RefusedFile::Reason::NotPlayable: return AlertTexts::tr("it cannot be played as a sound");
+    case RefusedFile::Reason::NotAPicture: return AlertTexts::tr("it is not a picture file");
     }
     return QString();
 }
@@ -190,7 +190,7 @@ QString statusDetails(Status error)
 
 Alert openingFailed(Status error, const QString& worldName)
 {
-    return notOpened(worldName.isEmpty() ? tr("The world") : quoted(worldName), error);
+    return notOpened(worldName.isEmpty() ? AlertTexts::tr("The world") : quoted(worldName), error);
 }
 
 Alert packageNotOpened(Status error, const QString& path)
@@ -202,51 +202,50 @@ Alert noWorldAmong(Status error, const QStringList& paths)
 {
     if (paths.size() == 1)
         return notOpened(quoted(worldNameOf(paths.constFirst())), error, paths.constFirst());
-    return make(Alert::Kind::Failure, tr("None of the %1 items is a world, so nothing was opened.").arg(paths.size()),
-                tr("A world is a folder whose name ends in “.vellisca”."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
+    return make(Alert::Kind::Failure, AlertTexts::tr("None of the %n items is a world, so nothing was opened.", nullptr, int(paths.size())),
+                AlertTexts::tr("A world is a folder whose name ends in “.vellisca”."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert keptChangesNotRestored(Status error)
 {
     const bool damaged = error == status::kNotPropertyList || error == status::kFileTooLarge || error == status::kNotAFile;
     return make(Alert::Kind::Failure,
-                damaged ? tr("The changes kept from the last session cannot be restored: the copy that holds them is "
+                damaged ? AlertTexts::tr("The changes kept from the last session cannot be restored: the copy that holds them is "
                              "damaged.")
-                        : tr("The changes kept from the last session cannot be restored: the copy that holds them "
+                        : AlertTexts::tr("The changes kept from the last session cannot be restored: the copy that holds them "
                              "cannot be read."),
-                tr("The world opens as it was last saved."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
+                AlertTexts::tr("The world opens as it was last saved."), detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert soundsRefused(const RefusedSounds& refused)
 {
     const qsizetype count = refused.notFound.count + refused.notPlayable.count + refused.beyondCapacity.count;
-    const QString message = count == 1 ? tr("A sound of the world could not be loaded.")
-                                       : tr("%1 sounds of the world could not be loaded.").arg(count);
+    const QString message = count == 1 ? AlertTexts::tr("A sound of the world could not be loaded.")
+                                       : AlertTexts::tr("%n sounds of the world could not be loaded.", nullptr, int(count));
     // The first names of each kind, and how many more there are.
     const auto names = [](const RefusedSounds::Names& names) {
         QString text = names.first.join(QStringLiteral(", "));
         if (names.count > names.first.size())
-            text = tr("%1 and %2 more").arg(text).arg(names.count - names.first.size());
+            text = AlertTexts::tr("%1 and %n more", nullptr, int(names.count - names.first.size())).arg(text);
         return text;
     };
     QStringList parts;
     if (refused.notFound.count > 0) {
         parts << (refused.notFound.count == 1
-                      ? tr("A sound could not be found: %1.").arg(names(refused.notFound))
-                      : tr("%1 sounds could not be found: %2.").arg(refused.notFound.count).arg(names(refused.notFound)));
+                      ? AlertTexts::tr("A sound could not be found: %1.").arg(names(refused.notFound))
+                      : AlertTexts::tr("%n sounds could not be found: %1.", nullptr, int(refused.notFound.count)).arg(names(refused.notFound)));
     }
     if (refused.notPlayable.count > 0) {
-        parts << tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in time): %1.")
+        parts << AlertTexts::tr("Not playable as sound (not a sound format Vellisca reads, damaged, or not readable in time): %1.")
                      .arg(names(refused.notPlayable));
     }
     if (refused.notFound.count + refused.notPlayable.count > 0)
-        parts << tr("They stay in the world's lists and are kept when it is saved.");
+        parts << AlertTexts::tr("They stay in the world's lists and are kept when it is saved.");
     if (refused.beyondCapacity.count > 0) {
-        parts << tr("Not loaded, beyond the %1 sounds a list holds: %2.")
-                     .arg(World::MAX_LOOP_SOUNDS)
+        parts << AlertTexts::tr("Not loaded, beyond the %n sounds a list holds: %1.", nullptr, World::MAX_LOOP_SOUNDS)
                      .arg(names(refused.beyondCapacity));
     }
-    parts << tr("The rest of the world plays.");
+    parts << AlertTexts::tr("The rest of the world plays.");
     return make(Alert::Kind::Failure, message, parts.join(QLatin1Char(' ')));
 }
 
@@ -254,33 +253,33 @@ Alert filesLeftOutOfSave(const QStringList& fileNames)
 {
     const QString message =
         fileNames.size() == 1
-            ? tr("“%1” was not copied into the world's package: since the world was opened, a link or another "
+            ? AlertTexts::tr("“%1” was not copied into the world's package: since the world was opened, a link or another "
                  "file took its place.").arg(fileNames.constFirst())
-            : tr("%1 files were not copied into the world's package: since the world was opened, links or other "
-                 "files took their place: %2.").arg(fileNames.size()).arg(fileNames.join(QStringLiteral(", ")));
+            : AlertTexts::tr("%n files were not copied into the world's package: since the world was opened, links or other "
+                 "files took their place: %1.", nullptr, int(fileNames.size())).arg(fileNames.join(QStringLiteral(", ")));
     return make(Alert::Kind::Failure, message,
-                tr("The rest of the world was saved, and it keeps their entries. Put the files back and save again."));
+                AlertTexts::tr("The rest of the world was saved, and it keeps their entries. Put the files back and save again."));
 }
 
 Alert interruptedSaveNotPlaced(Status error, const QString& copyPath)
 {
     return make(Alert::Kind::Failure,
-                tr("The newer copy from an interrupted save could not take the world's place; it stays at “%1”.")
+                AlertTexts::tr("The newer copy from an interrupted save could not take the world's place; it stays at “%1”.")
                     .arg(copyPath),
-                tr("Open it from there with Open World, or move it in place by hand."),
+                AlertTexts::tr("Open it from there with Open World, or move it in place by hand."),
                 detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
 }
 
 Alert saveFailed(const SaveResult& result)
 {
     return notSaved(result.status, result.recoveryPath.isNull()
-                                       ? tr("The world was not saved; the copy on disk is unchanged.")
+                                       ? AlertTexts::tr("The world was not saved; the copy on disk is unchanged.")
                                        : copyKeptAt(result.recoveryPath));
 }
 
 Alert saveAsFailed(const SaveResult& result)
 {
-    return notSaved(result.status, result.recoveryPath.isNull() ? tr("The world was not saved there.")
+    return notSaved(result.status, result.recoveryPath.isNull() ? AlertTexts::tr("The world was not saved there.")
                                                                 : copyKeptAt(result.recoveryPath));
 }
 
@@ -288,24 +287,23 @@ Alert archiveNotOpened(Status error, const QString& path)
 {
     const QString subject = quoted(worldNameOf(path));
     const auto refused = [&](const QString& why, const QString& whatToDo) {
-        return make(Alert::Kind::Failure, tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
+        return make(Alert::Kind::Failure, AlertTexts::tr("%1 cannot be opened: %2").arg(subject, why), whatToDo,
                     detailsOf(UNKNOWN_ERROR_OPENING_WORLD, error));
     };
-    const QString nothingKept = tr("Nothing of it was unpacked. Ask whoever sent it to share the world again.");
+    const QString nothingKept = AlertTexts::tr("Nothing of it was unpacked. Ask whoever sent it to share the world again.");
     switch (error) {
     case status::kBadArchive:
-        return refused(tr("it is damaged, cut short, or holds no world."), nothingKept);
+        return refused(AlertTexts::tr("it is damaged, cut short, or holds no world."), nothingKept);
     case status::kUnsafeArchive:
-        return refused(tr("it holds what no world holds: a link, a device, or a path that leads out of the world."),
+        return refused(AlertTexts::tr("it holds what no world holds: a link, a device, or a path that leads out of the world."),
                        nothingKept);
     case status::kArchiveTooLarge:
-        return refused(tr("it unpacks to more than a world may hold (%1 GB, %2 files, and not much more than the "
-                          "file itself).")
-                           .arg(worldarchive::Limits().maxWorldBytes >> 30)
-                           .arg(worldarchive::Limits().maxEntries),
+        return refused(AlertTexts::tr("it unpacks to more than a world may hold (%L1 GB, %Ln files, and not much more than the "
+                          "file itself).", nullptr, int(worldarchive::Limits().maxEntries))
+                           .arg(worldarchive::Limits().maxWorldBytes >> 30),
                        nothingKept);
     case status::kDiskFull:
-        return refused(tr("the disk is full."), tr("Free some space and open it again."));
+        return refused(AlertTexts::tr("the disk is full."), AlertTexts::tr("Free some space and open it again."));
     default:
         return notOpened(subject, error, QString());
     }
@@ -316,47 +314,47 @@ Alert worldNotShared(Status error, const QString& path)
     const QString name = worldNameOf(path);
     if (error == status::kArchiveTooLarge)
         return make(Alert::Kind::Failure,
-                    tr("The world was not shared as “%1”: it is larger than a shared world may be (%2 GB).")
+                    AlertTexts::tr("The world was not shared as “%1”: it is larger than a shared world may be (%2 GB).")
                         .arg(name)
                         .arg(worldarchive::Limits().maxWorldBytes >> 30),
-                    tr("Share a world with fewer or shorter sounds."), detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
+                    AlertTexts::tr("Share a world with fewer or shorter sounds."), detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
     const StatusText& text = textFor(kSavingTexts, error, kUnexpectedSaving);
-    return make(Alert::Kind::Failure, tr("The world was not shared as “%1”. %2").arg(name, words(text.why)),
-                tr("Nothing was written. Choose another place and share it again."),
+    return make(Alert::Kind::Failure, AlertTexts::tr("The world was not shared as “%1”. %2").arg(name, words(text.why)),
+                AlertTexts::tr("Nothing was written. Choose another place and share it again."),
                 detailsOf(UNKNOWN_ERROR_SAVING_WORLD, error));
 }
 
 Alert packageNotWritable(Status error)
 {
-    return notSaved(error, tr("The world cannot be saved where it is; the copy on disk is unchanged."),
-                    tr("Choose another place to save it."));
+    return notSaved(error, AlertTexts::tr("The world cannot be saved where it is; the copy on disk is unchanged."),
+                    AlertTexts::tr("Choose another place to save it."));
 }
 
 Alert noSoundOutput()
 {
-    return make(Alert::Kind::Notice, tr("No sound output could be opened, so Vellisca plays in silence. "
+    return make(Alert::Kind::Notice, AlertTexts::tr("No sound output could be opened, so Vellisca plays in silence. "
                                         "Check the sound settings of the desktop, then start Vellisca again."));
 }
 
 Alert changesNotKept(const QString& folder)
 {
-    return make(Alert::Kind::Notice, tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would "
+    return make(Alert::Kind::Notice, AlertTexts::tr("Vellisca cannot keep a copy of your unsaved changes in “%1”, so they would "
                                         "be lost if it ended unexpectedly. Save the world to keep them.")
                                          .arg(folder));
 }
 
 Alert loginStartNotChanged(Status error, const QString& path, bool starting)
 {
-    const QString message = starting ? tr("Vellisca cannot set itself to start at login: “%1” cannot be written.")
-                                     : tr("Vellisca cannot stop starting at login: “%1” cannot be removed.");
+    const QString message = starting ? AlertTexts::tr("Vellisca cannot set itself to start at login: “%1” cannot be written.")
+                                     : AlertTexts::tr("Vellisca cannot stop starting at login: “%1” cannot be removed.");
     return make(Alert::Kind::Notice, message.arg(path),
-                tr("Check that you may write to that folder, or change it in your desktop’s settings."),
+                AlertTexts::tr("Check that you may write to that folder, or change it in your desktop’s settings."),
                 statusDetails(error));
 }
 
 Alert filesNotAdded(const QList<RefusedFile>& files)
 {
-    QString text = files.size() == 1 ? tr("This file was not added:") : tr("These files were not added:");
+    QString text = files.size() == 1 ? AlertTexts::tr("This file was not added:") : AlertTexts::tr("These files were not added:");
     for (const RefusedFile& file : files)
         text += QStringLiteral("\n%1: %2").arg(QFileInfo(file.path).fileName(), reasonText(file.reason));
     return make(Alert::Kind::Refusal, text);
@@ -365,7 +363,7 @@ Alert filesNotAdded(const QList<RefusedFile>& files)
 Alert groupsFull()
 {
     return make(Alert::Kind::Refusal,
-                tr("A world holds at most %1 groups. Remove a group to make room for a new one.").arg(World::MAX_GROUPS));
+                AlertTexts::tr("A world holds at most %n groups. Remove a group to make room for a new one.", nullptr, World::MAX_GROUPS));
 }
 
 Alert pictureNotTaken(const QString& path, const PictureReading& reading)
@@ -373,20 +371,20 @@ Alert pictureNotTaken(const QString& path, const PictureReading& reading)
     QString why;
     switch (reading.problem) {
     case PictureReading::Problem::None:
-    case PictureReading::Problem::Unreadable: why = tr("the file cannot be read"); break;
-    case PictureReading::Problem::Damaged: why = tr("the file is damaged or incomplete"); break;
+    case PictureReading::Problem::Unreadable: why = AlertTexts::tr("the file cannot be read"); break;
+    case PictureReading::Problem::Damaged: why = AlertTexts::tr("the file is damaged or incomplete"); break;
     case PictureReading::Problem::UnknownFormat:
-        why = reading.formatName.isEmpty() ? tr("it is not a kind of picture Vellisca reads")
-                                           : tr("Vellisca cannot read this kind of picture (%1)").arg(reading.formatName);
+        why = reading.formatName.isEmpty() ? AlertTexts::tr("it is not a kind of picture Vellisca reads")
+                                           : AlertTexts::tr("Vellisca cannot read this kind of picture (%1)").arg(reading.formatName);
         break;
     case PictureReading::Problem::TooLarge:
-        why = tr("the picture is too large (%1 × %2 pixels; at most %3 megapixels are read in this format)")
+        why = AlertTexts::tr("the picture is too large (%1 × %2 pixels; at most %3 megapixels are read in this format)")
                   .arg(reading.fileSize.width())
                   .arg(reading.fileSize.height())
                   .arg(kMaxWholeDecodedPixels / 1'000'000);
         break;
     }
-    return make(Alert::Kind::Refusal, tr("This picture was not used:\n%1: %2. The world’s picture is unchanged.")
+    return make(Alert::Kind::Refusal, AlertTexts::tr("This picture was not used:\n%1: %2. The world’s picture is unchanged.")
                                           .arg(QFileInfo(path).fileName(), why));
 }
 

@@ -12,14 +12,9 @@
 
 namespace {
 
-QString text(const char* key)
-{
-    return QCoreApplication::translate("LiveWorld", key);
-}
-
 QString missingText(const MissingSound& missing)
 {
-    return missing.reason == MissingSound::Reason::NotFound ? text("file not found") : text("not a sound that plays");
+    return missing.reason == MissingSound::Reason::NotFound ? LiveWorld::tr("file not found") : LiveWorld::tr("not a sound that plays");
 }
 
 bool underWay(const SoundMovie& movie)
@@ -148,7 +143,7 @@ LiveWorld::Lane LiveWorld::loopLane() const
 {
     Lane lane;
     lane.id = PlayLane{PlayLane::Kind::LoopChain, 0};
-    lane.label = text("Loop sounds");
+    lane.label = LiveWorld::tr("Loop sounds");
     qint32 playable = 0;
     for (qint32 i = 0; i < m_world.getNumLoopSounds(); ++i) {
         const quint32 id = m_world.getIndLoopSoundID(i);
@@ -158,7 +153,7 @@ LiveWorld::Lane LiveWorld::loopLane() const
             ++playable;
     }
     if (playable == 0) {
-        lane.silentReason = text("No loop sound can play");
+        lane.silentReason = LiveWorld::tr("No loop sound can play");
         if (!lane.notes.isEmpty())
             lane.silentReason += QStringLiteral(" (") + lane.notes.join(QStringLiteral(", ")) + QLatin1Char(')');
         lane.notes.clear();
@@ -172,7 +167,7 @@ LiveWorld::Lane LiveWorld::groupLane(quint32 groupID) const
     lane.id = PlayLane{PlayLane::Kind::Group, groupID};
     lane.label = m_world.getGroupName(groupID);
     if (lane.label.isEmpty())
-        lane.label = text("Untitled group");
+        lane.label = LiveWorld::tr("Untitled group");
     qint32 members = 0, playable = 0;
     for (qint32 i = 0; i < m_world.getNumEnvironmentSounds(); ++i) {
         const quint32 id = m_world.getIndEnvironmentSoundID(i);
@@ -185,10 +180,9 @@ LiveWorld::Lane LiveWorld::groupLane(quint32 groupID) const
             ++playable;
     }
     if (members == 0) {
-        lane.silentReason = text("The group has no sounds");
+        lane.silentReason = LiveWorld::tr("The group has no sounds");
     } else if (playable == 0) {
-        lane.silentReason = text("None of its sounds can play") + QStringLiteral(" (") +
-                            lane.notes.join(QStringLiteral(", ")) + QLatin1Char(')');
+        lane.silentReason = LiveWorld::tr("None of its sounds can play (%1)").arg(lane.notes.join(QStringLiteral(", ")));
         lane.notes.clear();
     }
     return lane;

@@ -16,7 +16,7 @@ namespace {
 QString minutesText(int minutes)
 {
     return minutes == 1 ? QApplication::translate("SleepTimerMenu", "1 Minute")
-                        : QApplication::translate("SleepTimerMenu", "%1 Minutes").arg(minutes);
+                        : QApplication::translate("SleepTimerMenu", "%n Minutes", nullptr, minutes);
 }
 
 void askWithDialog(int lastMinutes, std::function<void(int)> done)

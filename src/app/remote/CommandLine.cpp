@@ -18,10 +18,10 @@ namespace commandline {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
+// The texts of this file, under one name in the translations.
+struct CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 // The options that make a launch a request, as the user types them.
 constexpr const char* kRequestOptions[] = {"pause", "play", "toggle", "volume", "volume-up", "volume-down",
@@ -89,18 +89,18 @@ bool readWhole(const QString& text, int low, int high, int* value)
 QString sleepText(int seconds)
 {
     if (seconds > 60)
-        return tr("sleep timer %1 min left").arg(int(std::ceil(seconds / 60.0)));
-    return tr("sleep timer %1 s left").arg(seconds);
+        return CommandLine::tr("sleep timer %1 min left").arg(int(std::ceil(seconds / 60.0)));
+    return CommandLine::tr("sleep timer %1 s left").arg(seconds);
 }
 
 QString statusLine(const QVariantMap& values)
 {
     const QString world = values.contains(QStringLiteral("world")) ? values.value(QStringLiteral("world")).toString()
-                                                                     : tr("No world");
+                                                                     : CommandLine::tr("No world");
     const QString sleep = values.contains(QStringLiteral("sleepSeconds"))
                               ? sleepText(values.value(QStringLiteral("sleepSeconds")).toInt())
-                              : tr("sleep timer off");
-    return tr("%1: %2, volume %3, %4")
+                              : CommandLine::tr("sleep timer off");
+    return CommandLine::tr("%1: %2, volume %3, %4")
         .arg(world, values.value(QStringLiteral("state")).toString())
         .arg(values.value(QStringLiteral("volume")).toInt())
         .arg(sleep);
@@ -122,13 +122,13 @@ QByteArray statusJson(const QVariantMap& values)
 
 RequestResult olderInstance(const QString& option)
 {
-    printError(tr("the running Vellisca does not know --%1: restart the running Vellisca.").arg(option));
+    printError(CommandLine::tr("the running Vellisca does not know --%1: restart the running Vellisca.").arg(option));
     return ended(EXIT_OLDER_INSTANCE);
 }
 
 RequestResult notRunning()
 {
-    printError(tr("no Vellisca is running."));
+    printError(CommandLine::tr("no Vellisca is running."));
     return ended(EXIT_NOT_RUNNING);
 }
 
@@ -165,14 +165,14 @@ RequestResult runRequest(const QStringList& arguments)
             given.append(QLatin1String(name));
     }
     if (parser.isSet(QStringLiteral("headless")))
-        return usage(parser, tr("--headless takes no request: it starts a player of its own."));
+        return usage(parser, CommandLine::tr("--headless takes no request: it starts a player of its own."));
     if (given.isEmpty())
-        return usage(parser, tr("--json goes with --status."));
+        return usage(parser, CommandLine::tr("--json goes with --status."));
     if (given.size() > 1)
-        return usage(parser, tr("one request at a time: %1.").arg(QStringLiteral("--") + given.join(QStringLiteral(", --"))));
+        return usage(parser, CommandLine::tr("one request at a time: %1.").arg(QStringLiteral("--") + given.join(QStringLiteral(", --"))));
     const QString option = given.constFirst();
     if (parser.isSet(QStringLiteral("json")) && option != QLatin1String("status"))
-        return usage(parser, tr("--json goes with --status."));
+        return usage(parser, CommandLine::tr("--json goes with --status."));
 
     const remote::Endpoint endpoint = remote::endpointIn(SingleInstance::defaultFolder());
     QString error;
@@ -191,19 +191,19 @@ RequestResult runRequest(const QStringList& arguments)
         return ended(EXIT_FAILED);
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(parser, tr("--%1 takes no world: “%2”.").arg(option, parser.positionalArguments().constFirst()));
+        return usage(parser, CommandLine::tr("--%1 takes no world: “%2”.").arg(option, parser.positionalArguments().constFirst()));
 
     remote::Request request;
     request.verb = option;
     if (option == QLatin1String("volume")) {
         int percent = 0;
         if (!readWhole(parser.value(option), 0, 100, &percent))
-            return usage(parser, tr("--volume takes a whole number from 0 to 100, not “%1”.").arg(parser.value(option)));
+            return usage(parser, CommandLine::tr("--volume takes a whole number from 0 to 100, not “%1”.").arg(parser.value(option)));
         request.arguments.insert(QStringLiteral("percent"), percent);
     } else if (option == QLatin1String("sleep")) {
         int minutes = 0;
         if (!readWhole(parser.value(option), 0, remote::MAX_SLEEP_MINUTES, &minutes))
-            return usage(parser, tr("--sleep takes a whole number of minutes from 0 (off) to %1, not “%2”.")
+            return usage(parser, CommandLine::tr("--sleep takes a whole number of minutes from 0 (off) to %1, not “%2”.")
                                      .arg(remote::MAX_SLEEP_MINUTES)
                                      .arg(parser.value(option)));
         request.arguments.insert(QStringLiteral("minutes"), minutes);

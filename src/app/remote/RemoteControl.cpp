@@ -13,11 +13,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("RemoteControl", text);
-}
-
 remote::Answer refused(const QString& message)
 {
     remote::Answer answer;

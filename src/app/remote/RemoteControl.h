@@ -2,6 +2,8 @@
 
 #include "app/remote/RemoteRequest.h"
 
+#include <QCoreApplication>
+
 class PlaybackControl;
 class PlayerShell;
 
@@ -9,6 +11,8 @@ class PlayerShell;
 // the menus and the media controls: the pause, the master volume, the sleep timer, the quit.
 // Main thread only.
 class RemoteControl final {
+    Q_DECLARE_TR_FUNCTIONS(RemoteControl)
+
 public:
     RemoteControl(PlayerShell& shell, PlaybackControl& playback);
 
