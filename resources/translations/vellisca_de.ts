@@ -8,10 +8,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ABOU</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The version of Vellisca that runs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -890,10 +886,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>INFO</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>World picture</source>
         <translation type="unfinished"></translation>
     </message>
@@ -929,10 +921,6 @@
     <name>HelpWindow</name>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>HELP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1576,14 +1564,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>WERT</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>WET1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Loop Sounds</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1665,10 +1645,6 @@
     </message>
     <message>
         <source>How long two loop sounds overlap when one gives way to the next, in seconds.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>WET2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1784,10 +1760,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>WET3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Pi&amp;cture</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1813,10 +1785,6 @@
     </message>
     <message>
         <source>Choose an image file for this world</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>WET4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

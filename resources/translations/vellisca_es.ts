@@ -8,10 +8,6 @@
         <translation>Acerca de Vellisca</translation>
     </message>
     <message>
-        <source>ABOU</source>
-        <translation>ABOU</translation>
-    </message>
-    <message>
         <source>The version of Vellisca that runs</source>
         <translation>La versión de Vellisca en ejecución</translation>
     </message>
@@ -891,10 +887,6 @@
         <translation>Información del mundo</translation>
     </message>
     <message>
-        <source>INFO</source>
-        <translation>INFO</translation>
-    </message>
-    <message>
         <source>World picture</source>
         <translation>Imagen del mundo</translation>
     </message>
@@ -931,10 +923,6 @@
     <message>
         <source>Help</source>
         <translation>Ayuda</translation>
-    </message>
-    <message>
-        <source>HELP</source>
-        <translation>HELP</translation>
     </message>
     <message>
         <source>Help page</source>
@@ -1577,14 +1565,6 @@
         <translation>Editor de mundos</translation>
     </message>
     <message>
-        <source>WERT</source>
-        <translation>WERT</translation>
-    </message>
-    <message>
-        <source>WET1</source>
-        <translation>WET1</translation>
-    </message>
-    <message>
         <source>&amp;Loop Sounds</source>
         <translation>Sonidos en &amp;bucle</translation>
     </message>
@@ -1667,10 +1647,6 @@
     <message>
         <source>How long two loop sounds overlap when one gives way to the next, in seconds.</source>
         <translation>Cuánto se solapan dos sonidos en bucle cuando uno da paso al siguiente, en segundos.</translation>
-    </message>
-    <message>
-        <source>WET2</source>
-        <translation>WET2</translation>
     </message>
     <message>
         <source>E&amp;nvironment Sounds</source>
@@ -1785,10 +1761,6 @@
         <translation>Se ajusta para un grupo o para un sonido sin grupo; los sonidos de un grupo comparten su pausa. Escriba cualquier número de segundos, también más de 600.</translation>
     </message>
     <message>
-        <source>WET3</source>
-        <translation>WET3</translation>
-    </message>
-    <message>
         <source>Pi&amp;cture</source>
         <translation>Imag&amp;en</translation>
     </message>
@@ -1815,10 +1787,6 @@
     <message>
         <source>Choose an image file for this world</source>
         <translation>Elegir un archivo de imagen para este mundo</translation>
-    </message>
-    <message>
-        <source>WET4</source>
-        <translation>WET4</translation>
     </message>
     <message>
         <source>World &amp;Info</source>

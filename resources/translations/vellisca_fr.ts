@@ -8,10 +8,6 @@
         <translation>À propos de Vellisca</translation>
     </message>
     <message>
-        <source>ABOU</source>
-        <translation>ABOU</translation>
-    </message>
-    <message>
         <source>The version of Vellisca that runs</source>
         <translation>La version de Vellisca en cours d’exécution</translation>
     </message>
@@ -891,10 +887,6 @@
         <translation>Informations du monde</translation>
     </message>
     <message>
-        <source>INFO</source>
-        <translation>INFO</translation>
-    </message>
-    <message>
         <source>World picture</source>
         <translation>Image du monde</translation>
     </message>
@@ -931,10 +923,6 @@
     <message>
         <source>Help</source>
         <translation>Aide</translation>
-    </message>
-    <message>
-        <source>HELP</source>
-        <translation>HELP</translation>
     </message>
     <message>
         <source>Help page</source>
@@ -1577,14 +1565,6 @@
         <translation>Éditeur de monde</translation>
     </message>
     <message>
-        <source>WERT</source>
-        <translation>WERT</translation>
-    </message>
-    <message>
-        <source>WET1</source>
-        <translation>WET1</translation>
-    </message>
-    <message>
         <source>&amp;Loop Sounds</source>
         <translation>Sons en &amp;boucle</translation>
     </message>
@@ -1667,10 +1647,6 @@
     <message>
         <source>How long two loop sounds overlap when one gives way to the next, in seconds.</source>
         <translation>Durée pendant laquelle deux sons en boucle se chevauchent quand l’un cède la place au suivant, en secondes.</translation>
-    </message>
-    <message>
-        <source>WET2</source>
-        <translation>WET2</translation>
     </message>
     <message>
         <source>E&amp;nvironment Sounds</source>
@@ -1785,10 +1761,6 @@
         <translation>Se règle pour un groupe ou pour un son hors groupe&#x202f;; les sons d’un groupe partagent sa pause. Saisissez un nombre quelconque de secondes, même au-delà de 600.</translation>
     </message>
     <message>
-        <source>WET3</source>
-        <translation>WET3</translation>
-    </message>
-    <message>
         <source>Pi&amp;cture</source>
         <translation>Ima&amp;ge</translation>
     </message>
@@ -1815,10 +1787,6 @@
     <message>
         <source>Choose an image file for this world</source>
         <translation>Choisir un fichier image pour ce monde</translation>
-    </message>
-    <message>
-        <source>WET4</source>
-        <translation>WET4</translation>
     </message>
     <message>
         <source>World &amp;Info</source>

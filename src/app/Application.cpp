@@ -7,6 +7,7 @@
 #include "app/desktop/SingleInstance.h"
 #include "app/desktop/TerminationSignals.h"
 #include "app/remote/RemoteControl.h"
+#include "platform/LocalizedStrings.h"
 #include "ui/AppInfo.h"
 
 #include <QApplication>
@@ -24,17 +25,18 @@ void setApplicationIdentity()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellisca"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(appinfo::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("vellisca"));
+    installTranslations();
 }
 
 void describeCommandLine(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QCoreApplication::translate("main", "Plays and edits ambient soundscapes."));
+    parser.setApplicationDescription(localized::translate("main", "Plays and edits ambient soundscapes."));
     parser.addHelpOption();
     parser.addVersionOption();
     auto option = [&parser](const char* name, const char* description, const char* valueName = nullptr) {
-        parser.addOption(valueName ? QCommandLineOption(QLatin1String(name), QCoreApplication::translate("main", description),
-                                                        QCoreApplication::translate("main", valueName))
-                                   : QCommandLineOption(QLatin1String(name), QCoreApplication::translate("main", description)));
+        parser.addOption(valueName ? QCommandLineOption(QLatin1String(name), localized::translate("main", description),
+                                                        localized::translate("main", valueName))
+                                   : QCommandLineOption(QLatin1String(name), localized::translate("main", description)));
     };
     // Requests to the running Vellisca.
     option("play", QT_TRANSLATE_NOOP("main", "Play the world of the running Vellisca."));
@@ -53,7 +55,7 @@ void describeCommandLine(QCommandLineParser& parser)
     option("headless", QT_TRANSLATE_NOOP("main", "Play without windows or tray, needing no display; controlled by the requests above and the media controls."));
     parser.addPositionalArgument(
         QStringLiteral("worlds"),
-        QCoreApplication::translate("main", "World packages to open: a .vellisca folder, or the data.plist inside it."),
+        localized::translate("main", "World packages to open: a .vellisca folder, or the data.plist inside it."),
         QStringLiteral("[world...]"));
 }
 

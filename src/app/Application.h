@@ -9,7 +9,8 @@ class QCommandLineParser;
 // runs the loop and shuts down. The process's exit status.
 int runVellisca(const QStringList& paths);
 
-// The application's names and version, set before anything reads them.
+// The application's names and version, set before anything reads them, and its translations
+// (once there is an application object).
 void setApplicationIdentity();
 
 // The command line: --help, --version and the worlds to open.

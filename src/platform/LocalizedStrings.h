@@ -25,3 +25,14 @@ inline constexpr char UNKNOWN_ERROR_SAVING_WORLD[] = "Error Saving World";
 // The text of a key in a table, in the user's language (English is compiled in).
 // Needs a QCoreApplication; without one the key itself is returned.
 QString localizedString(const char* table, const char* key);
+
+// Installs the program's translations for the system locale (LANGUAGE, LC_ALL, LC_MESSAGES,
+// LANG), and Qt's own for its standard dialogs and buttons. Once there is an application
+// object; later calls do nothing.
+void installTranslations();
+
+namespace localized {
+// QCoreApplication::translate, also where there is no application object (the command-line
+// client runs without one). lupdate reads calls to it like Qt's own.
+QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr, int n = -1);
+}  // namespace localized

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/desktop/SingleInstance.h"
 #include "app/remote/RemoteClient.h"
+#include "platform/LocalizedStrings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,11 +18,6 @@
 namespace commandline {
 
 namespace {
-
-// The texts of this file, under one name in the translations.
-struct CommandLine {
-    Q_DECLARE_TR_FUNCTIONS(CommandLine)
-};
 
 // The options that make a launch a request, as the user types them.
 constexpr const char* kRequestOptions[] = {"pause", "play", "toggle", "volume", "volume-up", "volume-down",
@@ -89,18 +85,18 @@ bool readWhole(const QString& text, int low, int high, int* value)
 QString sleepText(int seconds)
 {
     if (seconds > 60)
-        return CommandLine::tr("sleep timer %1 min left").arg(int(std::ceil(seconds / 60.0)));
-    return CommandLine::tr("sleep timer %1 s left").arg(seconds);
+        return localized::translate("CommandLine", "sleep timer %1 min left").arg(int(std::ceil(seconds / 60.0)));
+    return localized::translate("CommandLine", "sleep timer %1 s left").arg(seconds);
 }
 
 QString statusLine(const QVariantMap& values)
 {
     const QString world = values.contains(QStringLiteral("world")) ? values.value(QStringLiteral("world")).toString()
-                                                                     : CommandLine::tr("No world");
+                                                                     : localized::translate("CommandLine", "No world");
     const QString sleep = values.contains(QStringLiteral("sleepSeconds"))
                               ? sleepText(values.value(QStringLiteral("sleepSeconds")).toInt())
-                              : CommandLine::tr("sleep timer off");
-    return CommandLine::tr("%1: %2, volume %3, %4")
+                              : localized::translate("CommandLine", "sleep timer off");
+    return localized::translate("CommandLine", "%1: %2, volume %3, %4")
         .arg(world, values.value(QStringLiteral("state")).toString())
         .arg(values.value(QStringLiteral("volume")).toInt())
         .arg(sleep);
@@ -122,13 +118,13 @@ QByteArray statusJson(const QVariantMap& values)
 
 RequestResult olderInstance(const QString& option)
 {
-    printError(CommandLine::tr("the running Vellisca does not know --%1: restart the running Vellisca.").arg(option));
+    printError(localized::translate("CommandLine", "the running Vellisca does not know --%1: restart the running Vellisca.").arg(option));
     return ended(EXIT_OLDER_INSTANCE);
 }
 
 RequestResult notRunning()
 {
-    printError(CommandLine::tr("no Vellisca is running."));
+    printError(localized::translate("CommandLine", "no Vellisca is running."));
     return ended(EXIT_NOT_RUNNING);
 }
 
@@ -165,14 +161,14 @@ RequestResult runRequest(const QStringList& arguments)
             given.append(QLatin1String(name));
     }
     if (parser.isSet(QStringLiteral("headless")))
-        return usage(parser, CommandLine::tr("--headless takes no request: it starts a player of its own."));
+        return usage(parser, localized::translate("CommandLine", "--headless takes no request: it starts a player of its own."));
     if (given.isEmpty())
-        return usage(parser, CommandLine::tr("--json goes with --status."));
+        return usage(parser, localized::translate("CommandLine", "--json goes with --status."));
     if (given.size() > 1)
-        return usage(parser, CommandLine::tr("one request at a time: %1.").arg(QStringLiteral("--") + given.join(QStringLiteral(", --"))));
+        return usage(parser, localized::translate("CommandLine", "one request at a time: %1.").arg(QStringLiteral("--") + given.join(QStringLiteral(", --"))));
     const QString option = given.constFirst();
     if (parser.isSet(QStringLiteral("json")) && option != QLatin1String("status"))
-        return usage(parser, CommandLine::tr("--json goes with --status."));
+        return usage(parser, localized::translate("CommandLine", "--json goes with --status."));
 
     const remote::Endpoint endpoint = remote::endpointIn(SingleInstance::defaultFolder());
     QString error;
@@ -191,19 +187,19 @@ RequestResult runRequest(const QStringList& arguments)
         return ended(EXIT_FAILED);
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(parser, CommandLine::tr("--%1 takes no world: “%2”.").arg(option, parser.positionalArguments().constFirst()));
+        return usage(parser, localized::translate("CommandLine", "--%1 takes no world: “%2”.").arg(option, parser.positionalArguments().constFirst()));
 
     remote::Request request;
     request.verb = option;
     if (option == QLatin1String("volume")) {
         int percent = 0;
         if (!readWhole(parser.value(option), 0, 100, &percent))
-            return usage(parser, CommandLine::tr("--volume takes a whole number from 0 to 100, not “%1”.").arg(parser.value(option)));
+            return usage(parser, localized::translate("CommandLine", "--volume takes a whole number from 0 to 100, not “%1”.").arg(parser.value(option)));
         request.arguments.insert(QStringLiteral("percent"), percent);
     } else if (option == QLatin1String("sleep")) {
         int minutes = 0;
         if (!readWhole(parser.value(option), 0, remote::MAX_SLEEP_MINUTES, &minutes))
-            return usage(parser, CommandLine::tr("--sleep takes a whole number of minutes from 0 (off) to %1, not “%2”.")
+            return usage(parser, localized::translate("CommandLine", "--sleep takes a whole number of minutes from 0 (off) to %1, not “%2”.")
                                      .arg(remote::MAX_SLEEP_MINUTES)
                                      .arg(parser.value(option)));
         request.arguments.insert(QStringLiteral("minutes"), minutes);

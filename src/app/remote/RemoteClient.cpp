@@ -1,4 +1,5 @@
 #include "app/remote/RemoteClient.h"
+#include "platform/LocalizedStrings.h"
 
 #include "app/desktop/SingleInstance.h"
 
@@ -27,11 +28,6 @@ namespace {
 constexpr int kConnectMs = 3000;  // a Vellisca that holds its lock listens within this
 constexpr int kWriteMs = 2000;
 constexpr int kAnswerMs = 5000;
-
-// The texts of this file, under one name in the translations.
-struct RemoteClient {
-    Q_DECLARE_TR_FUNCTIONS(RemoteClient)
-};
 
 QString errnoText(int err)
 {
@@ -99,7 +95,7 @@ int connectTo(const Endpoint& endpoint, Delivery* failed, QString* error)
     address.sun_family = AF_UNIX;
     if (native.size() >= qsizetype(sizeof address.sun_path)) {
         *failed = Delivery::NoAnswer;
-        *error = RemoteClient::tr("The socket path “%1” is too long.").arg(endpoint.socketPath);
+        *error = localized::translate("RemoteClient", "The socket path “%1” is too long.").arg(endpoint.socketPath);
         return -1;
     }
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
@@ -119,12 +115,12 @@ int connectTo(const Endpoint& endpoint, Delivery* failed, QString* error)
             continue;
         if (err == EACCES || err == EPERM) {
             *failed = Delivery::NotThisUser;
-            *error = RemoteClient::tr("“%1” cannot be reached: %2").arg(endpoint.socketPath, errnoText(err));
+            *error = localized::translate("RemoteClient", "“%1” cannot be reached: %2").arg(endpoint.socketPath, errnoText(err));
             return -1;
         }
         if (err != ENOENT && err != ECONNREFUSED) {
             *failed = Delivery::NoAnswer;
-            *error = RemoteClient::tr("“%1” cannot be reached: %2").arg(endpoint.socketPath, errnoText(err));
+            *error = localized::translate("RemoteClient", "“%1” cannot be reached: %2").arg(endpoint.socketPath, errnoText(err));
             return -1;
         }
         if (!lockIsHeld(endpoint.lockPath)) {
@@ -133,7 +129,7 @@ int connectTo(const Endpoint& endpoint, Delivery* failed, QString* error)
         }
         if (deadline.hasExpired()) {
             *failed = Delivery::NoAnswer;
-            *error = RemoteClient::tr("Another Vellisca holds “%1” but does not listen at “%2”.").arg(endpoint.lockPath, endpoint.socketPath);
+            *error = localized::translate("RemoteClient", "Another Vellisca holds “%1” but does not listen at “%2”.").arg(endpoint.lockPath, endpoint.socketPath);
             return -1;
         }
         ::usleep(50 * 1000);
@@ -151,13 +147,13 @@ Delivery exchange(const Endpoint& endpoint, const QByteArray& message,
         return failed;
     // What we ask goes to this user's Vellisca only.
     if (!peerIsThisUser(fd.get())) {
-        *error = RemoteClient::tr("“%1” is another user’s.").arg(endpoint.socketPath);
+        *error = localized::translate("RemoteClient", "“%1” is another user’s.").arg(endpoint.socketPath);
         return Delivery::NotThisUser;
     }
     const QDeadlineTimer writing(kWriteMs);
     for (qsizetype sent = 0; sent < message.size();) {
         if (!waitFor(fd.get(), POLLOUT, writing)) {
-            *error = RemoteClient::tr("The running Vellisca does not take the request.");
+            *error = localized::translate("RemoteClient", "The running Vellisca does not take the request.");
             return Delivery::NoAnswer;
         }
         const ssize_t n = ::send(fd.get(), message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
@@ -176,7 +172,7 @@ Delivery exchange(const Endpoint& endpoint, const QByteArray& message,
     QByteArray bytes;
     while (!complete(bytes)) {
         if (!waitFor(fd.get(), POLLIN, answering)) {
-            *error = RemoteClient::tr("The running Vellisca does not answer.");
+            *error = localized::translate("RemoteClient", "The running Vellisca does not answer.");
             return Delivery::NoAnswer;
         }
         char buffer[4096];
@@ -187,7 +183,7 @@ Delivery exchange(const Endpoint& endpoint, const QByteArray& message,
             // Closed on us without a word: it did not know what it was sent.
             if (bytes.isEmpty())
                 return Delivery::OlderInstance;
-            *error = RemoteClient::tr("The running Vellisca ended the connection in the middle of its answer.");
+            *error = localized::translate("RemoteClient", "The running Vellisca ended the connection in the middle of its answer.");
             return Delivery::NoAnswer;
         }
         if (n < 0) {
@@ -196,7 +192,7 @@ Delivery exchange(const Endpoint& endpoint, const QByteArray& message,
         }
         bytes.append(buffer, n);
         if (bytes.size() > MAX_MESSAGE_BYTES + 4) {
-            *error = RemoteClient::tr("The running Vellisca’s answer is too long.");
+            *error = localized::translate("RemoteClient", "The running Vellisca’s answer is too long.");
             return Delivery::NoAnswer;
         }
     }
@@ -237,7 +233,7 @@ Delivery ask(const Endpoint& endpoint, const Request& request, Answer* answer, Q
         return delivery;
     const qint64 length = framedLength(bytes);
     if (length > MAX_MESSAGE_BYTES || !decodeAnswer(bytes.mid(4, length), answer)) {
-        *error = RemoteClient::tr("The running Vellisca’s answer cannot be read.");
+        *error = localized::translate("RemoteClient", "The running Vellisca’s answer cannot be read.");
         return Delivery::NoAnswer;
     }
     return Delivery::Answered;
@@ -251,7 +247,7 @@ Delivery handOver(const Endpoint& endpoint, const QStringList& paths, QString* e
     if (delivery != Delivery::Answered)
         return delivery;
     if (!bytes.startsWith("ok")) {
-        *error = RemoteClient::tr("The running Vellisca did not take the world.");
+        *error = localized::translate("RemoteClient", "The running Vellisca did not take the world.");
         return Delivery::NoAnswer;
     }
     return Delivery::Answered;
