@@ -28,3 +28,7 @@ qt_add_lupdate(vellisca
   INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src
   OPTIONS -no-obsolete -locations none -source-language en)
 
+
+# The same list for the test that runs lupdate itself.
+set(VELLISCA_TRANSLATABLE_SOURCES_FILE ${PROJECT_BINARY_DIR}/translatable-sources.txt)
+file(GENERATE OUTPUT ${VELLISCA_TRANSLATABLE_SOURCES_FILE} CONTENT "$<JOIN:${vellisca_i18n_sources},\n>\n")

@@ -9,6 +9,8 @@ packages=(
   # Qt 6: the toolkit; LinguistTools compiles the English strings in
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-qpa-plugins libgl-dev
+  # Qt's own texts in the user's language: the standard dialogs and buttons
+  qt6-translations-l10n
   # Qt SVG: the program's own artwork, drawn sharp at every screen's pixel ratio
   qt6-svg-dev
   # XCB: the info window asks the X11 window manager to keep its picture's proportions

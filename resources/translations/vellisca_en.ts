@@ -1556,6 +1556,10 @@
         <source>world archive too large</source>
         <translation>world archive too large</translation>
     </message>
+    <message>
+        <source>%1 (status %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WorldEditorWindow</name>

@@ -1557,6 +1557,10 @@
         <source>unexpected error</source>
         <translation>erreur inattendue</translation>
     </message>
+    <message>
+        <source>%1 (status %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WorldEditorWindow</name>

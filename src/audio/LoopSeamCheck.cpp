@@ -10,6 +10,7 @@ extern "C" {
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ QString reasonFor(const LoopSeam& seam)
         if (seam.largestStep > 0.0)
             parts << LoopSeamCheck::tr("It may click where it loops: the step from its last sample to its first is %1 times the "
                         "largest step near the join.")
-                         .arg(seam.joinStep / seam.largestStep, 0, 'f', 1);
+                         .arg(QLocale().toString(seam.joinStep / seam.largestStep, 'f', 1));
         else
             parts << LoopSeamCheck::tr("It may click where it loops: its last sample is far from its first.");
     }

@@ -40,6 +40,7 @@ constexpr Words kWords[] = {
 };
 
 constexpr char kUnexpected[] = QT_TRANSLATE_NOOP("Status", "unexpected error");
+constexpr char kWithNumber[] = QT_TRANSLATE_NOOP("Status", "%1 (status %2)");
 
 }  // namespace
 
@@ -54,7 +55,7 @@ QString plainWords(Status s)
 
 QString describe(Status s)
 {
-    return QStringLiteral("%1 (status %2)").arg(plainWords(s)).arg(s);
+    return localizedString(kTable, kWithNumber).arg(plainWords(s)).arg(s);
 }
 
 }  // namespace status

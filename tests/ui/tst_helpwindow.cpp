@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -52,6 +55,8 @@ private slots:
     void cleanup();
     void showsTheCompiledInPage();
     void anInstalledCopyComesFirst();
+    void pageInTheUsersLanguage_data();
+    void pageInTheUsersLanguage();
     void linksWithinThePageStayInIt();
     void escapeCloses();
 
@@ -64,6 +69,7 @@ void TestHelpWindow::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setQuitOnLastWindowClosed(false);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 QString TestHelpWindow::installedFolder() const
@@ -113,6 +119,44 @@ void TestHelpWindow::anInstalledCopyComesFirst()
     QCOMPARE(help.showPage(QStringLiteral("CreatingAWorld.html")), status::kOK);
     QVERIFY(help.page().isLocalFile());
     QCOMPARE(help.widget()->windowTitle(), QStringLiteral("Test Page"));
+}
+
+void TestHelpWindow::pageInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("installed");  // a copy installed under help/, or none
+    QTest::addColumn<QString>("page");       // a local file's path under help/, or a qrc URL
+    QTest::newRow("German") << QStringLiteral("de_DE") << QString() << QStringLiteral("qrc:/help/de/CreatingAWorld.html");
+    QTest::newRow("German of Switzerland") << QStringLiteral("de_CH") << QString()
+                                           << QStringLiteral("qrc:/help/de/CreatingAWorld.html");
+    QTest::newRow("a language without a page") << QStringLiteral("it_IT") << QString()
+                                                << QStringLiteral("qrc:/help/CreatingAWorld.html");
+    QTest::newRow("an installed German copy") << QStringLiteral("de_DE") << QStringLiteral("de/CreatingAWorld.html")
+                                              << QStringLiteral("de/CreatingAWorld.html");
+    QTest::newRow("an installed English copy, German wanted")
+        << QStringLiteral("de_DE") << QStringLiteral("CreatingAWorld.html") << QStringLiteral("qrc:/help/de/CreatingAWorld.html");
+    QTest::newRow("an installed English copy, no page in the language")
+        << QStringLiteral("it_IT") << QStringLiteral("CreatingAWorld.html") << QStringLiteral("CreatingAWorld.html");
+}
+
+void TestHelpWindow::pageInTheUsersLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, installed);
+    QFETCH(QString, page);
+    if (!installed.isEmpty()) {
+        QFile copy(installedFolder() + QLatin1Char('/') + installed);
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(testPage());
+    }
+    QLocale::setDefault(QLocale(locale));
+    const auto english = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    const QUrl url = HelpWindow::pageUrl(QStringLiteral("CreatingAWorld.html"));
+    if (page.startsWith(QLatin1String("qrc:")))
+        QCOMPARE(url, QUrl(page));
+    else
+        QCOMPARE(url, QUrl::fromLocalFile(QFileInfo(installedFolder() + QLatin1Char('/') + page).absoluteFilePath()));
 }
 
 void TestHelpWindow::linksWithinThePageStayInIt()

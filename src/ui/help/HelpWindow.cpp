@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -19,6 +20,21 @@ bool isPlainPageName(const QString& page)
 {
     return !page.isEmpty() && !page.contains(QLatin1Char('/')) && !page.contains(QLatin1Char('\\')) &&
            page != QLatin1String(".") && page != QLatin1String("..");
+}
+
+// The help folders of the user's languages, most wanted first: "de_DE", then "de".
+QStringList languageFolders()
+{
+    QStringList folders;
+    for (const QString& language : QLocale().uiLanguages()) {
+        QString name = language;
+        name.replace(QLatin1Char('-'), QLatin1Char('_'));
+        for (const QString& folder : {name, name.section(QLatin1Char('_'), 0, 0)}) {
+            if (!folder.isEmpty() && isPlainPageName(folder) && !folders.contains(folder))
+                folders.append(folder);
+        }
+    }
+    return folders;
 }
 
 QUrl withoutAnchor(const QUrl& url)
@@ -52,12 +68,20 @@ QUrl HelpWindow::pageUrl(const QString& page)
 {
     if (!isPlainPageName(page))
         return QUrl();
-    const QString installed = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("help/") + page);
-    if (!installed.isEmpty())
-        return QUrl::fromLocalFile(QFileInfo(installed).absoluteFilePath());
-    const QString compiledIn = QStringLiteral(":/help/") + page;
-    if (QFile::exists(compiledIn))
-        return QUrl(QStringLiteral("qrc") + compiledIn);
+    // The page in the user's language, at help/<language>/<page>; the English one is at help/<page>.
+    QStringList candidates;
+    for (const QString& folder : languageFolders())
+        candidates.append(folder + QLatin1Char('/') + page);
+    candidates.append(page);
+    for (const QString& candidate : std::as_const(candidates)) {
+        const QString installed =
+            QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("help/") + candidate);
+        if (!installed.isEmpty())
+            return QUrl::fromLocalFile(QFileInfo(installed).absoluteFilePath());
+        const QString compiledIn = QStringLiteral(":/help/") + candidate;
+        if (QFile::exists(compiledIn))
+            return QUrl(QStringLiteral("qrc") + compiledIn);
+    }
     return QUrl();
 }
 

@@ -27,7 +27,8 @@ public:
     Status showPage(const QString& page, const QString& anchor = QString());
 
     // Where the page is read from: the installed copy (share/vellisca/help), else the copy
-    // compiled into the program. Empty when there is no such page.
+    // compiled into the program; the one in the user's language (help/<language>/) when there
+    // is one. Empty when there is no such page.
     static QUrl pageUrl(const QString& page);
 
     QTextBrowser* browser() const;
