@@ -713,7 +713,7 @@
     </message>
     <message>
         <source>it ended with status %1</source>
-        <translation>terminó con el estado %1</translation>
+        <translation>terminó con el código %1</translation>
     </message>
     <message>
         <source>it crashed</source>
@@ -1050,7 +1050,7 @@
     </message>
     <message>
         <source>It could not be read (status %1).</source>
-        <translation>No se pudo leer (estado %1).</translation>
+        <translation>No se pudo leer (código %1).</translation>
     </message>
 </context>
 <context>
@@ -1559,7 +1559,7 @@
     </message>
     <message>
         <source>%1 (status %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (código %2)</translation>
     </message>
 </context>
 <context>

@@ -969,7 +969,7 @@
     </message>
     <message>
         <source>now</source>
-        <translation>maintenant</translation>
+        <translation>présent</translation>
     </message>
     <message>
         <source>%1 s</source>
@@ -1559,7 +1559,7 @@
     </message>
     <message>
         <source>%1 (status %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (code %2)</translation>
     </message>
 </context>
 <context>
