@@ -1586,7 +1586,7 @@
     </message>
     <message>
         <source>A&amp;dd Sounds…</source>
-        <translation>&amp;Añadir sonidos…</translation>
+        <translation>Añadir &amp;sonidos…</translation>
     </message>
     <message>
         <source>Choose sound files to add as loop sounds</source>
@@ -1674,7 +1674,7 @@
     </message>
     <message>
         <source>New &amp;Group</source>
-        <translation>&amp;Grupo nuevo</translation>
+        <translation>Gru&amp;po nuevo</translation>
     </message>
     <message>
         <source>Add a group of environment sounds</source>
@@ -1738,7 +1738,7 @@
     </message>
     <message>
         <source>Minim&amp;um</source>
-        <translation>&amp;Mínimo</translation>
+        <translation>Mín&amp;imo</translation>
     </message>
     <message>
         <source>Minimum pause in seconds</source>
@@ -1766,7 +1766,7 @@
     </message>
     <message>
         <source>Pi&amp;cture</source>
-        <translation>Imag&amp;en</translation>
+        <translation>Ima&amp;gen</translation>
     </message>
     <message>
         <source>The picture shown in the world’s information window. Drop an image file on the frame or choose one.</source>
@@ -1786,7 +1786,7 @@
     </message>
     <message>
         <source>Ch&amp;oose Picture…</source>
-        <translation>Ele&amp;gir imagen…</translation>
+        <translation>E&amp;legir imagen…</translation>
     </message>
     <message>
         <source>Choose an image file for this world</source>
@@ -1794,7 +1794,7 @@
     </message>
     <message>
         <source>World &amp;Info</source>
-        <translation>&amp;Información</translation>
+        <translation>Informa&amp;ción</translation>
     </message>
     <message>
         <source>N&amp;ame:</source>
@@ -1810,7 +1810,7 @@
     </message>
     <message>
         <source>Au&amp;thor:</source>
-        <translation>A&amp;utor:</translation>
+        <translation>Aut&amp;or:</translation>
     </message>
     <message>
         <source>Author</source>

@@ -1630,7 +1630,7 @@
     </message>
     <message>
         <source>Cross-f&amp;ade</source>
-        <translation>&amp;Fondu enchaîné</translation>
+        <translation>Fond&amp;u enchaîné</translation>
     </message>
     <message>
         <source>Cross-fade in seconds</source>
@@ -1654,7 +1654,7 @@
     </message>
     <message>
         <source>E&amp;nvironment Sounds</source>
-        <translation>Sons d’e&amp;nvironnement</translation>
+        <translation>Sons d’environnemen&amp;t</translation>
     </message>
     <message>
         <source>Environment sounds play now and then. A group plays one of its sounds at a time. Drop sound files on a group or beside the groups; drag sounds between groups.</source>
@@ -1690,7 +1690,7 @@
     </message>
     <message>
         <source>&amp;Minimum</source>
-        <translation>&amp;Minimum</translation>
+        <translation>Mi&amp;nimum</translation>
     </message>
     <message>
         <source>Minimum volume</source>
@@ -1750,7 +1750,7 @@
     </message>
     <message>
         <source>M&amp;aximum</source>
-        <translation>M&amp;aximum</translation>
+        <translation>Max&amp;imum</translation>
     </message>
     <message>
         <source>Maximum pause in seconds</source>
@@ -1794,7 +1794,7 @@
     </message>
     <message>
         <source>World &amp;Info</source>
-        <translation>&amp;Informations</translation>
+        <translation>Information&amp;s</translation>
     </message>
     <message>
         <source>N&amp;ame:</source>
@@ -1822,7 +1822,7 @@
     </message>
     <message>
         <source>&amp;Description:</source>
-        <translation>&amp;Description&#xa0;:</translation>
+        <translation>Descri&amp;ption&#xa0;:</translation>
     </message>
     <message>
         <source>Description</source>
