@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots (docs/screenshots, and docs/live-view.png): the info window,
 # the world editor and the live view on the demo world, as a user sees them under a window
-# manager, on a virtual screen (Xvfb).
+# manager, on a virtual screen (Xvfb); then the same in German (docs/screenshots/de).
 # Usage: scripts/make-screenshots.sh [BUILD-DIR]   (default: build; the program must be built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,3 +51,52 @@ xdotool windowsize --sync "$live" 1280 770 windowmove --sync "$live" 0 0
 sleep 45
 import -display "$DISPLAY" -window "$live" -crop 1280x372+0+0 +repage -strip "$root/docs/live-view.png"
 echo "$root/docs/live-view.png"
+
+# The German set (docs/screenshots/de): the English instance quits, and the program starts again
+# with a German locale and a configuration of its own: the info window, the editor's four tabs,
+# the preferences, the open dialog (Qt's own texts too) and an alert.
+XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" \
+    "$build/vellisca" --quit >/dev/null 2>&1 || true
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "Evening Rain Info" >/dev/null 2>&1 || break
+    sleep 0.5
+done
+de="$out/de"
+mkdir -p "$de" "$tmp/de/run" "$tmp/de/config" "$tmp/de/cache" "$tmp/de/Kein Weltordner"
+chmod 700 "$tmp/de/run"
+# window NAME: the newest shown window whose title matches NAME (ASCII: xdotool's patterns
+# do not match the titles' other letters), once there is one.
+window() {
+    local found
+    for _ in $(seq 40); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$found" ] && break
+        sleep 0.5
+    done
+    [ -n "$found" ] && echo "$found"
+}
+german() {
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 \
+        XDG_RUNTIME_DIR="$tmp/de/run" XDG_CONFIG_HOME="$tmp/de/config" XDG_CACHE_HOME="$tmp/de/cache" \
+        SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" "$build/vellisca" "$@"
+}
+german "$root/examples/Demo.vellisca" >/dev/null 2>&1 &
+pids+=($!)
+info=$(window "Evening Rain .+ Info")
+shot "$info" "$de/info-window.png"
+xdotool windowactivate --sync "$info" key --clearmodifiers ctrl+e
+editor=$(window "Welteditor")
+for tab in loop-sounds environment-sounds picture world-info; do
+    shot "$editor" "$de/world-editor-$tab.png"
+    xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+Tab
+done
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+comma
+prefs=$(window "^Einstellungen")
+shot "$prefs" "$de/preferences.png"
+xdotool windowactivate --sync "$prefs" key --clearmodifiers Escape
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+o
+open=$(window "^Welt.*ffnen")
+shot "$open" "$de/open-dialog.png"
+xdotool windowactivate --sync "$open" key --clearmodifiers Escape
+german --open "$tmp/de/Kein Weltordner" >/dev/null 2>&1 || true
+alert=$(window "^Vellisca$")
+shot "$alert" "$de/alert.png"
