@@ -116,3 +116,28 @@ xdotool windowactivate --sync "$open" key --clearmodifiers Escape
 german --open "$tmp/de/Kein Weltordner" >/dev/null 2>&1 || true
 alert=$(window "^Vellisca$")
 shot "$alert" "$de/alert.png"
+
+# The French and Spanish sets (docs/screenshots/fr, es): the info window and the editor's four
+# tabs, each language in an instance and a configuration of its own.
+german --quit >/dev/null 2>&1 || true
+localized_shots() {  # LANGUAGE LOCALE INFO-TITLE EDITOR-TITLE
+    local dir="$out/$1" own="$tmp/$1" info editor
+    mkdir -p "$dir" "$own/run" "$own/config" "$own/cache"
+    chmod 700 "$own/run"
+    local run=(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$2"
+               XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" XDG_CACHE_HOME="$own/cache"
+               SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" "$build/vellisca")
+    "${run[@]}" "$root/examples/Demo.vellisca" >/dev/null 2>&1 &
+    pids+=($!)
+    info=$(window "$3")
+    shot "$info" "$dir/info-window.png"
+    xdotool windowactivate --sync "$info" key --clearmodifiers ctrl+e
+    editor=$(window "$4")
+    for tab in loop-sounds environment-sounds picture world-info; do
+        shot "$editor" "$dir/world-editor-$tab.png"
+        xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+Tab
+    done
+    "${run[@]}" --quit >/dev/null 2>&1 || true
+}
+localized_shots fr fr_FR.UTF-8 "^Informations sur Evening Rain" "diteur de monde"
+localized_shots es es_ES.UTF-8 "^Informaci.+n de Evening Rain" "Editor de mundos"

@@ -31,6 +31,6 @@ struct Language {
     const char* code;
     bool mayBeUnfinished;
 };
-inline constexpr Language kLanguages[] = {{"de", false}, {"fr", true}, {"es", true}};
+inline constexpr Language kLanguages[] = {{"de", false}, {"fr", false}, {"es", false}};
 
 }  // namespace i18ntest
