@@ -503,7 +503,7 @@
     </message>
     <message>
         <source>Open &amp;Known World</source>
-        <translation>&amp;Bekannte Welt öffnen</translation>
+        <translation>Be&amp;kannte Welt öffnen</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -579,7 +579,7 @@
     </message>
     <message>
         <source>Select &amp;All</source>
-        <translation>Alles aus&amp;wählen</translation>
+        <translation>Alles a&amp;uswählen</translation>
     </message>
     <message>
         <source>Pr&amp;eferences…</source>
@@ -1570,7 +1570,7 @@
     </message>
     <message>
         <source>&amp;Loop Sounds</source>
-        <translation>&amp;Loop-Klänge</translation>
+        <translation>Loo&amp;p-Klänge</translation>
     </message>
     <message>
         <source>Loop sounds play one after another without a pause, cross-faded. Drop sound files here; double-click a sound to hear it, with the rest of the world turned down.</source>
@@ -1630,7 +1630,7 @@
     </message>
     <message>
         <source>Cross-f&amp;ade</source>
-        <translation>Über&amp;blendung</translation>
+        <translation>Überble&amp;ndung</translation>
     </message>
     <message>
         <source>Cross-fade in seconds</source>
@@ -1654,7 +1654,7 @@
     </message>
     <message>
         <source>E&amp;nvironment Sounds</source>
-        <translation>&amp;Umgebungsklänge</translation>
+        <translation>Umgebungs&amp;klänge</translation>
     </message>
     <message>
         <source>Environment sounds play now and then. A group plays one of its sounds at a time. Drop sound files on a group or beside the groups; drag sounds between groups.</source>
@@ -1786,7 +1786,7 @@
     </message>
     <message>
         <source>Ch&amp;oose Picture…</source>
-        <translation>Bild aus&amp;wählen …</translation>
+        <translation>Bild a&amp;uswählen …</translation>
     </message>
     <message>
         <source>Choose an image file for this world</source>
@@ -1794,7 +1794,7 @@
     </message>
     <message>
         <source>World &amp;Info</source>
-        <translation>Welt&amp;info</translation>
+        <translation>Weltinf&amp;o</translation>
     </message>
     <message>
         <source>N&amp;ame:</source>
@@ -1822,7 +1822,7 @@
     </message>
     <message>
         <source>&amp;Description:</source>
-        <translation>&amp;Beschreibung:</translation>
+        <translation>Beschreib&amp;ung:</translation>
     </message>
     <message>
         <source>Description</source>
@@ -1838,7 +1838,7 @@
     </message>
     <message>
         <source>Hel&amp;p</source>
-        <translation>&amp;Hilfe</translation>
+        <translation>Hil&amp;fe</translation>
     </message>
     <message>
         <source>How to create a world</source>
@@ -1846,7 +1846,7 @@
     </message>
     <message>
         <source>Pla&amp;ying</source>
-        <translation>&amp;Wiedergabe</translation>
+        <translation>Wiede&amp;rgabe</translation>
     </message>
     <message>
         <source>%1[*] — World Editor — %2</source>

@@ -199,7 +199,6 @@ void TestMnemonics::oneControlPerKey()
         found << menuClashes(menu, menu->title());
     menus->populateTrayMenu();
     found << menuClashes(menus->trayMenu(), QStringLiteral("tray"));
-    QEXPECT_FAIL("de", "the German editor still gives one key to two controls, the menu bar's among them", Abort);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
