@@ -7,6 +7,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "audio/FfmpegLibraries.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "audio/FfmpegLibraries.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>

@@ -13,6 +13,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "audio/FfmpegLibraries.h"
+
 #include <QFile>
 
 

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "audio/FfmpegLibraries.h"
+
 #include <QList>
 
 #include <fcntl.h>
