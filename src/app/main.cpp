@@ -51,23 +51,19 @@ int main(int argc, char** argv)
         return 0;
     }
     QStringList paths;
-    const commandline::LaunchMode mode = commandline::launchModeOf(argc, argv);
-    // A player needs FFmpeg once its world loads; until then it loads beside the rest.
-    if (mode != commandline::LaunchMode::Request)
-        loadFfmpegAhead();
-    switch (mode) {
+    switch (commandline::launchModeOf(argc, argv)) {
     case commandline::LaunchMode::Request: {
         // No application object: a request needs no display, and takes a moment.
         setApplicationIdentity();
         const commandline::RequestResult result = commandline::runRequest(argumentList(argc, argv));
         if (!result.startDesktop)
             return result.exitCode;
-        loadFfmpegAhead();
         paths = result.paths;
         break;
     }
     case commandline::LaunchMode::Headless: {
         QCoreApplication app(argc, argv);
+        loadFfmpegAhead();
         setApplicationIdentity();
         QCommandLineParser parser;
         describeCommandLine(parser);
@@ -79,6 +75,9 @@ int main(int argc, char** argv)
         break;
     }
     QApplication app(argc, argv);
+    // A player needs FFmpeg once its world loads; until then it loads beside the rest. Not
+    // sooner: the toolkit's own plugins would wait for it.
+    loadFfmpegAhead();
     installLaunchTrace(&app);
     traceLaunchStep("application");
     setApplicationIdentity();
