@@ -68,9 +68,8 @@ void AppShell::startUp()
     setSystemBeepHandler(&QApplication::beep);
     useDialogButtonsWithoutIcons();
     // Told once, without holding anything up: the world keeps playing in silence. A device that
-    // cannot be opened now is told at once, a later fallback when the playback meets it.
-    // The device opens while the rest of the shell is made; the first look at the engine waits
-    // for it.
+    // cannot be opened now is told at once (once the shell is made, as the device opens beside
+    // it: the first look at the engine waits for it), a later fallback when the playback meets it.
     auto tellNoOutput = [this] { m_alerts->present(alerttext::noSoundOutput()); };
     if (m_options.realtimeOutput)
         AudioEngine::beginRealtimeOutput();
