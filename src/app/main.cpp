@@ -51,19 +51,23 @@ int main(int argc, char** argv)
         return 0;
     }
     QStringList paths;
-    switch (commandline::launchModeOf(argc, argv)) {
+    const commandline::LaunchMode mode = commandline::launchModeOf(argc, argv);
+    // A player needs FFmpeg once its world loads; until then it loads beside the rest.
+    if (mode != commandline::LaunchMode::Request)
+        loadFfmpegAhead();
+    switch (mode) {
     case commandline::LaunchMode::Request: {
         // No application object: a request needs no display, and takes a moment.
         setApplicationIdentity();
         const commandline::RequestResult result = commandline::runRequest(argumentList(argc, argv));
         if (!result.startDesktop)
             return result.exitCode;
+        loadFfmpegAhead();
         paths = result.paths;
         break;
     }
     case commandline::LaunchMode::Headless: {
         QCoreApplication app(argc, argv);
-        loadFfmpegAhead();
         setApplicationIdentity();
         QCommandLineParser parser;
         describeCommandLine(parser);
@@ -75,9 +79,6 @@ int main(int argc, char** argv)
         break;
     }
     QApplication app(argc, argv);
-    // A player needs FFmpeg once its world loads; until then it loads beside the rest. Not
-    // sooner: the toolkit's own plugins would wait for it.
-    loadFfmpegAhead();
     installLaunchTrace(&app);
     traceLaunchStep("application");
     setApplicationIdentity();
