@@ -2,7 +2,6 @@
 #include "app/LaunchTrace.h"
 #include "app/headless/HeadlessShell.h"
 #include "app/remote/CommandLine.h"
-#include "audio/FfmpegFunctions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,7 +40,6 @@ int usageError(const QCommandLineParser& parser)
 
 int main(int argc, char** argv)
 {
-    traceLaunchStep("main");
     if (asksOnlyForInformation(argc, argv)) {
         QCoreApplication app(argc, argv);
         setApplicationIdentity();
@@ -51,18 +49,13 @@ int main(int argc, char** argv)
         return 0;
     }
     QStringList paths;
-    const commandline::LaunchMode mode = commandline::launchModeOf(argc, argv);
-    // A player needs FFmpeg once its world loads; until then it loads beside the rest.
-    if (mode != commandline::LaunchMode::Request)
-        loadFfmpegAhead();
-    switch (mode) {
+    switch (commandline::launchModeOf(argc, argv)) {
     case commandline::LaunchMode::Request: {
         // No application object: a request needs no display, and takes a moment.
         setApplicationIdentity();
         const commandline::RequestResult result = commandline::runRequest(argumentList(argc, argv));
         if (!result.startDesktop)
             return result.exitCode;
-        loadFfmpegAhead();
         paths = result.paths;
         break;
     }

@@ -176,9 +176,9 @@ void AudioEngineState::beginRealtime(const AudioEngine::Limits& limits)
     h.opening = std::thread([&h, limits] { h.engine = openRealtime(limits); });
 }
 
-// FFmpeg is not needed to open the device: it is loaded by the first sound opened.
 std::shared_ptr<AudioEngineState> AudioEngineState::openRealtime(const AudioEngine::Limits& limits)
 {
+    initFfmpegOnce();
     QString why;
     std::unique_ptr<SdlOutput> device = openChosenOrDefault(kPreferredRate, false, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;

@@ -7,8 +7,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-#include "audio/FfmpegLibraries.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -7,8 +7,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "audio/FfmpegLibraries.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

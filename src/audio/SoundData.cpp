@@ -7,8 +7,6 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include "audio/FfmpegLibraries.h"
-
 #include <algorithm>
 #include <bit>
 #include <chrono>

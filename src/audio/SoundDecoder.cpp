@@ -13,8 +13,6 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "audio/FfmpegLibraries.h"
-
 #include <QFile>
 
 

@@ -8,8 +8,6 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include "audio/FfmpegLibraries.h"
-
 #include <QList>
 
 #include <fcntl.h>
