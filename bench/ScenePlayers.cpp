@@ -30,7 +30,8 @@ AppPlayer::~AppPlayer()
     stop();
 }
 
-bool AppPlayer::start(const QString& binary, const QString& world, QProcessEnvironment environment, QString* error)
+bool AppPlayer::start(const QString& binary, const QString& world, QProcessEnvironment environment, QString* error,
+                      bool headless)
 {
     const QString home = m_home.path();
     for (const char* sub : {"run", "config", "cache"})
@@ -44,7 +45,7 @@ bool AppPlayer::start(const QString& binary, const QString& world, QProcessEnvir
 
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(binary, {world});
+    m_process.start(binary, headless ? QStringList{QStringLiteral("--headless"), world} : QStringList{world});
     if (!m_process.waitForStarted()) {
         *error = QStringLiteral("the application did not start");
         return false;
@@ -60,9 +61,11 @@ bool AppPlayer::start(const QString& binary, const QString& world, QProcessEnvir
     }
     // A second launch is answered only by a running event loop, which has opened the world
     // and started its playback before it reads the request: from here the scene sounds.
+    // The player without windows answers a request for its status.
     QProcess knock;
     knock.setProcessEnvironment(environment);
-    knock.start(binary, {});
+    knock.setStandardOutputFile(QProcess::nullDevice());
+    knock.start(binary, headless ? QStringList{QStringLiteral("--status")} : QStringList{});
     if (!knock.waitForFinished(30000) || knock.exitCode() != 0) {
         *error = QStringLiteral("the application did not answer");
         stop();

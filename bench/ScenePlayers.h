@@ -21,8 +21,10 @@ public:
     AppPlayer(const AppPlayer&) = delete;
     AppPlayer& operator=(const AppPlayer&) = delete;
 
-    // Starts `binary` on `world`; true once its playback has started. `error` says why not.
-    bool start(const QString& binary, const QString& world, QProcessEnvironment environment, QString* error);
+    // Starts `binary` on `world` (without windows when `headless`, as `vellisca --headless`);
+    // true once its playback has started. `error` says why not.
+    bool start(const QString& binary, const QString& world, QProcessEnvironment environment, QString* error,
+               bool headless = false);
     qint64 pid() const { return m_process.processId(); }
     // Ends it as a signal from the desktop would; killed when it does not end.
     void stop();

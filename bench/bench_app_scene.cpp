@@ -10,8 +10,14 @@
 // its own into one mixer. app_scene_cpu_vs_gstreamer is the median of the pairs' ratios of
 // CPU time; app_scene_system_cpu_vs_gstreamer the same with the sound server's CPU time during
 // each side's window added to that side.
+// The same five pairs for the player without windows (vellisca --headless) beside the pipeline:
+// headless_scene_cpu_vs_gstreamer, the median of the CPU ratios; headless_scene_private_dirty_mb,
+// the median of its private dirty memory at the end of each window; and
+// headless_scene_private_dirty_vs_gstreamer, the median of the ratios of the two sides' private
+// dirty memory. "bench_app_scene headless" measures only these.
 // Targets: app_scene_private_dirty_mb < 14, app_scene_cpu_vs_gstreamer <= 0.2,
-// app_scene_system_cpu_vs_gstreamer <= 0.35. RSS and PSS have none: they move with the
+// app_scene_system_cpu_vs_gstreamer <= 0.35, headless_scene_cpu_vs_gstreamer <= 0.15,
+// headless_scene_private_dirty_vs_gstreamer <= 1.5. RSS and PSS have none: they move with the
 // libraries mapped and with what other programs share of them.
 
 #include "BenchSupport.h"
@@ -118,12 +124,14 @@ double statusField(qint64 pid, const char* name)
     return -1;
 }
 
-// The CPU time of a player and of the sound server over one window of kSeconds.
+// The CPU time of a player and of the sound server over one window of kSeconds, and the
+// player's memory at its end.
 struct Window {
     double seconds = 0;
     double cpu = 0;
     double serverCpu = 0;
     int threads = 0;
+    bench::ProcessMemory memory;
 };
 
 Window measure(qint64 pid, qint64 serverPid)
@@ -145,6 +153,7 @@ Window measure(qint64 pid, qint64 serverPid)
     window.cpu = cpu.seconds();
     window.serverCpu = server ? server->seconds() : 0.0;
     window.threads = cpu.mostThreads();
+    bench::readProcessMemory(pid, &window.memory);
     return window;
 }
 
@@ -154,19 +163,28 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Pairs of windows of the application and of the pipeline, each started afresh and given two
-// seconds to settle: the pairs' medians of the CPU ratio, without and with the server's time.
-bool sideBySide(const QString& world, const PulseServer& server, const QProcessEnvironment& sound, double* cpu,
-                double* systemCpu)
+// The medians of the pairs of sideBySide.
+struct PairFigures {
+    double cpu = 0;
+    double systemCpu = 0;
+    double privateDirty = 0;
+    double privateDirtyRatio = 0;
+};
+
+// Pairs of windows of the application (without windows when `headless`) and of the pipeline,
+// each started afresh and given two seconds to settle: the pairs' medians of the CPU ratio,
+// without and with the server's time, and of the memory.
+bool sideBySide(const QString& world, const PulseServer& server, const QProcessEnvironment& sound, bool headless,
+                PairFigures* figures)
 {
     QTemporaryDir gstCache;
-    std::vector<double> ratios, systemRatios;
+    std::vector<double> ratios, systemRatios, dirty, dirtyRatios;
     for (int pair = 0; pair < kPairs; ++pair) {
         QString error;
         Window app, pipeline;
         {
             bench::AppPlayer player;
-            if (!player.start(QStringLiteral(VELLISCA_BINARY), world, sound, &error)) {
+            if (!player.start(QStringLiteral(VELLISCA_BINARY), world, sound, &error, headless)) {
                 std::fprintf(stderr, "bench_app_scene: %s\n", qPrintable(error));
                 return false;
             }
@@ -183,15 +201,21 @@ bool sideBySide(const QString& world, const PulseServer& server, const QProcessE
             pipeline = measure(player.pid(), server.processId());
         }
         std::fprintf(stderr,
-                     "bench_app_scene: pair %d: vellisca %.3f %% + server %.3f %%, pipeline %.3f %% + server %.3f %%\n",
-                     pair + 1, 100.0 * app.cpu / app.seconds, 100.0 * app.serverCpu / app.seconds,
-                     100.0 * pipeline.cpu / pipeline.seconds, 100.0 * pipeline.serverCpu / pipeline.seconds);
+                     "bench_app_scene: pair %d: vellisca%s %.3f %% + server %.3f %%, private dirty %.2f MB; "
+                     "pipeline %.3f %% + server %.3f %%, private dirty %.2f MB\n",
+                     pair + 1, headless ? " --headless" : "", 100.0 * app.cpu / app.seconds,
+                     100.0 * app.serverCpu / app.seconds, app.memory.privateDirty, 100.0 * pipeline.cpu / pipeline.seconds,
+                     100.0 * pipeline.serverCpu / pipeline.seconds, pipeline.memory.privateDirty);
         ratios.push_back((app.cpu / app.seconds) / (pipeline.cpu / pipeline.seconds));
         systemRatios.push_back(((app.cpu + app.serverCpu) / app.seconds) /
                                ((pipeline.cpu + pipeline.serverCpu) / pipeline.seconds));
+        dirty.push_back(app.memory.privateDirty);
+        dirtyRatios.push_back(app.memory.privateDirty / pipeline.memory.privateDirty);
     }
-    *cpu = median(ratios);
-    *systemCpu = median(systemRatios);
+    figures->cpu = median(ratios);
+    figures->systemCpu = median(systemRatios);
+    figures->privateDirty = median(dirty);
+    figures->privateDirtyRatio = median(dirtyRatios);
     return true;
 }
 
@@ -220,6 +244,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_app_scene: no PulseAudio server (%s), sound to SDL's dummy driver\n",
                      qPrintable(missing.isEmpty() ? error : QStringLiteral("not installed: ") + missing));
     }
+
+    const bool onlyHeadless = app.arguments().contains(QStringLiteral("headless"));
+    auto headlessFigures = [&] {
+        if (!pulse || !bench::PipelinePlayer::available()) {
+            std::fprintf(stderr, "bench_app_scene: no PulseAudio server or no gst-launch-1.0, no headless figures\n");
+            return !onlyHeadless;
+        }
+        PairFigures figures;
+        if (!sideBySide(world, server, sound, true, &figures))
+            return false;
+        bench::figure("headless_scene_cpu_vs_gstreamer", figures.cpu, "x");
+        bench::figure("headless_scene_system_cpu_vs_gstreamer", figures.systemCpu, "x");
+        bench::figure("headless_scene_private_dirty_mb", figures.privateDirty, "MB");
+        bench::figure("headless_scene_private_dirty_vs_gstreamer", figures.privateDirtyRatio, "x");
+        return true;
+    };
+    if (onlyHeadless)
+        return headlessFigures() ? 0 : 1;
 
     bench::AppPlayer player;
     if (!player.start(QStringLiteral(VELLISCA_BINARY), world, sound, &error)) {
@@ -277,10 +319,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_app_scene: no gst-launch-1.0, nothing side by side\n");
         return 0;
     }
-    double cpu = 0, systemCpu = 0;
-    if (!sideBySide(world, server, sound, &cpu, &systemCpu))
+    PairFigures figures;
+    if (!sideBySide(world, server, sound, false, &figures))
         return 1;
-    bench::figure("app_scene_cpu_vs_gstreamer", cpu, "x");
-    bench::figure("app_scene_system_cpu_vs_gstreamer", systemCpu, "x");
-    return 0;
+    bench::figure("app_scene_cpu_vs_gstreamer", figures.cpu, "x");
+    bench::figure("app_scene_system_cpu_vs_gstreamer", figures.systemCpu, "x");
+    return headlessFigures() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppMenus.h"
 #include "app/ExportAudioDialog.h"
+#include "app/LaunchTrace.h"
 #include "app/playback/PlaybackControl.h"
 #include "app/ShellDialogs.h"
 #include "app/sharing/ArchiveUnpacking.h"
@@ -67,13 +68,11 @@ void AppShell::startUp()
     setSystemBeepHandler(&QApplication::beep);
     useDialogButtonsWithoutIcons();
     // Told once, without holding anything up: the world keeps playing in silence. A device that
-    // cannot be opened now is told at once, a later fallback when the playback meets it.
+    // cannot be opened now is told at once (once the shell is made, as the device opens beside
+    // it: the first look at the engine waits for it), a later fallback when the playback meets it.
     auto tellNoOutput = [this] { m_alerts->present(alerttext::noSoundOutput()); };
-    if (m_options.realtimeOutput) {
-        AudioEngine::useRealtimeOutput();
-        if (AudioEngine::takeNoOutputNotice())
-            tellNoOutput();
-    }
+    if (m_options.realtimeOutput)
+        AudioEngine::beginRealtimeOutput();
     AudioEngine::setNoOutputHandler(tellNoOutput);
 
     gPrefs = m_options.preferencesPath.isEmpty() ? new Preferences : new Preferences(m_options.preferencesPath);
@@ -85,8 +84,6 @@ void AppShell::startUp()
 
     gPrefs->loadPreferences();
     gCurrentWorld->setVolume(gPrefs->getMasterVolume());
-    // Before anything plays: the default device opened above hands over to the chosen one.
-    applyOutputDevice();
     // The known worlds, the last played world and the volume reach the disk as they change, not
     // only at a quit that a kill or a power cut may never come to.
     gPrefs->writeChangesAsTheyCome();
@@ -118,6 +115,11 @@ void AppShell::startUp()
         });
     }
     m_menus->updateEnabling();
+    // Before anything plays: the default device opened above hands over to the chosen one.
+    applyOutputDevice();
+    traceLaunchStep("output");
+    if (m_options.realtimeOutput && AudioEngine::takeNoOutputNotice())
+        tellNoOutput();
 }
 
 void AppShell::buildWindowsOnFirstUse()

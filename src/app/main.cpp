@@ -40,6 +40,7 @@ int usageError(const QCommandLineParser& parser)
 
 int main(int argc, char** argv)
 {
+    traceLaunchStep("main");
     if (asksOnlyForInformation(argc, argv)) {
         QCoreApplication app(argc, argv);
         setApplicationIdentity();

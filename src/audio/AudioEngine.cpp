@@ -12,6 +12,11 @@ Status AudioEngine::useRealtimeOutput(const Limits& limits)
     return AudioEngineState::startRealtime(limits);
 }
 
+void AudioEngine::beginRealtimeOutput(const Limits& limits)
+{
+    AudioEngineState::beginRealtime(limits);
+}
+
 Status AudioEngine::useOfflineOutput(int sampleRate, const Limits& limits)
 {
     return AudioEngineState::startOffline(sampleRate, limits);

@@ -47,6 +47,9 @@ public:
     // keeps time instead and a notice is pending (see takeNoOutputNotice). The first movie made
     // in a process that chose no output chooses this. kOK also for the null output.
     static Status useRealtimeOutput(const Limits& limits = Limits());
+    // The same, opened on a thread of its own so that opening the device overlaps what the
+    // caller does next; every other call of AudioEngine waits for it to end.
+    static void beginRealtimeOutput(const Limits& limits = Limits());
 
     // Offline output at `sampleRate` (1000 to 768000 Hz): no device, and nothing that runs
     // alongside can change what is rendered: streamed sounds are decoded before each block that

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -35,6 +36,11 @@ constexpr qint64 kOfflineBlock = 1024;
 // program still exists; movies that outlive it keep the engine's memory alive, inert.
 struct EngineHolder {
     std::shared_ptr<AudioEngineState> engine;
+    // A real-time engine being opened on a thread of its own (beginRealtime): `engine` is set by
+    // that thread, and read by anyone else only once it has been joined (awaitOpening).
+    std::thread opening;
+    std::atomic<bool> openingUnderWay{false};
+    std::mutex openingLock;
     ~EngineHolder() { AudioEngineState::stopCurrent(); }
 };
 
@@ -42,6 +48,17 @@ EngineHolder& holder()
 {
     static EngineHolder instance;
     return instance;
+}
+
+void awaitOpening()
+{
+    EngineHolder& h = holder();
+    if (!h.openingUnderWay.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(h.openingLock);
+    if (h.opening.joinable())
+        h.opening.join();
+    h.openingUnderWay.store(false, std::memory_order_release);
 }
 
 QString& chosenDevice()
@@ -122,11 +139,13 @@ AudioEngineState::~AudioEngineState()
 
 std::shared_ptr<AudioEngineState> AudioEngineState::currentIfAny()
 {
+    awaitOpening();
     return holder().engine;
 }
 
 std::shared_ptr<AudioEngineState> AudioEngineState::current()
 {
+    awaitOpening();
     if (holder().engine == nullptr)
         startRealtime(AudioEngine::Limits());
     return holder().engine;
@@ -134,6 +153,7 @@ std::shared_ptr<AudioEngineState> AudioEngineState::current()
 
 void AudioEngineState::stopCurrent()
 {
+    awaitOpening();
     EngineHolder& h = holder();
     if (h.engine != nullptr) {
         h.engine->shutdown();
@@ -144,6 +164,20 @@ void AudioEngineState::stopCurrent()
 Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
 {
     stopCurrent();
+    holder().engine = openRealtime(limits);
+    return status::kOK;
+}
+
+void AudioEngineState::beginRealtime(const AudioEngine::Limits& limits)
+{
+    stopCurrent();
+    EngineHolder& h = holder();
+    h.openingUnderWay.store(true, std::memory_order_release);
+    h.opening = std::thread([&h, limits] { h.engine = openRealtime(limits); });
+}
+
+std::shared_ptr<AudioEngineState> AudioEngineState::openRealtime(const AudioEngine::Limits& limits)
+{
     initFfmpegOnce();
     QString why;
     std::unique_ptr<SdlOutput> device = openChosenOrDefault(kPreferredRate, false, &why);
@@ -167,8 +201,7 @@ Status AudioEngineState::startRealtime(const AudioEngine::Limits& limits)
     engine->m_ringFrames = ringFramesFor(rate, kRealtimeRingSeconds);
     engine->m_filler = std::make_unique<StreamFiller>(threads, rate, engine->m_ringFrames * 3 / 4);
     engine->m_output->start(engine->m_mixer.get());
-    holder().engine = std::move(engine);
-    return status::kOK;
+    return engine;
 }
 
 Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits& limits)
@@ -176,6 +209,7 @@ Status AudioEngineState::startOffline(int sampleRate, const AudioEngine::Limits&
     if (sampleRate < 1000 || sampleRate > 768000 || limits.shortSoundSeconds < 0.0 || limits.prerollSeconds <= 0.0 ||
         limits.openDeadlineSeconds < 0.0)
         return status::kParamError;
+    awaitOpening();
     std::shared_ptr<AudioEngineState>& running = holder().engine;
     if (running != nullptr && running->m_outputKind == AudioEngine::Output::Offline && running->m_rate == sampleRate &&
         running->m_limits == limits)
@@ -559,6 +593,8 @@ void AudioEngineState::reclaim()
 
 void AudioEngineState::setWantedDevice(const QString& name)
 {
+    // An engine being opened reads the choice.
+    awaitOpening();
     chosenDevice() = name;
     const std::shared_ptr<AudioEngineState> engine = currentIfAny();
     if (engine == nullptr)

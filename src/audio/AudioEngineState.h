@@ -40,6 +40,8 @@ public:
     static std::shared_ptr<AudioEngineState> current();  // the running engine, started real-time when none
     static std::shared_ptr<AudioEngineState> currentIfAny();
     static Status startRealtime(const AudioEngine::Limits& limits);
+    // startRealtime on a thread of its own; every call above waits for it to end.
+    static void beginRealtime(const AudioEngine::Limits& limits);
     static Status startOffline(int sampleRate, const AudioEngine::Limits& limits);
     static Status startManualDevice(int sampleRate, const AudioEngine::Limits& limits);
     static void stopCurrent();
@@ -113,6 +115,9 @@ public:
     int outputChanges() const { return m_outputChanges; }
 
 private:
+    // A real-time engine on the chosen or the default device, else on the null output.
+    static std::shared_ptr<AudioEngineState> openRealtime(const AudioEngine::Limits& limits);
+
     struct Garbage {
         quint64 seq = 0;
         std::shared_ptr<StreamSource> stream;

@@ -65,6 +65,9 @@ struct RefusedSounds {
 struct MovieSlot {
     bool isLoopSound = false;
     bool skipFadeIn = false;
+    // With skipFadeIn: heard from its first frame, without the silent tick (a start under the
+    // world's fade-in).
+    bool heardAtOnce = false;
     quint32 itemID = 0;
     std::unique_ptr<SoundMovie> movie;
     double volume = 1.0;
@@ -277,6 +280,12 @@ public:
     void stop();
     bool isPlaying() const { return moviesTaskTimerRef != nullptr; }
     void setPlaybackHeld(bool held) { playbackHeld = held; }
+    // While set, a start is one under the world's fade-in, which rises from silence over the
+    // first loop's beginning: that loop is heard from its first frame instead of after a silent
+    // tick, and the first tick runs within the start instead of at the timer's first firing, so
+    // the sound does not wait for whatever the event loop does next (a window being built).
+    // Edits that start the loop chain over, and every start without it, keep the silent tick.
+    void setStartsUnderFadeIn(bool underFadeIn) { startsUnderFadeIn = underFadeIn; }
     bool isPlaybackHeld() const { return playbackHeld; }
     // One playback tick. The playback timer's firings come every 1/15 s; it runs those that
     // can change something (moviesTaskTimerFired).
@@ -378,7 +387,7 @@ private:
     void disposeAllMovies();
     void validateScheduling() const;
 
-    void startLoopChain(double now);
+    void startLoopChain(double now, bool heardAtOnce = false);
     // `afterFrame` >= 0: the pause is counted in output frames from there (the end of the last
     // play), so that it is exact whatever the clocks do.
     void scheduleEnvironmentEntry(qint32 entry, qint32 minInterval, qint32 maxInterval,
@@ -455,6 +464,7 @@ private:
     // was not 1; reports are made on a change only.
     mutable std::unordered_map<quint32, qint32> reportedScheduleCounts;
     bool playbackHeld = false;
+    bool startsUnderFadeIn = false;
     std::function<void()> tickListener;
     std::function<void(const std::unordered_map<quint32, quint32>&)> renumberedListener;
     std::function<void()> replacedListener;

@@ -118,7 +118,7 @@ void World::start()
     reportedScheduleCounts.clear();
     const double now = currentEventTime();
 
-    startLoopChain(now);
+    startLoopChain(now, startsUnderFadeIn);
 
     for (qint32 i = 0; i < numEnvironmentSounds; ++i) {
         const EnvironmentSoundSettings& settings = environmentSoundSettings[size_t(i)];
@@ -138,6 +138,8 @@ void World::start()
         if (entry >= 0)
             scheduleEnvironmentEntry(entry, groupMinIntervals[size_t(g)], groupMaxIntervals[size_t(g)], soundID, now);
     }
+    if (startsUnderFadeIn)
+        moviesTaskTimerFired();
 }
 
 void World::stop()
@@ -152,7 +154,7 @@ void World::stop()
 
 // The first loop sound starts now without fading in; the second is set to begin one cross-fade
 // before the first ends.
-void World::startLoopChain(double now)
+void World::startLoopChain(double now, bool heardAtOnce)
 {
     if (numPlayableLoopSounds() < 1)
         return;
@@ -165,6 +167,7 @@ void World::startLoopChain(double now)
     if (firstEntry >= 0) {
         MovieSlot& slot = movies[size_t(firstEntry)];
         slot.skipFadeIn = true;
+        slot.heardAtOnce = heardAtOnce;
         slot.scheduledTime = now;
         slot.startFrame = -1;
         slot.volume = loopSoundVolumes[size_t(first)];
@@ -303,7 +306,8 @@ void World::prepareEntryStart(MovieSlot& slot)
 // The volume of an entry's movie as the entry has it now, on every tick while it is armed or
 // plays, so that edits reach it. A loop with a cross-fade follows the fade curves in the mixer
 // at its volume; the very first loop of a playback is silent until it has begun (a tick), then
-// at its volume. The movie's own volume is set either way: it counts once the cross-fade ends.
+// at its volume, unless it is heard at once under the world's fade-in. The movie's own volume is
+// set either way: it counts once the cross-fade ends.
 void World::refreshVolume(MovieSlot& slot)
 {
     SoundMovie& movie = *slot.movie;
@@ -313,7 +317,7 @@ void World::refreshVolume(MovieSlot& slot)
     if (!slot.isLoopSound)
         return;
     const double crossFade = double(loopSoundsCrossFadeDuration);
-    const bool silent = slot.skipFadeIn && movie.rate() == 0;
+    const bool silent = slot.skipFadeIn && !slot.heardAtOnce && movie.rate() == 0;
     movie.setCrossFade(!slot.skipFadeIn, crossFade, silent ? 0.0 : loopPeakGain(slot));
 }
 

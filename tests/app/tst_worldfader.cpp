@@ -7,6 +7,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/SoundMovie.h"
 #include "platform/EventClock.h"
+#include "platform/FileAlias.h"
+#include "ui/Globals.h"
+#include "world/World.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void quitDuringALongFade();
     void joinedFadesRunBoth();
     void sleepFadeCalledOffAndRestored();
+    void aWorldStartedFromSilenceIsHeardUnderTheFade_data();
+    void aWorldStartedFromSilenceIsHeardUnderTheFade();
 
 private:
     // Renders `seconds` tick by tick, re-checking the fader after each.
@@ -212,6 +217,57 @@ void TestWorldFader::sleepFadeCalledOffAndRestored()
     run(WorldFader::kRestoreDelaySeconds + 1.0 / 15.0);
     audiotest::render(64);
     QCOMPARE(AudioEngine::worldFadeGain(), 1.0f);
+}
+
+void TestWorldFader::aWorldStartedFromSilenceIsHeardUnderTheFade_data()
+{
+    QTest::addColumn<double>("fadeIn");
+    QTest::addColumn<qint32>("crossFade");
+    QTest::newRow("fade-in 2 s, cross-fade 5 s") << 2.0 << 5;
+    QTest::newRow("fade-in 0.5 s, cross-fade 1 s") << 0.5 << 1;
+    QTest::newRow("no fade-in") << 0.0 << 5;
+}
+
+// Started from silence under a fade-in, the world's first loop is under way when the start
+// returns and is heard from its first frame as the fade rises, sample for sample as the plain
+// sound under the same fade; without a fade-in, and for a later start without the fader, it
+// waits for the playback timer as the design has it.
+void TestWorldFader::aWorldStartedFromSilenceIsHeardUnderTheFade()
+{
+    QFETCH(double, fadeIn);
+    QFETCH(qint32, crossFade);
+
+    World world;
+    gCurrentWorld = &world;
+    QVERIFY(world.addLoopSound(FileAlias::ofPath(m_dir.filePath(QStringLiteral("constant.wav")))) != 0);
+    world.setLoopSoundsCrossFadeDuration(crossFade);
+    m_fader->setFadeInSeconds(fadeIn);
+    auto firstLoopBegun = [&world] {
+        const SoundMovie& movie = *world.getMovieSlot(0).movie;
+        return movie.rate() != 0 || movie.isArmed();
+    };
+
+    m_fader->startWithFadeIn([] { gCurrentWorld->start(); });
+    QCOMPARE(firstLoopBegun(), fadeIn > 0.0);
+    if (fadeIn > 0.0) {
+        const QVector<float> heard = run(fadeIn + 0.5);
+        world.stop();
+        audiotest::render(kRate / 10);
+        m_fader->startWithFadeIn([this] { m_movie->start(); });
+        const QVector<float> plain = run(fadeIn + 0.5);
+        m_movie->stop();
+        QCOMPARE(heard.size(), plain.size());
+        QVERIFY(heard[2] != 0.0f);
+        for (qsizetype i = 0; i < heard.size(); ++i) {
+            if (heard[i] != plain[i])
+                QFAIL(qPrintable(QStringLiteral("sample %1: %2, the sound alone %3").arg(i).arg(heard[i]).arg(plain[i])));
+        }
+    }
+    world.stop();
+    world.start();
+    QVERIFY(!firstLoopBegun());
+    world.stop();
+    gCurrentWorld = nullptr;
 }
 
 QTEST_GUILESS_MAIN(TestWorldFader)

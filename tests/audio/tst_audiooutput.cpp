@@ -68,6 +68,8 @@ class TestAudioOutput final : public QObject {
 private slots:
     void firstMovieChoosesRealTime();
     void deviceKeepsTime();
+    void outputOpenedOnAThreadOfItsOwn_data();
+    void outputOpenedOnAThreadOfItsOwn();
     void deviceReceivesTheSamples();
     void shutdownFadesOutWhatTheDevicePlays_data();
     void shutdownFadesOutWhatTheDevicePlays();
@@ -109,6 +111,49 @@ void TestAudioOutput::deviceKeepsTime()
     QVERIFY(waitUntilDone(*movie, 10000));
     QCOMPARE(movie->currentTime(), movie->duration());
     QCOMPARE(movie->rate(), 0);
+}
+
+void TestAudioOutput::outputOpenedOnAThreadOfItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<AudioEngine::Output>("expected");
+    QTest::newRow("a device, then a sound") << QByteArray("dummy") << "sound" << AudioEngine::Output::Device;
+    QTest::newRow("a device, then the chosen one") << QByteArray("dummy") << "choice" << AudioEngine::Output::Device;
+    QTest::newRow("no device, then a sound") << QByteArray("no-such-driver") << "sound" << AudioEngine::Output::NullDevice;
+    QTest::newRow("a device, shut down at once") << QByteArray("dummy") << "shutdown" << AudioEngine::Output::None;
+}
+
+// Whatever comes first after the opening has begun waits for it and finds its engine: a sound
+// plays on it to its end, a chosen device is followed from it, a shutdown ends it.
+void TestAudioOutput::outputOpenedOnAThreadOfItsOwn()
+{
+    QFETCH(QByteArray, driver);
+    QFETCH(QString, then);
+    QFETCH(AudioEngine::Output, expected);
+
+    DriverOverride override(driver);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeWav16(path, kRate, 2, sine16(kRate / 5, 2, kRate)));
+    AudioEngine::beginRealtimeOutput();
+    // The first look waits for the opening.
+    if (then != QLatin1String("shutdown"))
+        QCOMPARE(AudioEngine::output(), expected);
+    if (then == QLatin1String("sound")) {
+        std::unique_ptr<SoundMovie> movie;
+        QCOMPARE(SoundMovie::createFromPath(path, &movie), status::kOK);
+        movie->start();
+        QVERIFY(waitUntilDone(*movie, 10000));
+        QCOMPARE(movie->currentTime(), movie->duration());
+    } else if (then == QLatin1String("choice")) {
+        AudioEngine::setOutputDevice(QString());
+        QCOMPARE(AudioEngine::chosenOutputDevice(), QString());
+    } else {
+        AudioEngine::shutdown();
+    }
+    QCOMPARE(AudioEngine::output(), expected);
+    QCOMPARE(AudioEngine::takeNoOutputNotice(), expected == AudioEngine::Output::NullDevice);
 }
 
 void TestAudioOutput::deviceReceivesTheSamples()

@@ -68,6 +68,8 @@ private slots:
     void theSleepingTickPlaysAsEveryTickWould();
     void anEditWakesTheSleepingTick_data();
     void anEditWakesTheSleepingTick();
+    void theFirstLoopUnderTheFadeInIsHeardAtOnce_data();
+    void theFirstLoopUnderTheFadeInIsHeardAtOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -529,6 +531,80 @@ void TestRealtimePlayback::anEditWakesTheSleepingTick()
     // The next firing of the timer's schedule, within a fifteenth of a second, runs the tick.
     device.run(world, World::MOVIES_TASK_INTERVAL + 0.001);
     QVERIFY(heard());
+}
+
+void TestRealtimePlayback::theFirstLoopUnderTheFadeInIsHeardAtOnce_data()
+{
+    QTest::addColumn<bool>("underFadeIn");
+    QTest::addColumn<QVector<qint64>>("blocks");
+    QTest::addColumn<qint32>("crossFade");
+
+    QTest::newRow("under the fade-in, 4096") << true << QVector<qint64>{4096} << 1;
+    QTest::newRow("under the fade-in, 256") << true << QVector<qint64>{256} << 1;
+    QTest::newRow("under the fade-in, odd sizes, cross-fade 2 s") << true << QVector<qint64>{1000, 441, 3001, 7} << 2;
+    QTest::newRow("a plain start, 256") << false << QVector<qint64>{256} << 1;
+    QTest::newRow("a plain start, odd sizes") << false << QVector<qint64>{1000, 441, 3001, 7} << 1;
+}
+
+// A start under the world's fade-in runs its first tick within the start and hears the first loop
+// from its first frame at the loop's level (the fade itself is the mixer's, not in play here);
+// any other start keeps the first loop silent until a tick has seen it begin.
+void TestRealtimePlayback::theFirstLoopUnderTheFadeInIsHeardAtOnce()
+{
+    QFETCH(bool, underFadeIn);
+    QFETCH(QVector<qint64>, blocks);
+    QFETCH(qint32, crossFade);
+
+    const QString path = m_dir->filePath(QStringLiteral("level.wav"));
+    QVERIFY(writeConstantWav(path, kRate, 10 * kRate, 8192));
+    DevicePlayback::Settings settings;
+    settings.sampleRate = kRate;
+    settings.blocks = blocks;
+    DevicePlayback device(settings);
+    World world;
+    QVERIFY(world.addLoopSound(aliasOf(path)) != 0);
+    world.setLoopSoundsCrossFadeDuration(crossFade);
+    world.setStartsUnderFadeIn(underFadeIn);
+    world.start();
+    world.setStartsUnderFadeIn(false);
+
+    auto firstLoop = [&world]() -> const SoundMovie* {
+        for (qint32 i = 0; i < world.getNumMovies(); ++i) {
+            const MovieSlot& slot = world.getMovieSlot(i);
+            if (slot.skipFadeIn)
+                return slot.movie.get();
+        }
+        return nullptr;
+    };
+    QVERIFY(firstLoop() != nullptr);
+    const SoundMovie& movie = *firstLoop();
+    // Under the fade-in it is on its way before the timer first fires.
+    QCOMPARE(movie.rate() != 0 || movie.isArmed(), underFadeIn);
+
+    qint64 firstHeard = -1;
+    qint64 offLevel = 0;
+    device.run(world, 2.0, [&](qint64 at, const float* frames, qint64 count) {
+        for (qint64 k = 0; k < count; ++k) {
+            if (firstHeard < 0 && frames[2 * k] != 0.0f)
+                firstHeard = at + k;
+            // From then on the first second is the loop at its level (after a glide up for a
+            // plain start).
+            if (underFadeIn && firstHeard >= 0 && at + k < firstHeard + kRate)
+                offLevel += frames[2 * k] != kLevel;
+        }
+    });
+    QVERIFY(movie.rate() != 0);
+    const qint64 begun = movie.startFrame();
+    QVERIFY(begun >= 0);
+    QVERIFY(firstHeard >= 0);
+    if (underFadeIn) {
+        QCOMPARE(firstHeard, begun);
+        QCOMPARE(offLevel, qint64(0));
+    } else {
+        // Silent until the tick after the one that started it, which comes after its first
+        // blocks with blocks this short.
+        QVERIFY2(firstHeard > begun, qPrintable(QStringLiteral("%1, begun %2").arg(firstHeard).arg(begun)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRealtimePlayback)

@@ -3,6 +3,8 @@
 #include "audio/AudioEngine.h"
 #include "audio/Mixer.h"
 #include "platform/EventClock.h"
+#include "ui/Globals.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +55,14 @@ void WorldFader::startWithFadeIn(const std::function<void()>& start)
     // Still playing (a stop called off): the gain glides back up from where it is.
     if (!wasFadingOut)
         AudioEngine::setWorldFadeGain(0.0f, 0.0);
+    // From silence the fade rises over the first loop's beginning: the world is heard at once.
+    const bool underFadeIn = !wasFadingOut && m_fadeIn > 0.0 && gCurrentWorld != nullptr;
+    if (underFadeIn)
+        gCurrentWorld->setStartsUnderFadeIn(true);
     if (start)
         start();
+    if (underFadeIn)
+        gCurrentWorld->setStartsUnderFadeIn(false);
     AudioEngine::setWorldFadeGain(1.0f, m_fadeIn);
 }
 
