@@ -5,6 +5,7 @@
 #include "audio/OfflineFiller.h"
 #include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
+#include "audio/StreamReplays.h"
 #include "audio/StreamSource.h"
 #include "platform/EventClock.h"
 
@@ -91,6 +92,9 @@ qint64 ringFramesFor(int rate, double seconds)
 
 // Offline a ring is filled on once a quarter empty, by helpers that decode in long runs.
 constexpr double kOfflineRingSeconds = 1.25;
+// What an offline render keeps of the long sounds it decoded, for their later plays: the
+// demo world's three loops take 72 MB. Sounds that never play again cost their share of it.
+constexpr qint64 kOfflineReplayBytes = qint64(128) << 20;
 // In real time the decoder threads top a ring up once all but a quarter of a second of it is
 // free, and they begin a fill within milliseconds even on a loaded machine (at most 12 ms
 // measured with twice as many busy processes as cores). The shortest ring holds a third of a
@@ -470,7 +474,13 @@ std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std
         while (ringFrames * 2 <= share && ringFrames < m_ringFrames * kRealtimeLongRingFactor)
             ringFrames *= 2;
     }
-    auto stream = std::make_shared<StreamSource>(data, ringFrames);
+    StreamReplays::Start replay;
+    if (m_outputKind == AudioEngine::Output::Offline) {
+        if (m_replays == nullptr)
+            m_replays = std::make_unique<StreamReplays>(kOfflineReplayBytes);
+        replay = m_replays->begin(data);
+    }
+    auto stream = std::make_shared<StreamSource>(data, ringFrames, std::move(replay.replay), replay.record);
     m_streams.push_back(stream);
     if (m_filler != nullptr)
         m_filler->add(stream);
@@ -504,6 +514,8 @@ void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
         m_filler->remove(stream.get());
     if (m_offlineFiller != nullptr)
         m_offlineFiller->forget(stream.get());
+    if (m_replays != nullptr)
+        m_replays->end(*stream);
     const auto it = std::find(m_streams.begin(), m_streams.end(), stream);
     if (it != m_streams.end())
         m_streams.erase(it);
