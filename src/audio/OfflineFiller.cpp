@@ -73,7 +73,7 @@ void OfflineFiller::fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSo
                                ? stream->fill(kPieceFrames)
                                : 0;
         lock.lock();
-        if (m_waitingFor == stream)
+        if (m_waitingFor == stream && holds(stream, m_waitingFrames))
             m_settled.notify_all();
         if (got == 0 || m_stopping)
             break;
@@ -107,9 +107,12 @@ void OfflineFiller::waitFor(StreamSource* stream, qint64 frames)
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_waitingFor = stream;
+    // Once it has to wait, for several pieces more than the block needs: then the helper
+    // decodes on while this thread mixes them, and each wait costs a wake-up.
+    m_waitingFrames = std::max(frames, std::min(frames + kWaitAheadFrames, stream->capacity() / 2));
     while (!holds(stream, frames)) {
         if (inFlight(stream)) {
-            m_settled.wait(lock);
+            m_settled.wait(lock);  // woken once it holds m_waitingFrames, or its fill ends
             continue;
         }
         // Queued behind other streams, or not asked for: decoded here, as far as this block

@@ -20,6 +20,8 @@ class OfflineFiller final {
 public:
     // Frames a helper decodes before it hands them over and looks whether the mixer waits.
     static constexpr qint64 kPieceFrames = 4096;
+    // How far beyond what a block needs the rendering thread waits for, once it has to wait.
+    static constexpr qint64 kWaitAheadFrames = 8 * kPieceFrames;
 
     explicit OfflineFiller(int helpers);
     ~OfflineFiller();  // stops and joins the helpers, after the fills under way
@@ -56,6 +58,7 @@ private:
     std::vector<Helper*> m_idle;  // the helper that went idle last at the back
     std::condition_variable m_settled;  // a piece or a fill has ended
     StreamSource* m_waitingFor = nullptr;  // the stream the rendering thread waits for
+    qint64 m_waitingFrames = 0;            // until it holds this many
     std::deque<StreamSource*> m_queue;
     std::vector<StreamSource*> m_inFlight;
     bool m_stopping = false;
