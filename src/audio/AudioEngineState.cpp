@@ -5,6 +5,7 @@
 #include "audio/OfflineFiller.h"
 #include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
+#include "audio/StreamReplays.h"
 #include "audio/StreamSource.h"
 #include "platform/EventClock.h"
 
@@ -106,8 +107,11 @@ qint64 ringFramesFor(int rate, double seconds)
     return frames;
 }
 
-// Offline a ring is refilled once half empty, by helpers that decode in long runs.
+// Offline a ring is filled on once a quarter empty, by helpers that decode in long runs.
 constexpr double kOfflineRingSeconds = 1.25;
+// What an offline render keeps of the long sounds it decoded, for their later plays: the
+// demo world's three loops take 72 MB. Sounds that never play again cost their share of it.
+constexpr qint64 kOfflineReplayBytes = qint64(128) << 20;
 // In real time the decoder threads top a ring up once all but a quarter of a second of it is
 // free, and they begin a fill within milliseconds even on a loaded machine (at most 12 ms
 // measured with twice as many busy processes as cores). The shortest ring holds a third of a
@@ -504,7 +508,13 @@ std::shared_ptr<StreamSource> AudioEngineState::startStream(int voice, const std
         while (ringFrames * 2 <= share && ringFrames < m_ringFrames * kRealtimeLongRingFactor)
             ringFrames *= 2;
     }
-    auto stream = std::make_shared<StreamSource>(data, ringFrames);
+    StreamReplays::Start replay;
+    if (m_outputKind == AudioEngine::Output::Offline) {
+        if (m_replays == nullptr)
+            m_replays = std::make_unique<StreamReplays>(kOfflineReplayBytes);
+        replay = m_replays->begin(data);
+    }
+    auto stream = std::make_shared<StreamSource>(data, ringFrames, std::move(replay.replay), replay.record);
     m_streams.push_back(stream);
     if (m_filler != nullptr)
         m_filler->add(stream);
@@ -538,6 +548,8 @@ void AudioEngineState::dropStream(const std::shared_ptr<StreamSource>& stream)
         m_filler->remove(stream.get());
     if (m_offlineFiller != nullptr)
         m_offlineFiller->forget(stream.get());
+    if (m_replays != nullptr)
+        m_replays->end(*stream);
     const auto it = std::find(m_streams.begin(), m_streams.end(), stream);
     if (it != m_streams.end())
         m_streams.erase(it);
@@ -813,23 +825,16 @@ void AudioEngineState::fillOfflineStreams(qint64 frames)
         return;
     if (m_offlineFiller == nullptr)
         m_offlineFiller = std::make_unique<OfflineFiller>(offlineHelperCount());
-    // Streams decode side by side on the helpers while this thread mixes; a ring half empty is
-    // refilled ahead of need. The mixer waits only for a stream that would run short in this
-    // block. A stream that plays alone is refilled by this thread when it runs short: this
-    // processor is awake, where a helper would be woken for every fill (ten minutes of the
-    // demo world, one loop at a time, render in 1.0 s instead of 1.3 s).
-    const bool alone = m_streams.size() == 1;
+    // Every stream decodes on a helper, a piece at a time, while this thread mixes (a stream
+    // that plays alone too: its decoding and the mixing overlap); a ring a quarter empty is
+    // filled on. This thread waits only for a stream that does not yet hold every frame the
+    // block may read: its frames, and beyond them a stop's ramp or the ring after the end.
     for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (!alone && !stream->ended() && !stream->abandoned() && stream->room() >= m_ringFrames / 2)
+        if (!stream->ended() && !stream->abandoned() && stream->room() >= stream->capacity() / 4)
             m_offlineFiller->fillAhead(stream.get());
     }
-    for (const std::shared_ptr<StreamSource>& stream : m_streams) {
-        if (stream->ended() || stream->abandoned() || stream->buffered() >= frames)
-            continue;
-        m_offlineFiller->settle(stream.get());
-        if (!stream->ended() && stream->buffered() < frames)
-            stream->fill(stream->room());
-    }
+    for (const std::shared_ptr<StreamSource>& stream : m_streams)
+        m_offlineFiller->waitFor(stream.get(), std::min(frames + m_mixer->readsBeyondBlock(), stream->capacity() / 2));
 }
 
 Status AudioEngineState::pullManualDevice(float* out, qint64 frames)

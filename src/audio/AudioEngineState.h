@@ -19,6 +19,7 @@
 class AudioOutput;
 class OfflineFiller;
 class StreamFiller;
+class StreamReplays;
 class StreamSource;
 
 // The running engine's state, behind AudioEngine's public face: the mixer and its output, the
@@ -162,6 +163,7 @@ private:
     std::chrono::steady_clock::time_point m_retireAt;
     std::unique_ptr<StreamFiller> m_filler;       // real-time decoder threads
     std::unique_ptr<OfflineFiller> m_offlineFiller;  // offline helpers, made when first needed
+    std::unique_ptr<StreamReplays> m_replays;  // offline, made with the first stream
     bool m_stopped = false;
 
     std::vector<Slot> m_slots;

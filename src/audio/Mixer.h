@@ -113,6 +113,9 @@ public:
     // The longest block rendered so far: how far the output may be past framesRendered() while a
     // render is under way.
     qint64 largestBlock() const { return m_largestBlock.load(std::memory_order_relaxed); }
+    // How far past a block's last frame it may read a stream: a stop's ramp, or the ring after
+    // a sound's end.
+    qint64 readsBeyondBlock() const { return m_tailCapacity; }
     // The world fade's gain at the end of the last block rendered.
     float worldFadeGain() const { return m_worldFadeReported.load(std::memory_order_relaxed); }
     // The same of the world's duck, which lowers the world's voices only, under the world fade.

@@ -4,6 +4,15 @@
 
 #include <algorithm>
 
+namespace {
+
+bool holds(const StreamSource* stream, qint64 frames)
+{
+    return stream->ended() || stream->abandoned() || stream->buffered() >= frames;
+}
+
+}  // namespace
+
 OfflineFiller::OfflineFiller(int helpers)
 {
     for (int i = 0; i < helpers; ++i)
@@ -39,11 +48,6 @@ bool OfflineFiller::takeQueued(const StreamSource* stream)
     return true;
 }
 
-void OfflineFiller::waitWhileInFlight(std::unique_lock<std::mutex>& lock, const StreamSource* stream)
-{
-    m_settled.wait(lock, [&] { return !inFlight(stream); });
-}
-
 void OfflineFiller::run(Helper* self)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -56,59 +60,76 @@ void OfflineFiller::run(Helper* self)
         }
         StreamSource* stream = m_queue.front();
         m_queue.pop_front();
-        fillOutsideLock(lock, stream);
+        fillOutsideLock(lock, stream, -1);
     }
 }
 
-void OfflineFiller::fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream)
+void OfflineFiller::fillOutsideLock(std::unique_lock<std::mutex>& lock, StreamSource* stream, qint64 until)
 {
     m_inFlight.push_back(stream);
-    lock.unlock();
-    stream->fill(stream->room());
-    lock.lock();
+    for (;;) {
+        lock.unlock();
+        const qint64 got = stream->room() >= kPieceFrames && !(until >= 0 && holds(stream, until))
+                               ? stream->fill(kPieceFrames)
+                               : 0;
+        lock.lock();
+        if (m_waitingFor == stream && holds(stream, m_waitingFrames))
+            m_settled.notify_all();
+        if (got == 0 || m_stopping)
+            break;
+    }
     m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), stream));
     m_settled.notify_all();
 }
 
-void OfflineFiller::fillAhead(StreamSource* stream)
+void OfflineFiller::queueLocked(StreamSource* stream)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (inFlight(stream) || std::find(m_queue.begin(), m_queue.end(), stream) != m_queue.end())
-            return;
-        m_queue.push_back(stream);
-        if (m_idle.empty())
-            return;  // every helper is busy, and the first to finish takes it
-        Helper* helper = m_idle.back();
-        m_idle.pop_back();
-        helper->woken = true;
-        helper->wake.notify_one();
-    }
+    m_queue.push_back(stream);
+    if (m_idle.empty())
+        return;  // every helper is busy, and the first to finish takes it
+    Helper* helper = m_idle.back();
+    m_idle.pop_back();
+    helper->woken = true;
+    helper->wake.notify_one();
 }
 
-void OfflineFiller::settle(StreamSource* stream)
+void OfflineFiller::fillAhead(StreamSource* stream)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (inFlight(stream) || std::find(m_queue.begin(), m_queue.end(), stream) != m_queue.end())
+        return;
+    queueLocked(stream);
+}
+
+void OfflineFiller::waitFor(StreamSource* stream, qint64 frames)
+{
+    if (holds(stream, frames))
+        return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        // While a helper fills this one, this thread takes the next waiting fill rather than idle.
-        StreamSource* next = takeQueued(stream) ? stream : nullptr;
-        if (next == nullptr && inFlight(stream) && !m_queue.empty()) {
-            next = m_queue.front();
-            m_queue.pop_front();
+    m_waitingFor = stream;
+    // Once it has to wait, for several pieces more than the block needs: then the helper
+    // decodes on while this thread mixes them, and each wait costs a wake-up.
+    m_waitingFrames = std::max(frames, std::min(frames + kWaitAheadFrames, stream->capacity() / 2));
+    while (!holds(stream, frames)) {
+        if (inFlight(stream)) {
+            m_settled.wait(lock);  // woken once it holds m_waitingFrames, or its fill ends
+            continue;
         }
-        if (next == nullptr) {
-            waitWhileInFlight(lock, stream);
-            return;
-        }
-        fillOutsideLock(lock, next);
-        if (next == stream)
-            return;
+        // Queued behind other streams, or not asked for: decoded here, as far as this block
+        // needs, and left to the helpers from there.
+        const bool wasQueued = takeQueued(stream);
+        fillOutsideLock(lock, stream, frames);
+        if (wasQueued)
+            queueLocked(stream);
+        if (!holds(stream, frames))
+            break;  // more than its ring can hold at once: the mixer takes what there is
     }
+    m_waitingFor = nullptr;
 }
 
 void OfflineFiller::forget(StreamSource* stream)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     takeQueued(stream);
-    waitWhileInFlight(lock, stream);
+    m_settled.wait(lock, [&] { return !inFlight(stream); });
 }

@@ -4,16 +4,27 @@
 #include "audio/SoundData.h"
 #include "audio/SoundDecoder.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr qint64 kPieceFrames = 4096;
 }  // namespace
 
-StreamSource::StreamSource(std::shared_ptr<const SoundData> data, qint64 ringFrames)
+StreamSource::StreamSource(std::shared_ptr<const SoundData> data, qint64 ringFrames,
+                           std::shared_ptr<const Frames> replay, bool record)
     : m_data(std::move(data))
     , m_feed(ringFrames, m_data->source.decodedFrames)
+    , m_replay(std::move(replay))
 {
+    if (record && m_replay == nullptr) {
+        m_recording = std::make_unique<Frames>();
+        const qint64 frames = m_data->source.length - m_feed.startFrame +
+                              SoundDecoder::ringFrames(m_data->sourceRate, m_data->engineRate);
+        m_recording->reserve(size_t(std::max<qint64>(0, frames)) * 2);
+    }
 }
 
 StreamSource::~StreamSource() = default;
@@ -36,6 +47,25 @@ void StreamSource::finish()
     m_feed.ended.store(true, std::memory_order_release);
 }
 
+void StreamSource::finishWhole()
+{
+    m_whole = true;
+    finish();
+}
+
+std::shared_ptr<const StreamSource::Frames> StreamSource::takeRecording()
+{
+    if (!m_whole || m_recording == nullptr)
+        return nullptr;
+    return std::shared_ptr<const Frames>(std::move(m_recording));
+}
+
+void StreamSource::recordWritten(const float* frames, qint64 count)
+{
+    if (m_recording != nullptr && count > 0)
+        m_recording->insert(m_recording->end(), frames, frames + count * 2);
+}
+
 bool StreamSource::open()
 {
     m_opened = true;
@@ -45,6 +75,11 @@ bool StreamSource::open()
     if (identifyFile(m_data->nativePath, &now) != status::kOK || !(now == m_data->identity)) {
         qCDebug(lcAudio) << "stream: file changed or gone" << m_data->nativePath;
         return false;
+    }
+    if (m_replay != nullptr) {
+        // Still readable, as a decoder would need it to be.
+        QFile file(QFile::decodeName(m_data->nativePath));
+        return file.open(QIODevice::ReadOnly);
     }
     if (SoundDecoder::open(m_data->nativePath, m_data->engineRate, &m_decoder) != status::kOK)
         return false;
@@ -70,8 +105,12 @@ bool StreamSource::writeRingAfter()
     qint64 secondFrames;
     m_feed.ring.writeSpans(&first, &firstFrames, &second, &secondFrames);
     qint64 got = m_decoder->readRingAfter(first, std::min(ring, firstFrames));
-    if (got == firstFrames && second != nullptr && got < ring)
-        got += m_decoder->readRingAfter(second, std::min(ring - got, secondFrames));
+    recordWritten(first, got);
+    if (got == firstFrames && second != nullptr && got < ring) {
+        const qint64 more = m_decoder->readRingAfter(second, std::min(ring - got, secondFrames));
+        recordWritten(second, more);
+        got += more;
+    }
     m_feed.ring.commitWrite(got);
     return true;
 }
@@ -84,9 +123,11 @@ qint64 StreamSource::fill(qint64 maxFrames)
         finish();
         return 0;
     }
+    if (m_replay != nullptr)
+        return fillFromReplay(maxFrames);
     if (m_decoder->framesRead() >= m_data->source.length) {
         if (writeRingAfter())
-            finish();
+            finishWhole();
         return 0;
     }
     m_decoder->setDeadline(soundlimits::kReadDeadlineSeconds);
@@ -103,12 +144,13 @@ qint64 StreamSource::fill(qint64 maxFrames)
         // stream while the rest of a long fill is still being decoded.
         const qint64 want = std::min({firstFrames, maxFrames - total, kPieceFrames});
         const qint64 got = m_decoder->read(first, want);
+        recordWritten(first, got);
         m_feed.ring.commitWrite(got);
         total += got;
         if (got < want) {
             if (m_decoder->framesRead() >= m_data->source.length) {
                 if (writeRingAfter())
-                    finish();
+                    finishWhole();
                 return total;
             }
             if (m_decoder->failed())
@@ -118,6 +160,29 @@ qint64 StreamSource::fill(qint64 maxFrames)
         }
     }
     if (m_decoder->framesRead() >= m_data->source.length && writeRingAfter())
-        finish();
+        finishWhole();
+    return total;
+}
+
+qint64 StreamSource::fillFromReplay(qint64 maxFrames)
+{
+    const qint64 frames = qint64(m_replay->size() / 2);
+    qint64 total = 0;
+    while (total < maxFrames && m_replayed < frames) {
+        float* first;
+        float* second;
+        qint64 firstFrames;
+        qint64 secondFrames;
+        m_feed.ring.writeSpans(&first, &firstFrames, &second, &secondFrames);
+        const qint64 count = std::min({firstFrames, maxFrames - total, frames - m_replayed});
+        if (count == 0)
+            break;
+        std::memcpy(first, m_replay->data() + m_replayed * 2, size_t(count) * 2 * sizeof(float));
+        m_feed.ring.commitWrite(count);
+        m_replayed += count;
+        total += count;
+    }
+    if (m_replayed == frames)
+        finishWhole();
     return total;
 }

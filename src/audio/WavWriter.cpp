@@ -98,9 +98,8 @@ Status WavWriter::write(const float* samples, qint64 frames)
 {
     const qint64 count = frames * m_channels;
     if (m_format == Format::Float32) {
-        char* to = reserve(count * 4);
-        for (qint64 i = 0; i < count; ++i)
-            qToLittleEndian(samples[i], to + i * 4);
+        // A copy where the machine is little-endian, as WAV is.
+        qToLittleEndian<float>(samples, qsizetype(count), reserve(count * 4));
     } else {
         char* to = reserve(count * 2);
         for (qint64 i = 0; i < count; ++i) {
@@ -152,8 +151,15 @@ Status WavWriter::handOver()
         m_writer = std::thread([this] { runWriter(); });
     m_changed.wait(lock, [&] { return m_pieces.size() < kMaxPieces; });
     m_pieces.push_back(std::move(m_pending));
-    m_pending = QByteArray();
-    m_pending.reserve(2 * kPieceBytes);
+    // A piece the writing thread is done with, or a new one: 230 MB rendered in new pieces of
+    // 2 MB spent more time in the allocator than in the conversion.
+    if (!m_spare.empty()) {
+        m_pending = std::move(m_spare.back());
+        m_spare.pop_back();
+    } else {
+        m_pending = QByteArray();
+        m_pending.reserve(2 * kPieceBytes);
+    }
     m_changed.notify_all();
     return status::kOK;
 }
@@ -165,7 +171,7 @@ void WavWriter::runWriter()
         m_changed.wait(lock, [&] { return m_stopping || !m_pieces.empty(); });
         if (m_pieces.empty())
             return;
-        const QByteArray piece = std::move(m_pieces.front());
+        QByteArray piece = std::move(m_pieces.front());
         m_pieces.pop_front();
         m_changed.notify_all();
         if (m_writeError != status::kOK)
@@ -175,8 +181,10 @@ void WavWriter::runWriter()
         const Status err = written ? status::kOK : status::forFailedFile(m_file);
         if (written)
             m_syncer->written(piece.size());
+        piece.resize(0);  // keeps its memory
         lock.lock();
         m_writeError = err;
+        m_spare.push_back(std::move(piece));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Writes a WAV file block by block: 32-bit float or 16-bit integer samples, stereo unless told
 // otherwise. The file is written through QSaveFile, so it appears complete on commit() or not at
@@ -64,6 +65,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;  // for the writing thread, a few at most
+    std::vector<QByteArray> m_spare;  // written pieces, emptied, kept for their memory
     bool m_stopping = false;
     Status m_writeError = status::kOK;  // the writing thread's first failure
     std::unique_ptr<FileSyncer> m_syncer;  // made on open(); fed by the writing thread

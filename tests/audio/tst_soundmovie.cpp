@@ -151,6 +151,8 @@ private slots:
     void renderToWavFile_data();
     void renderToWavFile();
     void dataIsFreedAfterTheLastMovie();
+    void aStreamedSoundPlaysAgainAsItDecoded_data();
+    void aStreamedSoundPlaysAgainAsItDecoded();
     void commandsBeyondTheQueueKeepTheirOrder();
     void offlineRefusesBadRates();
 };
@@ -701,6 +703,62 @@ void TestSoundMovie::dataIsFreedAfterTheLastMovie()
     QCOMPARE(stats.voicesInUse, 0);
     QCOMPARE(stats.soundsLoaded, 0);
     QCOMPARE(stats.streams, 0);
+}
+
+void TestSoundMovie::aStreamedSoundPlaysAgainAsItDecoded_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("at the engine's rate") << kRate << 2 << false;
+    QTest::newRow("resampled, with rings") << 44100 << 1 << false;
+    QTest::newRow("file replaced between plays") << kRate << 2 << true;
+}
+
+void TestSoundMovie::aStreamedSoundPlaysAgainAsItDecoded()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(bool, replaced);
+    QCOMPARE(AudioEngine::useOfflineOutput(kRate, limitsFor(true)), status::kOK);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    const qint64 length = 61003;
+    QVERIFY(writeWav16(path, rate, channels, sine16(length, channels, rate, 0.4)));
+    std::unique_ptr<SoundMovie> movie = movieOf(path);
+    QVERIFY(movie != nullptr);
+    // Each play from its start to a little past its end, the ring after it included; the
+    // stream of the play before is let go of first.
+    const auto play = [&] {
+        movie->goToBeginning();
+        render(100);
+        moviesTask();
+        movie->start();
+        QVector<float> out;
+        renderUntilDone(*movie, 2 * length, 1024, &out);
+        out += render(2048);
+        return out;
+    };
+    const QVector<float> first = play();
+    QVERIFY(movie->isDone());
+    QVERIFY(!allZero(first));
+    if (rate == kRate)
+        QCOMPARE(framesOf(first, 0, length), sine16(length, 2, kRate, 0.4));
+    if (replaced) {
+        // Another sound in its place: the next play ends after the decoded beginning, as a
+        // stream of a file changed since the load does.
+        QVERIFY(writeWav16(path, rate, channels, sine16(length + 999, channels, rate, 0.3)));
+        const QVector<float> next = play();
+        QVERIFY2(next.size() < first.size() / 2, qPrintable(QString::number(next.size())));
+        return;
+    }
+    for (int again = 0; again < 2; ++again) {
+        const QVector<float> next = play();
+        QVERIFY2(next == first, qPrintable(QStringLiteral("play %1: largest difference %2")
+                                                .arg(again + 2)
+                                                .arg(maxDifference(next, first))));
+    }
+    QCOMPARE(AudioEngine::stats().underruns, quint64(0));
 }
 
 void TestSoundMovie::commandsBeyondTheQueueKeepTheirOrder()
