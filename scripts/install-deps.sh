@@ -38,6 +38,8 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
   openbox trayer xdotool
+  # the dark screenshots: a platform theme that hands the program a desktop's dark palette
+  qt6ct
 )
 
 if [ "$(id -u)" -ne 0 ]; then
