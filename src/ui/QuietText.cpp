@@ -72,8 +72,7 @@ private:
         QPalette palette;
         bool same = true;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor quiet = quietTextColour(from.color(group, QPalette::WindowText), from.color(group, QPalette::Window),
-                                                 from.color(group, QPalette::Button).lighter(kPaneLightening));
+            const QColor quiet = quietWindowTextColour(from, group);
             palette.setColor(group, QPalette::WindowText, quiet);
             same = same && m_label->palette().color(group, QPalette::WindowText) == quiet;
         }
@@ -100,6 +99,12 @@ QColor quietTextColour(const QColor& text, const QColor& background, const QColo
             return quiet;
     }
     return text;
+}
+
+QColor quietWindowTextColour(const QPalette& palette, QPalette::ColorGroup group)
+{
+    return quietTextColour(palette.color(group, QPalette::WindowText), palette.color(group, QPalette::Window),
+                           palette.color(group, QPalette::Button).lighter(kPaneLightening));
 }
 
 void useQuietText(QWidget* root)

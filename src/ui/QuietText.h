@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 
 class QWidget;
 
@@ -13,8 +14,11 @@ class QWidget;
 // and on `otherBackground` too when given (text drawn on either of two fills).
 QColor quietTextColour(const QColor& text, const QColor& background, const QColor& otherBackground = QColor());
 
+// The quiet colour of a palette's window text: readable on the window's colour and on the
+// panes that styles fill with a lightened button colour (a tab's page).
+QColor quietWindowTextColour(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+
 // The labels under `root` whose "quietText" property is true draw their text in the quiet
 // colour of their palette's window text, and keep to it when the palette changes (a desktop
-// that turns dark). Readable on the window's colour and on the panes that styles fill with a
-// lightened button colour (a tab's page).
+// that turns dark).
 void useQuietText(QWidget* root);

@@ -48,7 +48,7 @@ void PictureWell::paintEvent(QPaintEvent* event)
     if (!image.isNull()) {
         painter.drawImage(inner.topLeft(), image);
     } else {
-        painter.setPen(quietTextColour(palette().color(QPalette::WindowText), palette().color(QPalette::Window)));
+        painter.setPen(quietWindowTextColour(palette()));
         painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, tr("Drop a picture file here"));
     }
     if (m_highlighted) {

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QPalette>
-#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
