@@ -43,6 +43,8 @@ packages=(
   # a Wayland compositor (headless) and Qt's wayland platform: the program tested and pictured
   # under Wayland
   weston qt6-wayland
+  # the dark screenshots: a platform theme that hands the program a desktop's dark palette
+  qt6ct
 )
 
 if [ "$(id -u)" -ne 0 ]; then

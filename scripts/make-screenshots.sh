@@ -141,3 +141,58 @@ localized_shots() {  # LANGUAGE LOCALE INFO-TITLE EDITOR-TITLE
 }
 localized_shots fr fr_FR.UTF-8 "^Informations sur Evening Rain" "diteur de monde"
 localized_shots es es_ES.UTF-8 "^Informaci.+n de Evening Rain" "Editor de mundos"
+
+# The dark set (docs/screenshots/dark): every window in a dark palette, handed to the program by
+# a platform theme as a dark desktop hands it one (qt6ct, with a dark colour scheme it ships).
+dark="$out/dark"
+mkdir -p "$dark" "$tmp/dark-run" "$tmp/dark-config/qt6ct" "$tmp/dark-cache"
+chmod 700 "$tmp/dark-run"
+# The light run ends first, so that only the dark one's windows are found.
+kill "${pids[1]}" 2>/dev/null || true
+wait "${pids[1]}" 2>/dev/null || true
+cat > "$tmp/dark-config/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+CONF
+dark_env=(XDG_RUNTIME_DIR="$tmp/dark-run" XDG_CONFIG_HOME="$tmp/dark-config" XDG_CACHE_HOME="$tmp/dark-cache"
+          QT_QPA_PLATFORMTHEME=qt6ct SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus")
+env "${dark_env[@]}" "$build/vellisca" "$root/examples/Demo.vellisca" >/dev/null 2>&1 &
+pids+=($!)
+
+info=$(xdotool search --sync --onlyvisible --name "Evening Rain Info")
+shot "$info" "$dark/info-window.png"
+xdotool windowactivate --sync "$info" key --clearmodifiers ctrl+e
+editor=$(xdotool search --sync --onlyvisible --name "World Editor")
+shot "$editor" "$dark/world-editor-loop-sounds.png"
+for tab in environment-sounds picture world-info playing; do
+    xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+Tab
+    shot "$editor" "$dark/world-editor-$tab.png"
+done
+
+# A dialog or an alert: the window in front once it has come up.
+front() {
+    sleep 1
+    xdotool getactivewindow
+}
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+comma
+dialog=$(front); shot "$dialog" "$dark/preferences.png"; xdotool key --clearmodifiers Escape
+xdotool windowactivate --sync "$editor" key --clearmodifiers alt+f x
+dialog=$(front); shot "$dialog" "$dark/export-audio.png"; xdotool key --clearmodifiers Escape
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+o
+dialog=$(front); shot "$dialog" "$dark/open-dialog.png"; xdotool key --clearmodifiers Escape
+# A world on a disk that is not there, handed over as a file manager would: the alert.
+env "${dark_env[@]}" "$build/vellisca" "/media/backup/Worlds/Gone.vellisca" >/dev/null 2>&1 || true
+dialog=$(front); shot "$dialog" "$dark/alert.png"; xdotool key --clearmodifiers Return
+xdotool windowactivate --sync "$editor" key --clearmodifiers F1
+help=$(xdotool search --sync --onlyvisible --name "Creating a World")
+shot "$help" "$dark/help-window.png"
+xdotool windowactivate --sync "$editor" key --clearmodifiers alt+h a
+about=$(xdotool search --sync --onlyvisible --name "About Vellisca")
+shot "$about" "$dark/about-window.png"
+xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+l
+live=$(xdotool search --sync --onlyvisible --name "Live View")
+xdotool windowsize --sync "$live" 1280 500 windowmove --sync "$live" 0 0
+sleep 20
+shot "$live" "$dark/live-view.png"

@@ -188,6 +188,11 @@ void ExportAudioDialog::lengthChanged()
                     .arg(max)
                     .arg(hoursAndMinutes(max));
     m_lengthLimit->setText(limit);
+    // The text changes as the length is typed: the dialog grows to keep it whole.
+    if (layout()) {
+        layout()->activate();
+        resize(size().expandedTo(minimumSizeHint()));
+    }
     m_exportButton->setEnabled(lengthMinutes() > 0 && !m_export->isRunning());
 }
 

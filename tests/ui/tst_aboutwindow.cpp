@@ -176,7 +176,9 @@ void TestAboutWindow::pressDragOutDragBackRelease()
     const QPoint inside = link->rect().center();
     const QPoint outside(link->width() + 30, link->height() + 30);
     const QColor blue(0, 0, 0xFF);
-    const QColor red(0xFF, 0, 0);
+    // A red deep enough to read on the about window's light card.
+    const QColor red = LinkLabel::CLICKED_LINK_COLOR;
+    QVERIFY(red.red() >= 0xC0 && red.green() == 0 && red.blue() == 0);
 
     sendMouse(link, QEvent::MouseButtonPress, inside, Qt::LeftButton);
     QVERIFY(link->looksPressed());

@@ -1,6 +1,7 @@
 // Warning marks on the loop-sound list: sounds made here that click or gap where they loop
 // get a mark and a tooltip saying what was found; a smooth one gets none.
 
+#include "ui/SvgArtwork.h"
 #include "../audio/AudioTestSupport.h"
 #include "platform/FileAlias.h"
 #include "ui/editor/LoopSeamMarks.h"
@@ -60,7 +61,7 @@ void TestLoopSeamMarks::marksWhatWouldClickOrGap()
     QTRY_COMPARE_WITH_TIMEOUT(marked.count(), 3, 10000);
     QCOMPARE(marks.pending(), 0);
 
-    const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon warning = svgArtworkIcon(QStringLiteral("warning.svg"), QSize(16, 16));
     auto isWarning = [&](quint32 id) {
         const QIcon icon = model.data(model.indexOfItem(id), Qt::DecorationRole).value<QIcon>();
         return icon.pixmap(16).toImage() == warning.pixmap(16).toImage();

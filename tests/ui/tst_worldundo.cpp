@@ -550,7 +550,7 @@ private slots:
         };
         auto* loopModel = qobject_cast<SoundListModel*>(loopList()->model());
         auto* environmentModel = qobject_cast<SoundListModel*>(environmentList()->model());
-        const QBrush grey = QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        const QBrush grey = SoundListModel::missingSoundBrush();
         const QModelIndex wind = byName(loopModel, QStringLiteral("Wind.wav"));
         QVERIFY(wind.isValid());
         QCOMPARE(wind.data(Qt::ForegroundRole).value<QBrush>(), grey);

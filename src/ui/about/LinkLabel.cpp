@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+// Pure blue reads on the about window's light card (7.6 to 1); pure red would not (3.5 to 1),
+// so the pressed look is a deeper red.
 const QColor LinkLabel::NORMAL_LINK_COLOR(0x00, 0x00, 0xFF);
-const QColor LinkLabel::CLICKED_LINK_COLOR(0xFF, 0x00, 0x00);
+const QColor LinkLabel::CLICKED_LINK_COLOR(0xC0, 0x00, 0x00);
 
 LinkLabel::LinkLabel(QWidget* parent)
     : QLabel(parent)

@@ -1,6 +1,7 @@
 #include "ui/editor/PictureWell.h"
 
 #include "platform/ImageLoading.h"
+#include "ui/QuietText.h"
 #include "ui/editor/SoundListModel.h"
 
 #include <QDragEnterEvent>
@@ -28,8 +29,13 @@ QImage PictureWell::shownImage() const
         return QImage();
     const int inset = frameWidth() + 2;
     const QSize area = contentsRect().size() - QSize(2 * inset - 2 * frameWidth(), 2 * inset - 2 * frameWidth());
-    if (m_scaled.isNull() || m_scaled.size() != area)
-        m_scaled = createResizedCGImage(m_picture, area.width(), area.height(), true);
+    // Resized to the screen's pixels, so that a fractional or double scale shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(area) * ratio).toSize();
+    if (m_scaled.isNull() || m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
+        m_scaled = createResizedCGImage(m_picture, pixels.width(), pixels.height(), true);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
     return m_scaled;
 }
 
@@ -42,7 +48,7 @@ void PictureWell::paintEvent(QPaintEvent* event)
     if (!image.isNull()) {
         painter.drawImage(inner.topLeft(), image);
     } else {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setPen(quietWindowTextColour(palette()));
         painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, tr("Drop a picture file here"));
     }
     if (m_highlighted) {

@@ -1,16 +1,32 @@
 #include "ui/editor/SoundListModel.h"
 
+#include "ui/QuietText.h"
+#include "ui/SvgArtwork.h"
 #include "world/World.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QPalette>
-#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
+
+enum class ListIcon { Sound, Group, Warning, Playing };
+
+// Our own icons, from SVG at the screens' pixel ratios: the style's are small pictures that a
+// fractional or double scale would stretch.
+QIcon listIcon(ListIcon which)
+{
+    static const QIcon icons[] = {
+        svgArtworkIcon(QStringLiteral("sound.svg"), QSize(16, 16)),
+        svgArtworkIcon(QStringLiteral("group.svg"), QSize(16, 16)),
+        svgArtworkIcon(QStringLiteral("warning.svg"), QSize(16, 16)),
+        svgArtworkIcon(QStringLiteral("playing.svg"), QSize(16, 16)),
+    };
+    return icons[int(which)];
+}
 
 bool isDigit(QChar c)
 {
@@ -341,9 +357,9 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return nameOf(id);
     case Qt::ForegroundRole:
-        // A missing sound is shown greyed, as what does not play.
+        // A missing sound is shown greyed, as what does not play, yet readable.
         if (missingOf(id))
-            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+            return missingSoundBrush();
         return QVariant();
     case Qt::ToolTipRole:
         if (const std::optional<MissingSound> missing = missingOf(id)) {
@@ -355,10 +371,10 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const
         return warning != m_warnings.cend() ? nameOf(id) + QLatin1Char('\n') + *warning : nameOf(id);
     case Qt::DecorationRole:
         if (id == m_previewed)
-            return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
+            return listIcon(ListIcon::Playing);
         if (warning != m_warnings.cend())
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        return QApplication::style()->standardIcon(isGroup(id) ? QStyle::SP_DirIcon : QStyle::SP_MediaVolume);
+            return listIcon(ListIcon::Warning);
+        return listIcon(isGroup(id) ? ListIcon::Group : ListIcon::Sound);
     default:
         return QVariant();
     }
@@ -475,4 +491,11 @@ bool SoundListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
         return false;
     emit filesDropped(filesOfDrag(data), itemID(parent));
     return true;
+}
+
+QBrush SoundListModel::missingSoundBrush()
+{
+    const QPalette palette = QApplication::palette();
+    return quietTextColour(palette.color(QPalette::Text), palette.color(QPalette::Base),
+                           palette.color(QPalette::AlternateBase));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     // URI list, under a type of our own so that no other program takes them (a file manager
     // would copy or move a world's sound).
     static constexpr char kSoundFilesMimeType[] = "application/x-vellisca-sound-files";
+
+    // How a missing sound's name is drawn: greyed in the application's palette, still readable.
+    static QBrush missingSoundBrush();
 
     SoundListModel(World& world, Kind kind, QObject* parent = nullptr);
     ~SoundListModel() override;

@@ -6,6 +6,7 @@
 #include "ui/Globals.h"
 #include "ui/DialogLooks.h"
 #include "ui/HelpPages.h"
+#include "ui/QuietText.h"
 #include "ui/TextChangeNotifier.h"
 #include "ui/editor/ContentTypeFileFilter.h"
 #include "ui/editor/EnvironmentSoundsTab.h"
@@ -34,6 +35,7 @@ WorldEditorWindow::WorldEditorWindow(AlertPresenter& alerts, LiveWorld* liveMode
     : MyCarbonWindow(QStringLiteral("WorldEditorWindow")), ui(new Ui::WorldEditorWindow), alerts(alerts), live(liveModel)
 {
     ui->setupUi(window);
+    useQuietText(window);
     World& world = *gCurrentWorld;
     ui->loopLayout->setStretch(0, 3);
     ui->loopLayout->setStretch(1, 2);

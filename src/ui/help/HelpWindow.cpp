@@ -12,9 +12,12 @@
 
 namespace {
 
-// The page keeps a light card of its own, as its style sheet sets dark text.
+// The page keeps a light card of its own, as its style sheet sets dark text; its links are a
+// blue that reads on it whatever the desktop's link colour (often a light blue on dark themes).
 const QColor kPageColour(0xFF, 0xFF, 0xFF);
 const QColor kPageTextColour(0x22, 0x22, 0x22);
+const QColor kPageLinkColour(0x1F, 0x4E, 0xA8);
+const QColor kPageVisitedLinkColour(0x6A, 0x3D, 0x9A);
 
 bool isPlainPageName(const QString& page)
 {
@@ -50,6 +53,8 @@ HelpWindow::HelpWindow() : MyCarbonWindow(QStringLiteral("HelpWindow")), ui(new 
     QPalette page = ui->browser->palette();
     page.setColor(QPalette::Base, kPageColour);
     page.setColor(QPalette::Text, kPageTextColour);
+    page.setColor(QPalette::Link, kPageLinkColour);
+    page.setColor(QPalette::LinkVisited, kPageVisitedLinkColour);
     ui->browser->setPalette(page);
     connect(ui->browser, &QTextBrowser::anchorClicked, this, &HelpWindow::linkActivated);
     connect(ui->browser, &QTextBrowser::sourceChanged, this, [this] {

@@ -1,6 +1,7 @@
 #include "ui/liveview/LiveTimelineView.h"
 
 #include "audio/Crossfade.h"
+#include "ui/QuietText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -65,8 +66,8 @@ struct LiveTimelineView::Look {
         int h = 0, s = 0, l = 0;
         highlight.getHsl(&h, &s, &l);
         environment = QColor::fromHsl((h + 150) % 360, std::max(s, 120), dark ? 150 : 110);
-        faint = text;
-        faint.setAlphaF(0.45);
+        // The quiet texts (the time scale, what a lane is) on the rows' two fills.
+        faint = quietTextColour(text, base, alternate);
         grid = text;
         grid.setAlphaF(0.12);
         range = text;
@@ -303,6 +304,7 @@ quint64 LiveTimelineView::backdropKey() const
     key = mix(key, quint64(width()) << 32 | quint64(height()));
     key = mix(key, quint64(std::lround(devicePixelRatioF() * 100.0)));
     key = mix(key, palette().cacheKey());
+    key = mix(key, qHash(font().key()));
     key = mix(key, m_snapshot.playing);
     key = mix(key, m_selected ? (quint64(m_selected->kind) << 32 | m_selected->itemID) + 1 : 0);
     for (const LiveWorld::Lane& lane : m_snapshot.lanes) {
@@ -400,11 +402,18 @@ void LiveTimelineView::paintLaneBackdrop(QPainter& painter, const LiveWorld::Lan
     const QRectF row = laneRect(index);
     painter.fillRect(row, index % 2 ? look.alternate : look.base);
     const bool selected = m_selected && *m_selected == lane.id;
+    // The quiet text on the row's own fill: a selected row is tinted.
+    QColor quiet = look.faint;
     if (selected) {
         QColor tint = look.highlight;
         tint.setAlphaF(0.22);
         painter.fillRect(row, tint);
         painter.fillRect(QRectF(row.left(), row.top(), 4, row.height()), look.highlight);
+        const QColor fill = index % 2 ? look.alternate : look.base;
+        const QColor tinted = QColor::fromRgbF(fill.redF() + (look.highlight.redF() - fill.redF()) * 0.22f,
+                                               fill.greenF() + (look.highlight.greenF() - fill.greenF()) * 0.22f,
+                                               fill.blueF() + (look.highlight.blueF() - fill.blueF()) * 0.22f);
+        quiet = quietTextColour(look.text, tinted);
     }
 
     // The label: the lane's name, and under it what it is or what of it cannot play.
@@ -423,7 +432,7 @@ void LiveTimelineView::paintLaneBackdrop(QPainter& painter, const LiveWorld::Lan
     painter.setFont(small);
     const QFontMetrics smallMetrics(small);
     const QString second = !lane.notes.isEmpty() ? lane.notes.join(QStringLiteral(", ")) : laneKindText(lane.id.kind);
-    painter.setPen(lane.notes.isEmpty() ? look.faint : look.silent);
+    painter.setPen(lane.notes.isEmpty() ? quiet : look.silent);
     painter.drawText(QRectF(label.left(), label.center().y() + 1, label.width(), smallMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(second, Qt::ElideRight, int(label.width())));
 
