@@ -38,6 +38,9 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a window manager, a tray host and a mouse and keyboard for the program under Xvfb
   openbox trayer xdotool
+  # the Debian package: built with debhelper, dpkg-dev and fakeroot, checked by lintian, and
+  # installed into a Debian 12 chroot that debootstrap makes (scripts/check-package)
+  debhelper dpkg-dev fakeroot lintian debootstrap
 )
 
 if [ "$(id -u)" -ne 0 ]; then
