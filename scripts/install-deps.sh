@@ -45,6 +45,9 @@ packages=(
   weston qt6-wayland
   # the dark screenshots: a platform theme that hands the program a desktop's dark palette
   qt6ct
+  # the Debian package: built with debhelper, dpkg-dev and fakeroot, checked by lintian, and
+  # installed into a Debian 12 chroot that debootstrap makes (scripts/check-package)
+  debhelper dpkg-dev fakeroot lintian debootstrap
 )
 
 if [ "$(id -u)" -ne 0 ]; then
