@@ -33,6 +33,9 @@ public:
     // its name (its description).
     int loadNullSink(const QString& name, int rate = 0);
     bool unloadModule(int index);
+    // What the server holds ahead of what is heard for each playing stream (its buffer and its
+    // sink's latency, as the server reports them now), in milliseconds.
+    QVector<double> streamLatenciesMs() const;
 
     // Records `sink`'s monitor (48 kHz mono float) until the recording goes.
     class Recording final {

@@ -6,6 +6,7 @@
 #include "ui/Globals.h"
 #include "ui/DialogLooks.h"
 #include "ui/HelpPages.h"
+#include "ui/SoundResponsiveness.h"
 #include "ui/TextChangeNotifier.h"
 #include "ui/editor/ContentTypeFileFilter.h"
 #include "ui/editor/EnvironmentSoundsTab.h"
@@ -169,6 +170,7 @@ void WorldEditorWindow::show()
 {
     if (gCurrentWorld)
         gCurrentWorld->start();
+    soundresponsiveness::setEditorShown(true);
     MyCarbonWindow::show();
 }
 
@@ -182,6 +184,7 @@ void WorldEditorWindow::hide()
     environmentSoundsTab->clear();
     if (gCurrentWorld)
         gCurrentWorld->start();
+    soundresponsiveness::setEditorShown(false);
     MyCarbonWindow::hide();
 }
 
