@@ -143,11 +143,11 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
              qPrintable(AudioEngine::outputDescription()));
     QCOMPARE(gCurrentWorld->getVolume(), 1.0);
 
+    // What the server reported wrong, told together with what the recording shows.
+    QStringList faults;
     // Short for the first sound, long once it has played a few seconds.
-    QString wrong = waitThenExpect(500, false);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    wrong = waitThenExpect(4300, true);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    faults << waitThenExpect(500, false);
+    faults << waitThenExpect(4300, true);
 
     struct Step {
         int waitMs;
@@ -168,10 +168,10 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
     };
     for (const Step& step : steps) {
         step.act();
-        qInfo("%s buffer asked for at %.3f s", step.longAfter ? "long" : "short", double(framesHeard() - launch) / kOutputRate);
-        wrong = waitThenExpect(step.waitMs, step.longAfter);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        qInfo("at %.3f s, then %s", double(framesHeard() - launch) / kOutputRate, step.longAfter ? "long" : "short");
+        faults << waitThenExpect(step.waitMs, step.longAfter);
     }
+    faults.removeAll(QString());
     QTest::qWait(3500);
     QVERIFY(alerts.alerts.isEmpty());
     const qint64 end = framesHeard();
@@ -188,7 +188,7 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
 
     const Measured m = measure(heard, launch);
     qInfo("%d joins, %lld to %lld frames apart", int(m.markers.size()) - 1, m.minSpacing, m.maxSpacing);
-    QStringList faults = m.faults;
+    faults += m.faults;
     const qint64 cycles = (end - launch) / kCycleFrames;
     if (qint64(m.markers.size()) < cycles - 2)
         faults << QStringLiteral("%1 cycles heard, %2 expected").arg(m.markers.size()).arg(cycles);
