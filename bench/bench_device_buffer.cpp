@@ -1,11 +1,14 @@
 // The sound device's buffer, short against long: this process plays two streamed 60 s Ogg
-// Vorbis sounds, repeating, through its own PulseAudio output into a null sink of a server of
+// Vorbis sounds, each started again at its end, through its own PulseAudio output into a null sink of a server of
 // its own, the short buffer (as while the editor is shown or a volume is changed) and the long
 // one (as while the world only plays) taking turns, three pairs of 20 s. For each buffer: the
 // CPU time of this process's threads and of the server's (as the scheduler counts it), and how
 // often each wakes (voluntary context switches), the medians of the three windows. The playback
 // tick is stood in for by one look at the engine a second, as the sleeping tick wakes while
-// nothing is due. Needs PulseAudio (says so and measures nothing without it).
+// nothing is due. Then how soon a volume change is heard with each buffer: from the call (made
+// as the shell makes it: while the buffer is long, it asks for the short one first) to the first
+// louder samples that the sink's monitor delivers (recorded with 10 ms of latency), the median
+// of five. Needs PulseAudio (says so and measures nothing without it).
 
 #include "BenchSupport.h"
 #include "ProcessFigures.h"
@@ -49,6 +52,21 @@ double wakeups(qint64 pid)
     return total;
 }
 
+std::vector<std::unique_ptr<SoundMovie>> movies;
+
+// One look a second, as the sleeping tick's: the engine's task, and a sound that has ended starts
+// again (a streamed sound does not repeat by itself).
+void keepPlaying()
+{
+    moviesTask();
+    for (auto& movie : movies) {
+        if (movie->isDone()) {
+            movie->goToBeginning();
+            movie->start();
+        }
+    }
+}
+
 struct Window {
     double cpuPct = 0;
     double serverCpuPct = 0;
@@ -66,7 +84,7 @@ Window measure(qint64 serverPid)
     const double from = bench::wallSeconds();
     for (int second = 0; second < kSeconds; ++second) {
         QThread::sleep(1);
-        moviesTask();
+        keepPlaying();
         cpu.sample();
         server.sample();
     }
@@ -129,14 +147,12 @@ int main(int argc, char** argv)
                      qPrintable(AudioEngine::outputDescription()));
         return 1;
     }
-    std::vector<std::unique_ptr<SoundMovie>> movies;
     for (const QString& path : sounds) {
         std::unique_ptr<SoundMovie> movie;
         if (SoundMovie::createFromPath(path, &movie) != status::kOK) {
             std::fprintf(stderr, "bench_device_buffer: cannot play %s\n", qPrintable(path));
             return 1;
         }
-        movie->setRepeats(1000);
         movie->setVolume(SoundMovie::volumeFor(0.3));
         movie->start();
         movies.push_back(std::move(movie));
@@ -149,7 +165,7 @@ int main(int argc, char** argv)
             // A long buffer applies only after the device's first seconds.
             for (int second = 0; second < kSettleSeconds + (pair == 0 && longBuffer ? 3 : 0); ++second) {
                 QThread::sleep(1);
-                moviesTask();
+                keepPlaying();
             }
             const Window w = measure(server.processId());
             std::fprintf(stderr,
@@ -161,6 +177,42 @@ int main(int argc, char** argv)
             serverWake[longBuffer].push_back(w.serverWakeups);
         }
     }
+
+    std::vector<double> changeMs[2];
+    {
+        PulseServer::Recording heard(server, QStringLiteral("heard"));
+        for (int round = 0; round < 5; ++round) {
+            for (const bool longBuffer : {false, true}) {
+                AudioEngine::setResponsive(!longBuffer);
+                for (auto& movie : movies)
+                    movie->setVolume(SoundMovie::volumeFor(0.2));
+                for (int second = 0; second < kSettleSeconds; ++second) {
+                    QThread::sleep(1);
+                    keepPlaying();
+                }
+                heard.takeSamples(0);
+                // Both sines at 0.2 stay below this; at 0.8 either alone passes it within a cycle.
+                constexpr float kLouder = 0.08f;
+                const double from = bench::wallSeconds();
+                AudioEngine::setResponsive(true);
+                for (auto& movie : movies)
+                    movie->setVolume(SoundMovie::volumeFor(0.8));
+                double at = -1.0;
+                while (at < 0.0 && bench::wallSeconds() - from < 2.0) {
+                    for (const float sample : heard.takeSamples(5)) {
+                        if (sample > kLouder || sample < -kLouder) {
+                            at = bench::wallSeconds() - from;
+                            break;
+                        }
+                    }
+                }
+                std::fprintf(stderr, "bench_device_buffer: volume change with the %s buffer heard after %.0f ms\n",
+                             longBuffer ? "long" : "short", 1000.0 * at);
+                if (at >= 0.0)
+                    changeMs[longBuffer].push_back(1000.0 * at);
+            }
+        }
+    }
     movies.clear();
     AudioEngine::shutdown();
     for (const bool longBuffer : {false, true}) {
@@ -169,6 +221,8 @@ int main(int argc, char** argv)
         bench::figure(("device_buffer_" + kind + "_server_cpu_pct").constData(), median(serverCpu[longBuffer]), "%");
         bench::figure(("device_buffer_" + kind + "_wakeups_per_s").constData(), median(wake[longBuffer]), "/s");
         bench::figure(("device_buffer_" + kind + "_server_wakeups_per_s").constData(), median(serverWake[longBuffer]), "/s");
+        if (!changeMs[longBuffer].empty())
+            bench::figure(("device_buffer_" + kind + "_volume_change_ms").constData(), median(changeMs[longBuffer]), "ms");
     }
     return 0;
 }

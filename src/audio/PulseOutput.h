@@ -21,12 +21,16 @@ class PulseConnection;
 // Devices are the server's sinks, named by their descriptions.
 class PulseOutput final : public DeviceOutput {
 public:
-    // What the server is asked to hold ahead of what is heard, and how much room it waits for
-    // before it asks for more: each request wakes this process and the server.
+    // What the server is asked to hold ahead of what is heard, all of it, and the least room it
+    // asks us to fill. The server gives its device half of what the two requests leave, and
+    // wakes us and itself as the device takes its share: a small request leaves the device a
+    // longer share, and both wake less often (measured: long with 30 ms requests, 17 and 50
+    // wake-ups a second; with 62 ms, 22 and 74; with 90 ms, 16 and 64). What is left beyond the
+    // device's share is how late we may answer without a gap.
     static constexpr int kShortBufferMs = 85;
-    static constexpr int kShortRequestMs = 21;
+    static constexpr int kShortRequestMs = 15;
     static constexpr int kLongBufferMs = 250;
-    static constexpr int kLongRequestMs = 62;
+    static constexpr int kLongRequestMs = 30;
 
     // True when SDL_AUDIODRIVER is unset or names PulseAudio: the output is ours to choose.
     static bool wanted();

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,6 +156,23 @@ QVector<double> PulseServer::streamLatenciesMs() const
         }
     }
     return latencies;
+}
+
+double PulseServer::mostStreamLatencyMs(int windowMs, const std::function<void()>& meanwhile) const
+{
+    double most = -1.0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QVector<double> latencies = streamLatenciesMs();
+        if (latencies.size() != 1)
+            return -1.0;
+        most = std::max(most, latencies.front());
+        if (meanwhile)
+            meanwhile();
+        QThread::msleep(20);
+    } while (timer.elapsed() < windowMs);
+    return most;
 }
 
 PulseServer::Recording::Recording(const PulseServer& server, const QString& sink)

@@ -22,35 +22,34 @@ namespace {
 constexpr int kRate = 48000;
 constexpr float kHeard = 0.05f;
 constexpr int kWithinMs = 5000;
-// What the server reports holds the buffer's fill at that moment, which moves between two
-// requests: the short buffer (85 ms) never reaches the first bound, the long one (250 ms) never
-// falls below the second.
-constexpr double kShortAtMostMs = 130.0;
-constexpr double kLongAtLeastMs = 170.0;
+// What the server reports is what it holds at that moment, which falls as its device takes its
+// share and rises as we fill the room: the most of it over a few of the device's periods is
+// what the buffer holds when full. Of the 85 or 250 ms asked for, the server keeps its device's
+// share apart, which a null sink hardly holds: it reports up to 65 ms for the short buffer and
+// 150 to 165 ms for the long one (and a change of volume is heard as late).
+constexpr double kShortAtMostMs = 100.0;
+constexpr double kLongAtLeastMs = 130.0;
+constexpr int kLookMs = 600;
 
 void tick()
 {
     moviesTask();
 }
 
-// The latency of our one stream, or -1 when the server lists none or several.
 double latencyMs(const PulseServer& server)
 {
-    const QVector<double> latencies = server.streamLatenciesMs();
-    return latencies.size() == 1 ? latencies.front() : -1.0;
+    return server.mostStreamLatencyMs(kLookMs, tick);
 }
 
-// Ticks until the stream's latency is on the wanted side; false after `timeoutMs`.
+// Until the stream's buffer is on the wanted side; false after `timeoutMs`.
 bool waitForLatency(const PulseServer& server, bool longBuffer, int timeoutMs, double* seen)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        tick();
         *seen = latencyMs(server);
         if (*seen > 0.0 && (longBuffer ? *seen >= kLongAtLeastMs : *seen <= kShortAtMostMs))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
@@ -160,10 +159,8 @@ void TestDeviceBuffer::bufferFollowsUse()
     double seen = -1.0;
     QVERIFY2(waitForLatency(*m_server, false, kWithinMs, &seen), qPrintable(QString::number(seen)));
     while (sinceOpen.elapsed() < 2000) {
-        tick();
         seen = latencyMs(*m_server);
         QVERIFY2(seen > 0.0 && seen <= kShortAtMostMs, qPrintable(QStringLiteral("%1 ms at first").arg(seen)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Then long, with nothing responsive.
     QVERIFY2(waitForLatency(*m_server, true, kWithinMs, &seen), qPrintable(QStringLiteral("%1 ms, not long").arg(seen)));
@@ -174,19 +171,17 @@ void TestDeviceBuffer::bufferFollowsUse()
     for (int round = 0; round < 2; ++round) {
         AudioEngine::setResponsive(true);
         QVERIFY(AudioEngine::isResponsive());
-        QVERIFY2(waitForLatency(*m_server, false, 2000, &seen), qPrintable(QStringLiteral("%1 ms, not short").arg(seen)));
+        QVERIFY2(waitForLatency(*m_server, false, 3000, &seen), qPrintable(QStringLiteral("%1 ms, not short").arg(seen)));
         qInfo("short buffer: %.1f ms", seen);
         // It stays short while responsive, however long.
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 1500) {
-            tick();
             seen = latencyMs(*m_server);
             QVERIFY2(seen > 0.0 && seen <= kShortAtMostMs, qPrintable(QStringLiteral("%1 ms while responsive").arg(seen)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         AudioEngine::setResponsive(false);
-        QVERIFY2(waitForLatency(*m_server, true, 2000, &seen), qPrintable(QStringLiteral("%1 ms, not long again").arg(seen)));
+        QVERIFY2(waitForLatency(*m_server, true, 3000, &seen), qPrintable(QStringLiteral("%1 ms, not long again").arg(seen)));
     }
     QCOMPARE(AudioEngine::stats().outputChanges, 0);
     movie.reset();

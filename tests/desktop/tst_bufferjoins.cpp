@@ -35,10 +35,12 @@ using namespace loopjoins;
 namespace {
 
 constexpr int kWaitMs = 20000;
-// The server's report holds the buffer's fill at that moment: the short buffer (85 ms) never
-// reaches the first bound, the long one (250 ms) never falls below the second.
-constexpr double kShortAtMostMs = 130.0;
-constexpr double kLongAtLeastMs = 170.0;
+// The most that the server reports our stream holding over a few of its sink's periods. Of the
+// 85 or 250 ms asked for, the server keeps its device's share apart, which a null sink hardly
+// holds: it reports up to 65 ms for the short buffer and 150 to 165 ms for the long one.
+constexpr double kShortAtMostMs = 100.0;
+constexpr double kLongAtLeastMs = 130.0;
+constexpr int kLookMs = 600;
 
 }  // namespace
 
@@ -54,7 +56,7 @@ private:
     QString recordingPath() const { return m_dir.filePath(QStringLiteral("heard.f32")); }
     qint64 framesHeard() const { return QFileInfo(recordingPath()).size() / 4; }
     // Waits `ms`, then until the server reports our stream's buffer on the wanted side (at most
-    // two seconds more: a long buffer drains to a short one over its length). Empty, or what
+    // three seconds more: a long buffer drains to a short one over its length). Empty, or what
     // was reported.
     QString waitThenExpect(int ms, bool longBuffer);
 
@@ -105,22 +107,18 @@ void TestBufferJoins::cleanupTestCase()
 QString TestBufferJoins::waitThenExpect(int ms, bool longBuffer)
 {
     QTest::qWait(ms);
-    QVector<double> reported;
+    double most = -1.0;
     QElapsedTimer timer;
     timer.start();
     do {
-        reported = m_server->streamLatenciesMs();
-        if (reported.size() == 1 && (longBuffer ? reported.front() >= kLongAtLeastMs : reported.front() <= kShortAtMostMs))
+        most = m_server->mostStreamLatencyMs(kLookMs, [] { QCoreApplication::processEvents(); });
+        if (most > 0.0 && (longBuffer ? most >= kLongAtLeastMs : most <= kShortAtMostMs))
             return {};
-        QTest::qWait(50);
-    } while (timer.elapsed() < 2000);
-    QStringList text;
-    for (const double latency : reported)
-        text << QString::number(latency, 'f', 1);
-    return QStringLiteral("%1 buffer expected at %2 s, the server reports %3 ms")
+    } while (timer.elapsed() < 3000);
+    return QStringLiteral("%1 buffer expected at %2 s, the server reports at most %3 ms")
         .arg(longBuffer ? QStringLiteral("long") : QStringLiteral("short"))
         .arg(double(framesHeard()) / kOutputRate, 0, 'f', 2)
-        .arg(text.join(QStringLiteral(", ")));
+        .arg(most, 0, 'f', 1);
 }
 
 void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
@@ -158,7 +156,7 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
         {1100, [] { gWorldEditorWindow->startEditing(); }, false},
         {2600, [] { gWorldEditorWindow->hide(); }, true},
         // The volume's highest level, which it has already: nothing heard changes.
-        {1900, [&shell] { shell->handleCommand(command::volumeLevel(NUM_VOLUME_LEVELS - 1)); }, false},
+        {1500, [&shell] { shell->handleCommand(command::volumeLevel(NUM_VOLUME_LEVELS - 1)); }, false},
         // Long again a few seconds after the last change.
         {0, [] {}, true},
         {1700, [] { AudioEngine::setResponsive(true); }, false},
