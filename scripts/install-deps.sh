@@ -19,6 +19,8 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # SDL2: audio output
   libsdl2-dev
+  # libpulse: our own PulseAudio stream, whose buffer changes while it plays
+  libpulse-dev
   # libarchive: a world shared as one zip file, written and unpacked with its hardened reader;
   # zlib: the tests build an archive bomb's deflate stream by hand
   libarchive-dev zlib1g-dev

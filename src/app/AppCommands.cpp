@@ -19,6 +19,7 @@
 #include "ui/info/GetInfoWindow.h"
 #include "ui/liveview/LiveViewWindow.h"
 #include "ui/Globals.h"
+#include "ui/SoundResponsiveness.h"
 #include "ui/editor/WorldEditorWindow.h"
 #include "ui/editor/WorldUndoStack.h"
 #include "world/World.h"
@@ -113,10 +114,12 @@ bool AppShell::applicationCommand(CommandID id)
         gLiveViewWindow->show();
         return true;
     case command::kVolumeUp:
+        soundresponsiveness::volumeChanging();
         gCurrentWorld->setVolume(gCurrentWorld->getVolume() + VOLUME_STEP);
         gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;
     case command::kVolumeDown:
+        soundresponsiveness::volumeChanging();
         gCurrentWorld->setVolume(gCurrentWorld->getVolume() - VOLUME_STEP);
         gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;
@@ -124,6 +127,7 @@ bool AppShell::applicationCommand(CommandID id)
         break;
     }
     if (id >= command::volumeLevel(0) && id <= command::volumeLevel(NUM_VOLUME_LEVELS - 1)) {
+        soundresponsiveness::volumeChanging();
         gCurrentWorld->setVolume(VOLUME_LEVEL_VALUES[size_t(id - command::volumeLevel(0))]);
         gPrefs->setMasterVolume(gCurrentWorld->getVolume());
         return true;

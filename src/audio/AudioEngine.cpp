@@ -1,7 +1,7 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/AudioEngineState.h"
-#include "audio/SdlOutput.h"
+#include "audio/DeviceOutput.h"
 #include "audio/WavWriter.h"
 
 #include <algorithm>
@@ -58,7 +58,17 @@ QString AudioEngine::chosenOutputDevice()
 
 QStringList AudioEngine::outputDevices()
 {
-    return SdlOutput::deviceNames();
+    return DeviceOutput::deviceNames();
+}
+
+void AudioEngine::setResponsive(bool responsive)
+{
+    AudioEngineState::setResponsive(responsive);
+}
+
+bool AudioEngine::isResponsive()
+{
+    return AudioEngineState::responsive();
 }
 
 QString AudioEngine::outputDeviceName()

@@ -85,6 +85,12 @@ public:
     static QStringList outputDevices();
     // The device playing now: its name, empty for the default device or when none plays.
     static QString outputDeviceName();
+    // While responsive (the editor is shown, a volume is being changed) a sound device holds
+    // little ahead of what is heard, so that a change is heard soon; otherwise, from a few
+    // seconds after a device began to play, it holds more, and it and the sound server wake
+    // less often. Switched on the playing device without a gap. Kept for the process.
+    static void setResponsive(bool responsive);
+    static bool isResponsive();
     // Frames between the mixer and what is heard: the limiter's look-ahead (0 without it).
     static int latencyFrames();
     static QString outputDescription();

@@ -1,9 +1,9 @@
 #include "audio/AudioEngineState.h"
 
 #include "audio/AudioLog.h"
+#include "audio/DeviceOutput.h"
 #include "audio/NullOutput.h"
 #include "audio/OfflineFiller.h"
-#include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamReplays.h"
 #include "audio/StreamSource.h"
@@ -68,15 +68,25 @@ QString& chosenDevice()
     return name;
 }
 
+bool& responsiveWanted()
+{
+    static bool responsive = false;
+    return responsive;
+}
+
+// A device's first sound does not wait for a long buffer to fill: it begins short and goes long
+// once it has played this long.
+constexpr auto kShortBufferFirst = std::chrono::seconds(3);
+
 // The chosen device when it opens, else the default one.
-std::unique_ptr<SdlOutput> openChosenOrDefault(int rate, bool exactRate, QString* why)
+std::unique_ptr<DeviceOutput> openChosenOrDefault(int rate, bool exactRate, QString* why)
 {
     if (!chosenDevice().isEmpty()) {
-        if (std::unique_ptr<SdlOutput> device = SdlOutput::open(rate, exactRate, why, chosenDevice()))
+        if (std::unique_ptr<DeviceOutput> device = DeviceOutput::open(rate, exactRate, why, chosenDevice()))
             return device;
         qCInfo(lcAudio) << "chosen sound device not there:" << chosenDevice() << *why;
     }
-    return SdlOutput::open(rate, exactRate, why);
+    return DeviceOutput::open(rate, exactRate, why);
 }
 
 std::function<void()>& noOutputHandler()
@@ -184,12 +194,13 @@ std::shared_ptr<AudioEngineState> AudioEngineState::openRealtime(const AudioEngi
 {
     initFfmpegOnce();
     QString why;
-    std::unique_ptr<SdlOutput> device = openChosenOrDefault(kPreferredRate, false, &why);
+    std::unique_ptr<DeviceOutput> device = openChosenOrDefault(kPreferredRate, false, &why);
     const int rate = device != nullptr ? device->sampleRate() : kPreferredRate;
     std::shared_ptr<AudioEngineState> engine(new AudioEngineState(rate, limits));
     if (device != nullptr) {
         engine->m_outputKind = AudioEngine::Output::Device;
         engine->m_deviceName = device->deviceName();
+        engine->m_deviceSince = std::chrono::steady_clock::now();
         engine->m_output = std::move(device);
     } else {
         qCInfo(lcAudio) << "no sound output:" << why;
@@ -622,6 +633,26 @@ QString AudioEngineState::wantedDevice()
     return chosenDevice();
 }
 
+void AudioEngineState::setResponsive(bool responsive)
+{
+    responsiveWanted() = responsive;
+    if (const std::shared_ptr<AudioEngineState> engine = currentIfAny())
+        engine->followBufferLength(std::chrono::steady_clock::now());
+}
+
+bool AudioEngineState::responsive()
+{
+    return responsiveWanted();
+}
+
+void AudioEngineState::followBufferLength(std::chrono::steady_clock::time_point now)
+{
+    if (m_outputKind != AudioEngine::Output::Device)
+        return;
+    if (auto* device = dynamic_cast<DeviceOutput*>(m_output.get()))
+        device->setLongBuffer(!responsiveWanted() && now - m_deviceSince >= kShortBufferFirst);
+}
+
 // A device that has gone away is replaced by the chosen one or else the default one, at the
 // engine's rate, so that everything plays on where it was; with none left the null output keeps
 // time (the notice is given once per engine), and a device is looked for again: often just
@@ -651,10 +682,11 @@ void AudioEngineState::followDevice()
         m_deviceName.clear();
     }
     QString why;
-    std::unique_ptr<SdlOutput> device = openChosenOrDefault(m_rate, true, &why);
+    std::unique_ptr<DeviceOutput> device = openChosenOrDefault(m_rate, true, &why);
     if (device != nullptr) {
         m_output.reset();  // the null output's thread ends before the device's begins
         m_deviceName = device->deviceName();
+        m_deviceSince = now;
         m_output = std::move(device);
         m_outputKind = AudioEngine::Output::Device;
         qCInfo(lcAudio) << "sound device:" << m_output->description();
@@ -683,7 +715,7 @@ void AudioEngineState::followChosenDevice(std::chrono::steady_clock::time_point 
     if (m_deviceName == wanted || now < m_nextChoiceLook)
         return;
     m_nextChoiceLook = now + std::chrono::milliseconds(500);
-    if (!wanted.isEmpty() && !SdlOutput::deviceNames().contains(wanted))
+    if (!wanted.isEmpty() && !DeviceOutput::deviceNames().contains(wanted))
         return;
     moveToDevice(wanted);
 }
@@ -691,7 +723,7 @@ void AudioEngineState::followChosenDevice(std::chrono::steady_clock::time_point 
 bool AudioEngineState::moveToDevice(const QString& name)
 {
     QString why;
-    std::unique_ptr<SdlOutput> device = SdlOutput::open(m_rate, true, &why, name);
+    std::unique_ptr<DeviceOutput> device = DeviceOutput::open(m_rate, true, &why, name);
     if (device == nullptr) {
         qCInfo(lcAudio) << "sound device did not open:" << name << why;
         return false;
@@ -700,9 +732,10 @@ bool AudioEngineState::moveToDevice(const QString& name)
     // silence from its next block, the new one renders the frames that follow: one device
     // renders at a time, so no frame is heard twice or skipped. The old one stays open until
     // what the sound server holds of it has played (closing drops that), a second later.
-    if (auto* playing = dynamic_cast<SdlOutput*>(m_output.get()))
+    if (auto* playing = dynamic_cast<DeviceOutput*>(m_output.get()))
         playing->stopRendering();
     m_deviceName = device->deviceName();
+    m_deviceSince = std::chrono::steady_clock::now();
     m_retiredOutput.reset();
     m_retiredOutput = std::exchange(m_output, std::move(device));
     m_retireAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -731,6 +764,7 @@ void AudioEngineState::moviesTask()
     reclaim();
     returnFreedMemory();
     followDevice();
+    followBufferLength(std::chrono::steady_clock::now());
     followOutputClock();
     if (m_noOutputNotice && noOutputHandler()) {
         m_noOutputNotice = false;

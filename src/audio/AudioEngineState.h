@@ -59,6 +59,9 @@ public:
     // The device chosen for real-time output, for the process (AudioEngine::setOutputDevice).
     static void setWantedDevice(const QString& name);
     static QString wantedDevice();
+    // AudioEngine::setResponsive: applied to the running device at once.
+    static void setResponsive(bool responsive);
+    static bool responsive();
     int sampleRate() const { return m_rate; }
     const AudioEngine::Limits& limits() const { return m_limits; }
 
@@ -144,6 +147,8 @@ private:
     void followChosenDevice(std::chrono::steady_clock::time_point now);
     // Plays on that device from the next block on; false (the old one plays on) when it does not open.
     bool moveToDevice(const QString& name);
+    // The device's buffer: short while responsive and in a device's first seconds, else long.
+    void followBufferLength(std::chrono::steady_clock::time_point now);
     void flushOverflow();
     void reclaim();
     void returnFreedMemory();
@@ -180,6 +185,7 @@ private:
     std::chrono::steady_clock::time_point m_nextDeviceTry;
     std::chrono::steady_clock::time_point m_lostAt;
     std::chrono::steady_clock::time_point m_nextChoiceLook;
+    std::chrono::steady_clock::time_point m_deviceSince;  // the playing device began then
     QString m_deviceName;
     int m_outputChanges = 0;
     bool m_inBatch = false;

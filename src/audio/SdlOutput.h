@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
+#include "audio/DeviceOutput.h"
 #include "audio/FirstSoundTrace.h"
 #include "audio/Nonblocking.h"
 
@@ -10,7 +10,7 @@
 
 // The sound device, through SDL2: float stereo at the device's rate (48 kHz asked for). The
 // driver is SDL's choice, or the one SDL_AUDIODRIVER names.
-class SdlOutput final : public AudioOutput {
+class SdlOutput final : public DeviceOutput {
 public:
     // Opens the device of that name (as deviceNames gives it), or the default device for an
     // empty name, paused. The default follows the system's default device as the sound server
@@ -27,12 +27,9 @@ public:
 
     int sampleRate() const override { return m_rate; }
     QString description() const override { return m_description; }
-    QString deviceName() const { return m_deviceName; }  // empty: the default device
-    bool isDevice() const override { return true; }
+    QString deviceName() const override { return m_deviceName; }
     void start(Mixer* mixer) override;
-    // From the next block on the device plays silence, so that another output may render the
-    // mixer; returns once no block of it is being rendered. Main thread.
-    void stopRendering();
+    void stopRendering() override;
     // True once the device has gone away (unplugged, or its sound server dropped the stream).
     bool isLost() const override;
 

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -98,7 +99,9 @@ bool PulseServer::start(QString* error)
 bool PulseServer::pactl(const QStringList& arguments, QByteArray* out) const
 {
     QProcess process;
-    process.setProcessEnvironment(environmentFor(m_dir.path()));
+    QProcessEnvironment env = environmentFor(m_dir.path());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // its reports are read
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral("pactl"), arguments);
     if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
@@ -130,6 +133,46 @@ int PulseServer::loadNullSink(const QString& name, int rate)
 bool PulseServer::unloadModule(int index)
 {
     return pactl({QStringLiteral("unload-module"), QString::number(index)});
+}
+
+QVector<double> PulseServer::streamLatenciesMs() const
+{
+    QByteArray out;
+    if (!pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &out))
+        return {};
+    // Each stream reports "Buffer Latency: N usec" and then "Sink Latency: N usec".
+    QVector<double> latencies;
+    double buffer = -1.0;
+    for (const QByteArray& raw : out.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const auto usecOf = [&line](const char* key) {
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble();
+        };
+        if (line.startsWith("Buffer Latency:"))
+            buffer = usecOf("Buffer Latency:");
+        else if (line.startsWith("Sink Latency:") && buffer >= 0.0) {
+            latencies << (buffer + usecOf("Sink Latency:")) / 1000.0;
+            buffer = -1.0;
+        }
+    }
+    return latencies;
+}
+
+double PulseServer::mostStreamLatencyMs(int windowMs, const std::function<void()>& meanwhile) const
+{
+    double most = -1.0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QVector<double> latencies = streamLatenciesMs();
+        if (latencies.size() != 1)
+            return -1.0;
+        most = std::max(most, latencies.front());
+        if (meanwhile)
+            meanwhile();
+        QThread::msleep(20);
+    } while (timer.elapsed() < windowMs);
+    return most;
 }
 
 PulseServer::Recording::Recording(const PulseServer& server, const QString& sink)

@@ -33,6 +33,14 @@ public:
     // its name (its description).
     int loadNullSink(const QString& name, int rate = 0);
     bool unloadModule(int index);
+    // What the server holds ahead of what is heard for each playing stream (its buffer and its
+    // sink's latency, as the server reports them now), in milliseconds.
+    QVector<double> streamLatenciesMs() const;
+    // The most that the one playing stream held over `windowMs` (what it holds falls as the sink
+    // takes its share and rises as the client fills the room, so the most over a few of the
+    // sink's periods is what its buffer holds when full), calling `meanwhile` between looks;
+    // -1 when the server lists no stream or several.
+    double mostStreamLatencyMs(int windowMs, const std::function<void()>& meanwhile) const;
 
     // Records `sink`'s monitor (48 kHz mono float) until the recording goes.
     class Recording final {

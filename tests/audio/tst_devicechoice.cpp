@@ -176,6 +176,9 @@ void TestDeviceChoice::followsTheChoice()
     QVERIFY(secondModule >= 0);
     QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
     QVERIFY2(AudioEngine::output() == AudioEngine::Output::Device, qPrintable(AudioEngine::outputDescription()));
+    // Our own stream on the server, not SDL's.
+    QVERIFY2(AudioEngine::outputDescription().startsWith(QStringLiteral("pulseaudio, ")),
+             qPrintable(AudioEngine::outputDescription()));
     QVERIFY(waitUntilListed(second, true));
     QVERIFY(AudioEngine::outputDevices().contains(first));
     QCOMPARE(AudioEngine::outputDeviceName(), QString());

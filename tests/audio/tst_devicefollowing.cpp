@@ -76,6 +76,9 @@ void TestDeviceFollowing::followsTheSinks()
     QVERIFY(first >= 0);
     QCOMPARE(AudioEngine::useRealtimeOutput(), status::kOK);
     QVERIFY2(AudioEngine::output() == AudioEngine::Output::Device, qPrintable(AudioEngine::outputDescription()));
+    // Our own stream on the server, not SDL's.
+    QVERIFY2(AudioEngine::outputDescription().startsWith(QStringLiteral("pulseaudio, ")),
+             qPrintable(AudioEngine::outputDescription()));
     QVERIFY(!AudioEngine::takeNoOutputNotice());
     const QString path = m_dir.filePath(QStringLiteral("tone.wav"));
     QVERIFY(writeWav16(path, kRate, 2, sine16(60 * kRate, 2, kRate, 0.5)));

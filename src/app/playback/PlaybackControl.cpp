@@ -5,6 +5,7 @@
 #include "app/playback/WorldFader.h"
 #include "prefs/Preferences.h"
 #include "ui/Globals.h"
+#include "ui/SoundResponsiveness.h"
 #include "world/World.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ void PlaybackControl::setMasterVolume(double volume)
 {
     if (!gCurrentWorld || std::isnan(volume))
         return;
+    soundresponsiveness::volumeChanging();
     gCurrentWorld->setVolume(qBound(0.0, volume, 1.0));
     if (gPrefs)
         gPrefs->setMasterVolume(gCurrentWorld->getVolume());

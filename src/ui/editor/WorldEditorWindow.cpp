@@ -7,6 +7,7 @@
 #include "ui/DialogLooks.h"
 #include "ui/HelpPages.h"
 #include "ui/QuietText.h"
+#include "ui/SoundResponsiveness.h"
 #include "ui/TextChangeNotifier.h"
 #include "ui/editor/ContentTypeFileFilter.h"
 #include "ui/editor/EnvironmentSoundsTab.h"
@@ -171,6 +172,7 @@ void WorldEditorWindow::show()
 {
     if (gCurrentWorld)
         gCurrentWorld->start();
+    soundresponsiveness::setEditorShown(true);
     MyCarbonWindow::show();
 }
 
@@ -184,6 +186,7 @@ void WorldEditorWindow::hide()
     environmentSoundsTab->clear();
     if (gCurrentWorld)
         gCurrentWorld->start();
+    soundresponsiveness::setEditorShown(false);
     MyCarbonWindow::hide();
 }
 
