@@ -8,7 +8,7 @@
 
 #include "DesktopTestSupport.h"
 #include "LoopJoins.h"
-#include "PulseServer.h"
+#include "ShellHeard.h"
 #include "TestTools.h"
 
 #include "app/AppShell.h"
@@ -22,11 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -53,16 +50,13 @@ private slots:
     void switchingTheBufferKeepsEveryJoin();
 
 private:
-    QString recordingPath() const { return m_dir.filePath(QStringLiteral("heard.f32")); }
-    qint64 framesHeard() const { return QFileInfo(recordingPath()).size() / 4; }
+    qint64 framesHeard() const { return m_heard.framesHeard(); }
     // Waits `ms`, then until the server reports our stream's buffer on the wanted side (at most
     // three seconds more: a long buffer drains to a short one over its length). Empty, or what
     // was reported.
     QString waitThenExpect(int ms, bool longBuffer);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<PulseServer> m_server;
-    QProcess m_recorder;
+    ShellHeard m_heard;
 };
 
 void TestBufferJoins::initTestCase()
@@ -70,38 +64,13 @@ void TestBufferJoins::initTestCase()
     QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run under dbus-run-session");
     const QString missing = PulseServer::missingTools();
     VELLISCA_REQUIRE_TOOL(missing.isEmpty(), missing, "pulseaudio pulseaudio-utils");
-    QVERIFY(m_dir.isValid());
-    for (const char* folder : {"run", "config", "cache"})
-        QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
-
-    m_server = std::make_unique<PulseServer>();
     QString error;
-    QVERIFY2(m_server->start(&error), qPrintable(error));
-    QVERIFY(m_server->loadNullSink(QStringLiteral("heard"), kOutputRate) >= 0);
-    qputenv("PULSE_SERVER", m_server->address().toUtf8());
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    m_recorder.setProcessEnvironment(m_server->clientEnvironment());
-    m_recorder.setStandardOutputFile(recordingPath());
-    m_recorder.start(QStringLiteral("parec"),
-                     {QStringLiteral("--device=heard.monitor"), QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
-                      QStringLiteral("--rate=%1").arg(kOutputRate), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=10")});
-    QVERIFY2(m_recorder.waitForStarted(kWaitMs), qPrintable(m_recorder.errorString()));
-    // The sink runs before the application's stream comes (see PulseServer::Recording).
-    QTRY_VERIFY_WITH_TIMEOUT(framesHeard() > 0, kWaitMs);
+    QVERIFY2(m_heard.start(kOutputRate, &error), qPrintable(error));
 }
 
 void TestBufferJoins::cleanupTestCase()
 {
-    if (m_recorder.state() != QProcess::NotRunning) {
-        m_recorder.terminate();
-        m_recorder.waitForFinished(5000);
-    }
-    m_server.reset();
+    m_heard.stop();
 }
 
 QString TestBufferJoins::waitThenExpect(int ms, bool longBuffer)
@@ -111,7 +80,7 @@ QString TestBufferJoins::waitThenExpect(int ms, bool longBuffer)
     QElapsedTimer timer;
     timer.start();
     do {
-        most = m_server->mostStreamLatencyMs(kLookMs, [] { QCoreApplication::processEvents(); });
+        most = m_heard.server().mostStreamLatencyMs(kLookMs, [] { QCoreApplication::processEvents(); });
         if (most > 0.0 && (longBuffer ? most >= kLongAtLeastMs : most <= kShortAtMostMs))
             return {};
     } while (timer.elapsed() < 3000);
@@ -123,12 +92,12 @@ QString TestBufferJoins::waitThenExpect(int ms, bool longBuffer)
 
 void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
 {
-    const QString package = m_dir.filePath(QStringLiteral("Joins.vellisca"));
+    const QString package = m_heard.filePath(QStringLiteral("Joins.vellisca"));
     QVERIFY(writeWorld(package, kOutputRate));
     desktoptest::SilentDialogs dialogs;
     AlertRecorder alerts;
     AppShellOptions options;
-    options.preferencesPath = m_dir.filePath(QStringLiteral("preferences.plist"));
+    options.preferencesPath = m_heard.filePath(QStringLiteral("preferences.plist"));
     options.dialogs = &dialogs;
     options.alerts = &alerts;
     options.trayAvailable = false;
@@ -175,14 +144,9 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
     const qint64 end = framesHeard();
     shell.reset();
 
-    m_recorder.terminate();
-    QVERIFY(m_recorder.waitForFinished(kWaitMs));
-    QFile file(recordingPath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    std::vector<float> heard(size_t(bytes.size() / 4));
-    std::memcpy(heard.data(), bytes.constData(), heard.size() * 4);
-    heard.resize(std::min(heard.size(), size_t(end)));
+    QVERIFY(m_heard.stopRecording());
+    const std::vector<float> heard = m_heard.heard(end);
+    QVERIFY(!heard.empty());
 
     const Measured m = measure(heard, launch);
     qInfo("%d joins, %lld to %lld frames apart", int(m.markers.size()) - 1, m.minSpacing, m.maxSpacing);
@@ -191,9 +155,9 @@ void TestBufferJoins::switchingTheBufferKeepsEveryJoin()
     if (qint64(m.markers.size()) < cycles - 2)
         faults << QStringLiteral("%1 cycles heard, %2 expected").arg(m.markers.size()).arg(cycles);
     if (!faults.isEmpty()) {
-        m_dir.setAutoRemove(false);
+        m_heard.keep();
         faults << QStringLiteral("recording (mono float, %1 Hz, launch at frame %2) kept at %3")
-                      .arg(kOutputRate).arg(launch).arg(recordingPath());
+                      .arg(kOutputRate).arg(launch).arg(m_heard.recordingPath());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
