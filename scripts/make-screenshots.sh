@@ -8,8 +8,9 @@
 # docs/screenshots/wayland: the info window, each tab of the editor, the open dialog and an
 # alert, as the Wayland end-to-end test opens them (its binary must be built). The tray's menu
 # is no picture there: weston has no tray, and tst_trayitem reads the menu over the bus. The environment chooses the look and language: LANG (or LANGUAGE),
-# VELLISCA_SHOT_STYLE (a Qt style, given as -style) and VELLISCA_SHOT_NAME (the folder under
-# docs/screenshots; default wayland).
+# VELLISCA_SHOT_STYLE (a Qt style, given as -style), VELLISCA_SHOT_DARK=1 (a dark palette
+# handed over by the qt6ct platform theme, as the X11 dark set) and VELLISCA_SHOT_NAME (the
+# folder under docs/screenshots; default wayland).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--weston" ]; then
@@ -18,8 +19,16 @@ if [ "${1:-}" = "--weston" ]; then
     mkdir -p "$out"
     style=()
     [ -n "${VELLISCA_SHOT_STYLE:-}" ] && style=(-style "$VELLISCA_SHOT_STYLE")
-    exec env VELLISCA_SHOT_DIR="$out" SDL_AUDIODRIVER=dummy \
+    theme=()
+    if [ -n "${VELLISCA_SHOT_DARK:-}" ]; then
+        settings=$(mktemp)
+        trap 'rm -f "$settings"' EXIT
+        printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' > "$settings"
+        theme=(QT_QPA_PLATFORMTHEME=qt6ct VELLISCA_SHOT_QT6CT="$settings")
+    fi
+    env VELLISCA_SHOT_DIR="$out" SDL_AUDIODRIVER=dummy "${theme[@]}" \
         dbus-run-session -- "$build/tests/desktop/tst_wayland" "${style[@]}"
+    exit 0
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 out="$root/docs/screenshots"

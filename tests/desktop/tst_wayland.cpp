@@ -40,6 +40,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 using desktoptest::DisplayServer;
@@ -284,11 +285,16 @@ void TestWayland::infoWindowAndItsMenu()
     checkShown(menu);
     if (QTest::currentTestFailed())
         return;
-    // Its World menu, and World Editor in it, as a user walks them.
+    // Its World menu (the submenu that holds World Editor, in any language), and World Editor
+    // in it, as a user walks them.
     QAction* worldMenu = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->menu() && action->text() == QLatin1String("&World"))
-            worldMenu = action;
+        if (!action->menu())
+            continue;
+        for (QAction* item : action->menu()->actions()) {
+            if (commandIDOf(item) == command::kWorldEditor)
+                worldMenu = action;
+        }
     }
     QVERIFY(worldMenu);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(worldMenu).center());
@@ -319,9 +325,9 @@ void TestWayland::editorAndItsMenus()
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QTRY_VERIFY_WITH_TIMEOUT(tabs->currentWidget()->isVisible(), kWaitMs);
-        QString name = tabs->tabText(i).remove(QLatin1Char('&')).toLower();
-        name.replace(QLatin1Char(' '), QLatin1Char('-'));
-        shot(QStringLiteral("editor-") + name);
+        // Named as in English, so that every language's set has the same files.
+        static const char* const kTabNames[] = {"loop-sounds", "environment-sounds", "picture", "world-info", "playing"};
+        shot(QStringLiteral("editor-") + (i < int(std::size(kTabNames)) ? QLatin1String(kTabNames[i]) : QString::number(i)));
     }
     tabs->setCurrentIndex(0);
 
@@ -446,6 +452,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    // A platform theme's settings for the screenshots in another palette (qt6ct reads its own
+    // from the configuration folder, which is this run's).
+    const QString themeSettings = qEnvironmentVariable("VELLISCA_SHOT_QT6CT");
+    if (!themeSettings.isEmpty()) {
+        QDir(home.path()).mkpath(QStringLiteral("config/qt6ct"));
+        QFile::copy(themeSettings, home.filePath(QStringLiteral("config/qt6ct/qt6ct.conf")));
+    }
     qunsetenv("DISPLAY");
     std::unique_ptr<DisplayServer> compositor;
     gMissing = DisplayServer::missingPackage(DisplayServer::Kind::Wayland);
