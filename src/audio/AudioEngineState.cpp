@@ -4,6 +4,7 @@
 #include "audio/DeviceOutput.h"
 #include "audio/NullOutput.h"
 #include "audio/OfflineFiller.h"
+#include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamReplays.h"
 #include "audio/StreamSource.h"
@@ -187,7 +188,10 @@ void AudioEngineState::beginRealtime(const AudioEngine::Limits& limits)
     stopCurrent();
     EngineHolder& h = holder();
     h.openingUnderWay.store(true, std::memory_order_release);
-    h.opening = std::thread([&h, limits] { h.engine = openRealtime(limits); });
+    h.opening = std::thread([&h, limits] {
+        h.engine = openRealtime(limits);
+        SdlOutput::forgetCallingThread();
+    });
 }
 
 std::shared_ptr<AudioEngineState> AudioEngineState::openRealtime(const AudioEngine::Limits& limits)

@@ -58,6 +58,11 @@ bool initAudio()
 
 }  // namespace
 
+void SdlOutput::forgetCallingThread()
+{
+    SDL_TLSCleanup();
+}
+
 QStringList SdlOutput::deviceNames()
 {
     // SDL counts its users of the subsystem: with a device open this only reads its list, which

@@ -21,6 +21,9 @@ public:
                                            const QString& deviceName = QString());
     // The playback devices the sound server lists now, by SDL's names; empty without one.
     static QStringList deviceNames();
+    // Frees what SDL keeps for the calling thread (its error text); for a thread of our own
+    // that called SDL and is about to end, which SDL does not see end.
+    static void forgetCallingThread();
     ~SdlOutput() override;  // closes the device: no callback runs after this
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
