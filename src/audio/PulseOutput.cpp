@@ -215,7 +215,9 @@ QStringList PulseOutput::deviceNames(bool* answered)
 
 namespace {
 
-pa_buffer_attr bufferFor(bool longBuffer, const pa_sample_spec& spec)
+// What the stream asks the server to hold, and how much it asks for at a time, in the stream's
+// sample format: the long buffer while the world only plays, the short one while the user edits.
+pa_buffer_attr bufferFor(bool longBuffer, const pa_sample_spec& format)
 {
     pa_buffer_attr attr;
     attr.maxlength = quint32(-1);
@@ -223,8 +225,8 @@ pa_buffer_attr bufferFor(bool longBuffer, const pa_sample_spec& spec)
     attr.fragsize = quint32(-1);
     const int bufferMs = longBuffer ? PulseOutput::kLongBufferMs : PulseOutput::kShortBufferMs;
     const int requestMs = longBuffer ? PulseOutput::kLongRequestMs : PulseOutput::kShortRequestMs;
-    attr.tlength = quint32(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec));
-    attr.minreq = quint32(pa_usec_to_bytes(pa_usec_t(requestMs) * 1000, &spec));
+    attr.tlength = quint32(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &format));
+    attr.minreq = quint32(pa_usec_to_bytes(pa_usec_t(requestMs) * 1000, &format));
     return attr;
 }
 
@@ -255,13 +257,13 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int preferredRate, bool exactRate
     int rate = preferredRate;
     if (!exactRate && look.rate >= 8000 && look.rate <= 384000)
         rate = int(look.rate);
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = quint32(rate);
-    spec.channels = 2;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_FLOAT32NE;
+    format.rate = quint32(rate);
+    format.channels = 2;
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
-    output->m_stream = pa_stream_new(link->context(), "Playback", &spec, &map);
+    output->m_stream = pa_stream_new(link->context(), "Playback", &format, &map);
     if (output->m_stream == nullptr) {
         *why = QStringLiteral("PulseAudio: ") + errorText(link->context());
         link->unlock();
@@ -271,7 +273,7 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int preferredRate, bool exactRate
     pa_stream_set_write_callback(output->m_stream, &PulseOutput::onWrite, output.get());
     pa_stream_set_buffer_attr_callback(output->m_stream, &PulseOutput::onBufferChanged, output.get());
     // Short to begin with, so that the first sound does not wait for a long buffer to fill.
-    const pa_buffer_attr attr = bufferFor(false, spec);
+    const pa_buffer_attr attr = bufferFor(false, format);
     // The buffer asked for is the whole latency, the server's share included. A stream on the
     // default device follows the default as the server moves it; one on a named device fails
     // when that device goes, so that the engine falls back and later returns to it.
@@ -385,9 +387,9 @@ void PulseOutput::setLongBuffer(bool longBuffer)
         return;
     m_long = longBuffer;
     m_link->lock();
-    if (const pa_sample_spec* spec = pa_stream_get_sample_spec(m_stream);
-        spec != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
-        const pa_buffer_attr attr = bufferFor(longBuffer, *spec);
+    if (const pa_sample_spec* format = pa_stream_get_sample_spec(m_stream);
+        format != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        const pa_buffer_attr attr = bufferFor(longBuffer, *format);
         if (pa_operation* op = pa_stream_set_buffer_attr(m_stream, &attr, nullptr, nullptr))
             pa_operation_unref(op);
     }
