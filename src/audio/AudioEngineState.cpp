@@ -4,7 +4,6 @@
 #include "audio/DeviceOutput.h"
 #include "audio/NullOutput.h"
 #include "audio/OfflineFiller.h"
-#include "audio/SdlOutput.h"
 #include "audio/StreamFiller.h"
 #include "audio/StreamReplays.h"
 #include "audio/StreamSource.h"
@@ -190,7 +189,7 @@ void AudioEngineState::beginRealtime(const AudioEngine::Limits& limits)
     h.openingUnderWay.store(true, std::memory_order_release);
     h.opening = std::thread([&h, limits] {
         h.engine = openRealtime(limits);
-        SdlOutput::forgetCallingThread();
+        DeviceOutput::forgetCallingThread();
     });
 }
 

@@ -26,3 +26,8 @@ QStringList DeviceOutput::deviceNames()
     }
     return SdlOutput::deviceNames();
 }
+
+void DeviceOutput::forgetCallingThread()
+{
+    SdlOutput::forgetCallingThread();
+}

@@ -21,6 +21,9 @@ public:
                                               const QString& deviceName = QString());
     // The playback devices the sound system lists now; empty without one.
     static QStringList deviceNames();
+    // Frees what the sound libraries keep for the calling thread; for a thread of our own that
+    // opened a device and is about to end, which they do not see end.
+    static void forgetCallingThread();
 
     bool isDevice() const final { return true; }
     virtual QString deviceName() const = 0;  // empty: the default device
